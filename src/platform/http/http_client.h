@@ -1,0 +1,43 @@
+#pragma once
+// Blocking HTTP(S) and file:// GET through libcurl.
+//
+// Contract:
+//  - Get blocks its caller until the transfer ends: call it on a pool thread, never in a frame.
+//  - Thread-safe: every call uses its own transfer handle; libcurl is initialised once per process.
+//  - TLS peer and host verification are always on. Redirects are followed over http/https only, at
+//    most Request::maxRedirects times (clamped to kMaxRedirectsLimit); one more is a failure.
+//  - transportOk is false when no complete answer arrived (bad address, refused connection,
+//    time-out, TLS failure, too many redirects, unreadable file); error then names the cause and
+//    status is whatever arrived before the failure (0 when nothing did).
+//  - An answer with any status, 4xx and 5xx included, is transportOk; judging the status is the
+//    caller's business. A file:// read that succeeds reports status 200.
+//  - maxBodyBytes > 0 stops reading once that many body bytes arrived; the rest is never read and
+//    the transfer still counts as complete (body holds exactly the first maxBodyBytes bytes).
+//  - Nothing is logged.
+#include <cstddef>
+#include <string>
+
+namespace http {
+
+inline constexpr long kMaxRedirectsLimit = 20;
+
+struct Request {
+  std::string url;
+  // Non-positive means no limit of that kind.
+  double connectTimeoutSeconds = 10.0;
+  double totalTimeoutSeconds = 30.0;
+  long maxRedirects = 5;
+  // 0 = read the whole body.
+  std::size_t maxBodyBytes = 0;
+};
+
+struct Response {
+  bool transportOk = false;
+  long status = 0;
+  std::string body;
+  std::string error;
+};
+
+Response Get(const Request& request);
+
+}  // namespace http

@@ -1,0 +1,195 @@
+#include "platform/http/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/http/loopback_server.h"
+
+namespace {
+
+using testing_support::LoopbackServer;
+using testing_support::RefusingUrl;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& r = server.Routes();
+    r.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hello there", "text/plain");
+    });
+    r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such page", "text/plain");
+    });
+    r.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("", "text/plain");
+    });
+    // /hop/N redirects N more times, then answers "arrived".
+    r.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      const int left = std::stoi(req.matches[1]);
+      if (left == 0) {
+        res.set_content("arrived", "text/plain");
+      } else {
+        res.set_redirect(server.Url("/hop/" + std::to_string(left - 1)));
+      }
+    });
+    r.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    r.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/hostname");
+    });
+    r.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server.WaitForRelease(std::chrono::seconds(10));
+      res.set_content("late", "text/plain");
+    });
+    r.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(256 * 1024, 'x'), "text/plain");
+    });
+    server.Start();
+  }
+
+  http::Response Fetch(const std::string& path, long maxRedirects = 5, std::size_t maxBody = 0) {
+    http::Request request;
+    request.url = server.Url(path);
+    request.connectTimeoutSeconds = 2.0;
+    request.totalTimeoutSeconds = 5.0;
+    request.maxRedirects = maxRedirects;
+    request.maxBodyBytes = maxBody;
+    return http::Get(request);
+  }
+
+  LoopbackServer server;
+};
+
+TEST_F(HttpClientTest, ReportsStatusAndBodyOfEveryAnswer) {
+  struct Case {
+    const char* path;
+    long status;
+    const char* body;  // nullptr: the server's own text, not checked
+  };
+  for (const Case& c : {Case{"/hello", 200, "hello there"}, Case{"/missing", 404, "no such page"},
+                        Case{"/broken", 500, ""}, Case{"/nowhere", 404, nullptr}}) {
+    SCOPED_TRACE(c.path);
+    const http::Response response = Fetch(c.path);
+    EXPECT_TRUE(response.transportOk) << response.error;
+    EXPECT_EQ(response.status, c.status);
+    if (c.body != nullptr) {
+      EXPECT_EQ(response.body, c.body);
+    }
+    EXPECT_TRUE(response.error.empty());
+  }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsUpToTheBound) {
+  const http::Response within = Fetch("/hop/3", 3);
+  EXPECT_TRUE(within.transportOk) << within.error;
+  EXPECT_EQ(within.status, 200);
+  EXPECT_EQ(within.body, "arrived");
+
+  const http::Response beyond = Fetch("/hop/3", 2);
+  EXPECT_FALSE(beyond.transportOk);
+  EXPECT_NE(beyond.error.find("limit 2"), std::string::npos) << beyond.error;
+  EXPECT_TRUE(beyond.body.empty());
+}
+
+TEST_F(HttpClientTest, EndlessRedirectStopsAtTheDefaultBound) {
+  const http::Response response = Fetch("/loop");
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_FALSE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, OversizedRedirectBoundIsClamped) {
+  const http::Response response = Fetch("/loop", 1'000'000);
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_NE(response.error.find("limit " + std::to_string(http::kMaxRedirectsLimit)),
+            std::string::npos)
+      << response.error;
+}
+
+TEST_F(HttpClientTest, RedirectToALocalFileIsRefused) {
+  const http::Response response = Fetch("/to-file");
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_TRUE(response.body.empty());
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure) {
+  http::Request request;
+  request.url = RefusingUrl("/hello");
+  const http::Response response = http::Get(request);
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_EQ(response.status, 0);
+  EXPECT_FALSE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, SlowServerHitsTheTotalTimeOut) {
+  http::Request request;
+  request.url = server.Url("/slow");
+  request.totalTimeoutSeconds = 0.3;
+  const http::Response response = http::Get(request);
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_TRUE(response.body.empty());
+  EXPECT_FALSE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, MaxBodyBytesCutsTheBodyWithoutFailing) {
+  for (std::size_t limit : {std::size_t{1}, std::size_t{80}, std::size_t{100'000}}) {
+    SCOPED_TRACE(limit);
+    const http::Response response = Fetch("/big", 5, limit);
+    EXPECT_TRUE(response.transportOk) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, std::string(limit, 'x'));
+  }
+  const http::Response shorter = Fetch("/hello", 5, 1000);
+  EXPECT_TRUE(shorter.transportOk);
+  EXPECT_EQ(shorter.body, "hello there");
+}
+
+TEST_F(HttpClientTest, BadAddressesFailWithAReason) {
+  for (const char* url : {"", "not a url", "gopher://127.0.0.1/", "ftp://127.0.0.1/"}) {
+    SCOPED_TRACE(url);
+    http::Request request;
+    request.url = url;
+    const http::Response response = http::Get(request);
+    EXPECT_FALSE(response.transportOk);
+    EXPECT_FALSE(response.error.empty());
+  }
+}
+
+class HttpFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("nl_http_file_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(HttpFileTest, ReadsAFileAsStatus200) {
+  const auto path = dir / "config.json";
+  std::ofstream(path, std::ios::binary) << "{\"a\": 1}";
+  http::Request request;
+  request.url = "file://" + path.string();
+  const http::Response response = http::Get(request);
+  EXPECT_TRUE(response.transportOk) << response.error;
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "{\"a\": 1}");
+
+  request.maxBodyBytes = 3;
+  EXPECT_EQ(http::Get(request).body, "{\"a");
+}
+
+TEST_F(HttpFileTest, MissingFileIsATransportFailure) {
+  http::Request request;
+  request.url = "file://" + (dir / "absent.json").string();
+  const http::Response response = http::Get(request);
+  EXPECT_FALSE(response.transportOk);
+  EXPECT_FALSE(response.error.empty());
+}
+
+}  // namespace
