@@ -1,0 +1,93 @@
+#include "platform/services/push_local_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace services {
+namespace {
+
+constexpr std::size_t kTokenBytes = 16;
+
+bool IsToken(const std::string& text) {
+  if (text.size() != 2 * kTokenBytes) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string NewToken() {
+  std::array<unsigned char, kTokenBytes> bytes{};
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  if (!random.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+    throw std::runtime_error("push token: cannot read random bytes from /dev/urandom");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token.push_back(kHex[b >> 4]);
+    token.push_back(kHex[b & 0x0f]);
+  }
+  return token;
+}
+
+std::string ReadTokenFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+void WriteTokenFile(const std::filesystem::path& path, const std::string& token) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    throw std::runtime_error("push token: cannot create " + path.parent_path().string() + ": " +
+                             error.message());
+  }
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << token << '\n';
+    out.flush();
+    if (!out) throw std::runtime_error("push token: cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    throw std::runtime_error("push token: cannot store " + path.string());
+  }
+}
+
+}  // namespace
+
+LocalPushClient::LocalPushClient(std::filesystem::path dataDir) {
+  const std::filesystem::path path = dataDir / kTokenFileName;
+  token_ = ReadTokenFile(path);
+  if (!IsToken(token_)) {
+    token_ = NewToken();
+    WriteTokenFile(path, token_);
+  }
+}
+
+void LocalPushClient::Register() { TokenReceived.Raise(this, TokenReceivedEventArgs{token_}); }
+
+void LocalPushClient::Deliver(const std::string& messageId,
+                              const std::map<std::string, std::string>& data) {
+  MessageReceivedEventArgs args;
+  args.Message.From = "local";
+  args.Message.MessageId = messageId;
+  args.Message.Data = data;
+  args.Message.RawData =
+      nlohmann::json(data).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  MessageReceived.Raise(this, args);
+}
+
+}  // namespace services

@@ -1,0 +1,39 @@
+#pragma once
+// The push-messaging client we ship: no service behind it. The registration token is made once
+// per installation and kept in a file under the data directory; messages are injected by the
+// host (the console's "push" command, tests).
+//
+// Contract:
+//  - The constructor loads the token from <dataDir>/push_token, or makes a new one (32 lowercase
+//    hex digits from the OS random source) when the file is missing or does not hold such a token,
+//    and stores it (written to a temporary file and renamed, so a crash leaves the old file or the
+//    new one). Throws std::runtime_error naming the path when the token cannot be stored or no
+//    random bytes can be read.
+//  - Register raises TokenReceived with the token, on the caller's thread, each time it is called.
+//  - Deliver raises MessageReceived on the caller's thread with From "local", MessageType empty,
+//    Data as given and RawData the data as a JSON object text (keys in order; invalid UTF-8
+//    replaced by U+FFFD).
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/services/push_messaging_client.h"
+
+namespace services {
+
+class LocalPushClient final : public PushMessagingClient {
+ public:
+  static constexpr const char* kTokenFileName = "push_token";
+
+  explicit LocalPushClient(std::filesystem::path dataDir);
+
+  const std::string& Token() const { return token_; }
+
+  void Register();
+  void Deliver(const std::string& messageId, const std::map<std::string, std::string>& data);
+
+ private:
+  std::string token_;
+};
+
+}  // namespace services
