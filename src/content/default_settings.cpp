@@ -1,0 +1,53 @@
+#include "content/default_settings.h"
+
+namespace content {
+
+engine::Settings DefaultSettings() {
+  engine::Settings s;
+  // Application and device facts for headless runs.
+  s.Declare("applicationVersion", std::string(NIGHTLANE_VERSION));
+  s.Declare("applicationIdentifier", std::string("com.vexlomstudio.nightlane"));
+  s.Declare("platform", std::string("Android"));
+  s.Declare("developmentBuild", false);
+  s.Declare("deviceId", std::string(""));  // empty: the stored per-installation identifier
+  s.Declare("graphicsTier", 3);            // 1 (weakest) to 3
+  s.Declare("screenWidth", 1920);
+  s.Declare("screenHeight", 1080);
+  s.Declare("deviceModel", std::string("Headless Device"));
+  s.Declare("operatingSystem", std::string("Android OS 14 / API-34"));
+  s.Declare("processorType", std::string("ARM64 FP ASIMD AES"));
+  s.Declare("systemMemoryMB", 8192);
+  s.Declare("graphicsDeviceName", std::string("Headless GPU"));
+  s.Declare("graphicsMemoryMB", 2048);
+  s.Declare("randomSeed", 0);  // 0: seeded from the clock
+  s.Declare("taskThreads", 4);
+
+  // Where things live.
+  s.Declare("dataDir", std::string(""));  // empty: $XDG_DATA_HOME/nightlane or ~/.local/share/nightlane
+  s.Declare("keyFile", std::string(""));  // empty: <dataDir>/prefs.key
+  s.Declare("contentDir", std::string(NIGHTLANE_CONTENT_DIR));
+
+  // Remote configuration.
+  s.Declare("remoteConfigUrl", std::string(""));  // empty: file://<contentDir>/remote_config.json
+  s.Declare("fetchTimeoutSeconds", 10.0);
+
+  // Web addresses.
+  s.Declare("websiteUrl", std::string("https://www.vexlomstudio.com/"));
+  s.Declare("supportUrl", std::string("https://www.vexlomstudio.com/support/"));
+  s.Declare("playStoreUrl",
+            std::string("https://play.google.com/store/apps/details?id=com.vexlomstudio.nightlane"));
+  s.Declare("appStoreUrl", std::string("https://apps.apple.com/app/nightlane/id1639482715"));
+  s.Declare("moreGamesPlayStoreUrl",
+            std::string("https://play.google.com/store/apps/developer?id=7318420956105437281"));
+  s.Declare("moreGamesAppStoreUrl", std::string("https://apps.apple.com/developer/vexlom-studio/id1639482700"));
+  s.Declare("echoServiceUrl", std::string("http://checkip.vexlomstudio.com/"));
+  s.Declare("httpTimeoutSeconds", 10.0);
+
+  // Monetisation and economy.
+  s.Declare("primaryAdsGameId", std::string("4718253"));
+  s.Declare("primaryAdsTestMode", true);
+  s.Declare("testMoney", false);
+  return s;
+}
+
+}  // namespace content

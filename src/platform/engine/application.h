@@ -1,0 +1,55 @@
+#pragma once
+// Application and device facts, taken from settings for headless runs, and the few platform
+// actions the game asks for (open a URL, quit, keep the screen awake).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/settings.h"
+
+namespace engine {
+
+enum class GraphicsTier { Tier1 = 0, Tier2 = 1, Tier3 = 2 };
+
+class Application {
+ public:
+  // dataDir holds the per-installation device identifier when the deviceId setting is empty.
+  Application(const Settings& settings, const std::filesystem::path& dataDir);
+
+  const std::string& version() const { return version_; }
+  const std::string& identifier() const { return identifier_; }
+  const std::string& platform() const { return platform_; }  // "Android", "IPhonePlayer", ...
+  bool isApplePlatform() const { return platform_ == "IPhonePlayer" || platform_ == "OSXPlayer"; }
+  bool isDevelopmentBuild() const { return developmentBuild_; }
+  const std::string& deviceUniqueIdentifier() const { return deviceId_; }
+  // The engine's tier numbering: 0, 1, 2 for tiers 1 to 3; other values pass through unchanged.
+  int graphicsTier() const { return graphicsTier_; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  const Settings& settings() const { return *settings_; }
+
+  // The URL opener records every address and logs it.
+  void OpenURL(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  int targetFrameRate = -1;
+  bool screenNeverSleeps = false;
+  float audioListenerVolume = 1;
+  bool audioListenerPause = false;
+  int qualityLevel = 0;
+  std::vector<std::string> qualityLevelNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+
+ private:
+  const Settings* settings_;
+  std::string version_, identifier_, platform_, deviceId_;
+  bool developmentBuild_ = false;
+  int graphicsTier_ = 2;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  std::vector<std::string> openedUrls_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine

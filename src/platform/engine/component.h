@@ -1,0 +1,119 @@
+#pragma once
+// Components: the game's behaviour, attached to GameObjects and called by the engine.
+//
+// Lifecycle (per component):
+//   Awake      once, when the component exists and its object is active in the hierarchy. Scene
+//              builders set fields before it runs; AddComponent outside a build runs it at once.
+//   OnEnable   after Awake, and each time the component becomes enabled and active again.
+//   Start      once, just before the component's first Update (in the frame's start stage).
+//   Update     each frame while enabled and active.
+//   OnDisable  each time it stops being enabled and active, and before OnDestroy.
+//   OnDestroy  once, when the engine removes it at the end of the frame of Destroy (only if it woke).
+// Within an object components run in the order they were added; objects run in creation order.
+// Disabling or destroying a component stops its routines; its delayed invocations are dropped when
+// it is destroyed.
+//
+// Every concrete component derives from Behaviour<Derived> (or Behaviour<Derived, Base>) so the
+// engine can copy it; fields that are Refs into the copied hierarchy are remapped through VisitRefs.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <functional>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Component;
+
+// Visits the Ref fields of a component so a copy's references can be pointed into the copy.
+class RefVisitor {
+ public:
+  virtual ~RefVisitor() = default;
+  template <class T>
+  void operator()(Ref<T>& ref) {
+    Object* target = ref.Get();
+    Object* mapped = Map(target);
+    if (mapped != target) ref.Reset(dynamic_cast<T*>(mapped));
+  }
+  // Returns the object the reference should point to (the same object when not remapped).
+  virtual Object* Map(Object* target) = 0;
+};
+
+// Handle of a started routine, for StopRoutine.
+struct RoutineId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Starts a routine on this component; it runs at once up to its first wait.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Calls member after delay seconds of game time; name is kept for logs and cancelling.
+  template <class T>
+  void Invoke(void (T::*member)(), std::string_view name, float delay);
+  void Invoke(std::function<void()> fn, std::string_view name, float delay);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // Engine hooks; see the lifecycle above.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual void VisitRefs(RefVisitor&) {}
+  // Whether this component type has an Update worth calling (set by Behaviour).
+  virtual bool WantsUpdate() const { return true; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
+  bool started_ = false;
+  std::uint64_t order_ = 0;  // (object sequence, component sequence) packed; run order
+};
+
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,265 @@
+#pragma once
+// The engine core: owns every object, runs the frame, keeps time, scenes and background work.
+//
+// Frame order of Tick(dt):
+//   1. time          deltaTime = dt × timeScale
+//   2. main thread   continuations posted by background work
+//   3. start         Start for components that have not started and are enabled and active
+//   4. update        Update for every started, enabled and active component
+//   5. routines      resume routines whose wait is over
+//   6. invocations   delayed invocations that are due, earliest first
+//   7. subsystems    registered subsystems in registration order (tweens)
+//   8. end of frame  deferred destruction, then scene loading and activation
+// Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
+// One Engine is current at a time (the last constructed and not yet destroyed).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/task_pool.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+
+namespace engine {
+
+// Per-frame work owned by a library on top of the core (the tween manager), run at stage 7.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void Tick(const Time& time) = 0;
+};
+
+struct EngineOptions {
+  std::filesystem::path dataDir;  // where the device identifier lives; empty for none
+};
+
+class Engine {
+ public:
+  explicit Engine(Settings settings = Settings(), EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  void Tick(float dt);
+
+  // Objects -------------------------------------------------------------------------------------
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // A template object for Instantiate: never wakes, never found by lookups, kept across loads.
+  // Children created under it are templates too.
+  GameObject& CreatePrefab(std::string name);
+  // Deep copy of original's hierarchy; Refs inside it point into the copy. Named "<name> (Clone)"
+  // unless a name is given. The copy wakes at once (unless inside a build scope).
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, std::string name = {});
+  // Deferred: removed at the end of the frame, children first (OnDisable, OnDestroy).
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Active objects of the loaded scenes and the persistent set, in creation order.
+  GameObject* Find(std::string_view name) const;
+  // "A/B/C": a root named A, its child B, its child C (inactive ones included).
+  GameObject* FindPath(std::string_view path) const;
+  // First object of that name anywhere, active ones first.
+  GameObject* FindAny(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  std::vector<GameObject*> RootObjects() const;
+  std::size_t ObjectCount() const;
+
+  // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
+  // set fields first. Scopes nest; the outermost close wakes the batch in creation order.
+  class BuildScope {
+   public:
+    explicit BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
+    ~BuildScope() { engine_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
+  // Services --------------------------------------------------------------------------------------
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Application& app() { return app_; }
+  const Settings& settings() const { return settings_; }
+  Random& random() { return random_; }
+  SceneManager& scenes() { return scenes_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  TaskPool& tasks() { return *tasks_; }
+  bool BackgroundBusy() const { return tasks_->InFlight() > 0; }
+
+  // One instance of T per engine, made on first use and ticked at stage 7 when it is a Subsystem.
+  template <class T>
+  T& Extension();
+
+  // Services the host provides (store, remote config, purchasing, ads, push): not owned, must
+  // outlive the engine. Service<T>() is null until provided.
+  template <class T>
+  void Provide(T* service) {
+    for (auto& [type, ptr] : services_)
+      if (type == std::type_index(typeid(T))) {
+        ptr = service;
+        return;
+      }
+    services_.emplace_back(std::type_index(typeid(T)), service);
+  }
+  template <class T>
+  T* Service() const {
+    for (const auto& [type, ptr] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr);
+    return nullptr;
+  }
+
+  // Routines and invocations (used through Component).
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(Component& owner, RoutineId id);
+  void StopRoutines(Component& owner);
+  void Invoke(Component& owner, std::function<void()> fn, std::string_view name, float delay);
+  void CancelInvoke(Component& owner, std::string_view name, bool all);
+  bool IsInvoking(const Component& owner, std::string_view name) const;
+  std::size_t RunningRoutineCount() const;
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void OnComponentAttached(Component& c);
+  void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+  void OnEnabledChanged(Component& c);
+  void OnParentChanged(GameObject& object, bool wasActiveInHierarchy);
+
+ private:
+  friend class SceneManager;
+  struct RoutineEntry {
+    Component* owner;
+    std::weak_ptr<LifeToken> ownerToken;
+    Routine::Handle top;
+    RoutineState state;
+    std::uint64_t id;
+    bool stopped = false;
+    bool running = false;
+  };
+  struct Invocation {
+    Component* owner;
+    std::weak_ptr<LifeToken> ownerToken;
+    std::function<void()> fn;
+    std::string name;
+    double due;
+    std::uint64_t sequence;
+    bool done = false;
+  };
+
+  void EndBuild();
+  void Wake(Component& c);
+  void EnableIfReady(Component& c);
+  void DisableIfEnabled(Component& c);
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunInvocations();
+  void EndOfFrame();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void ResumeRoutine(RoutineEntry& entry);
+  void ReapRoutines();
+  void RegisterComponent(Component& c);
+  GameObject& CloneHierarchy(const GameObject& original, Transform* parent,
+                             std::unordered_map<const Object*, Object*>& map);
+  void DestroyAllSceneObjects();
+  bool IsLive(const GameObject& o) const { return !o.IsPendingDestroy(); }
+
+  Settings settings_;
+  Time time_;
+  Application app_;
+  Random random_;
+  MainThreadQueue mainThread_;
+  SceneManager scenes_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<Component*> components_;                // run order
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBuffer_;
+  std::vector<Component*> pendingWake_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<Invocation> invocations_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<void, void (*)(void*)>>> extensions_;
+  std::vector<Subsystem*> subsystems_;
+  std::vector<std::pair<std::type_index, void*>> services_;
+  int buildDepth_ = 0;
+  bool inFrame_ = false;
+  bool inInvocationStage_ = false;
+  std::vector<Component*> incoming_;  // attached during a frame; joins components_ at its end
+  std::vector<Invocation> newInvocations_;
+  std::uint64_t nextObjectSequence_ = 1;
+  std::uint64_t nextRoutineId_ = 1;
+  std::uint64_t nextInvocationSequence_ = 1;
+  bool componentsDirty_ = false;
+  bool objectsDirty_ = false;
+  Engine* previous_ = nullptr;
+  // Joined first on destruction, before any object or service its work could touch goes away.
+  std::unique_ptr<TaskPool> tasks_;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (const auto& o : objects_) {
+    if (!o || o->IsPendingDestroy()) continue;
+    if (!includeInactive && !o->activeInHierarchy()) continue;
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& o : objects_) {
+    if (!o || o->IsPendingDestroy()) continue;
+    if (!includeInactive && !o->activeInHierarchy()) continue;
+    for (T* t : o->GetComponents<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T& Engine::Extension() {
+  for (auto& [type, ptr] : extensions_)
+    if (type == std::type_index(typeid(T))) return *static_cast<T*>(ptr.get());
+  auto* made = new T(*this);
+  extensions_.emplace_back(std::type_index(typeid(T)),
+                           std::unique_ptr<void, void (*)(void*)>(made, [](void* p) { delete static_cast<T*>(p); }));
+  if constexpr (std::is_base_of_v<Subsystem, T>) subsystems_.push_back(made);
+  return *made;
+}
+
+template <class T>
+void Component::Invoke(void (T::*member)(), std::string_view name, float delay) {
+  T* self = static_cast<T*>(this);
+  Invoke(std::function<void()>([self, member] { (self->*member)(); }), name, delay);
+}
+
+// Shorthands used by game code, acting on the current engine.
+inline Time& GameTime() { return Engine::Current().time(); }
+inline Application& App() { return Engine::Current().app(); }
+
+}  // namespace engine

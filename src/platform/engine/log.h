@@ -1,0 +1,54 @@
+#pragma once
+// The game's log: one line per call, info or error level, to one process-wide sink.
+// Thread-safe: lines from any thread arrive whole and in call order per thread.
+// The default sink writes info lines to stdout and error lines to stderr.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Replaces the sink and returns the previous one. An empty sink restores the console sink.
+  static LogSink SetSink(LogSink sink);
+  static void ConsoleSink(LogLevel level, std::string_view text);
+};
+
+// Collects every line while alive (and still forwards nothing), then restores the previous sink.
+// Use in tests: the game's log texts are exact, so assertions compare whole lines.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  std::vector<std::string> Texts() const;
+  bool Contains(std::string_view text) const;
+  std::size_t Count(std::string_view text) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogLine> lines_;
+  LogSink previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "platform/engine/main_thread_queue.h"
+
+namespace engine {
+
+void MainThreadQueue::Post(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(work));
+}
+
+std::size_t MainThreadQueue::Drain() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) return 0;
+    running_.swap(pending_);
+  }
+  for (auto& work : running_) work();
+  std::size_t n = running_.size();
+  running_.clear();
+  return n;
+}
+
+bool MainThreadQueue::Empty() const {
+  std::lock_guard lock(mutex_);
+  return pending_.empty();
+}
+
+}  // namespace engine

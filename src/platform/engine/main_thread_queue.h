@@ -1,0 +1,28 @@
+#pragma once
+// Work posted from any thread to run on the main thread, drained once per frame.
+// Posting is thread-safe; Drain runs on the main thread only. Work posted while draining runs at
+// the next drain, so a continuation that posts again cannot starve the frame.
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class MainThreadQueue {
+ public:
+  MainThreadQueue() {
+    pending_.reserve(64);
+    running_.reserve(64);
+  }
+  void Post(std::function<void()> work);
+  // Runs everything posted before the call; returns how many ran.
+  std::size_t Drain();
+  bool Empty() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;
+  std::vector<std::function<void()>> running_;
+};
+
+}  // namespace engine

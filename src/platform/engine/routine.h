@@ -1,0 +1,140 @@
+#pragma once
+// Routines: C++20 coroutines that a component starts and the engine advances once per frame.
+//
+//   engine::Routine Blink(MyComponent* self) {
+//     co_await engine::WaitSeconds{0.5f};   // game time
+//     co_await engine::NextFrame{};
+//     co_await engine::WaitUntil{[&] { return done; }};
+//     co_await OtherRoutine();              // runs it to its end, then continues
+//   }
+//
+// Contract:
+//  - A Routine does nothing until Component::StartRoutine takes it; it then runs at once up to its
+//    first wait, and after that resumes in the routine stage of the frame whose condition holds.
+//  - WaitSeconds{s} resumes in the first routine stage at which game time has advanced by at least s
+//    since the wait began (s <= 0 waits one frame). NextFrame resumes in the next frame. WaitUntil
+//    tests its predicate in every later routine stage.
+//  - Disabling or destroying the component stops its routines: a stopped routine never resumes.
+//  - An exception leaving a routine is logged at error level and ends that routine.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+struct RoutineState {
+  enum class Wait { None, Seconds, Frame, Until };
+  Wait wait = Wait::None;
+  double resumeAt = 0;          // game time, for Seconds
+  std::uint64_t resumeFrame = 0;  // frame count, for Frame and Seconds <= 0
+  std::function<bool()> until;
+  std::coroutine_handle<> current;  // innermost suspended routine
+};
+
+// Set by the engine around each resume so awaiters can read the clock.
+struct RoutineClock {
+  double time = 0;
+  std::uint64_t frame = 0;
+};
+RoutineClock& CurrentRoutineClock();
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    std::coroutine_handle<> continuation;
+
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        auto next = h.promise().continuation;
+        return next ? next : std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  Handle Release() { return std::exchange(handle_, {}); }
+  bool Valid() const { return static_cast<bool>(handle_); }
+
+  // Awaiting a routine runs it inside the awaiting one.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  template <class P>
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    handle_.promise().state = parent.promise().state;
+    handle_.promise().continuation = parent;
+    parent.promise().state->current = handle_;
+    return handle_;
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  Handle handle_;
+};
+
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    RoutineState* s = h.promise().state;
+    s->current = h;
+    const RoutineClock& clock = CurrentRoutineClock();
+    if (seconds > 0) {
+      s->wait = RoutineState::Wait::Seconds;
+      s->resumeAt = clock.time + seconds;
+    } else {
+      s->wait = RoutineState::Wait::Frame;
+    }
+    s->resumeFrame = clock.frame + 1;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    RoutineState* s = h.promise().state;
+    s->current = h;
+    s->wait = RoutineState::Wait::Frame;
+    s->resumeFrame = CurrentRoutineClock().frame + 1;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate(); }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState* s = h.promise().state;
+    s->current = h;
+    s->wait = RoutineState::Wait::Until;
+    s->until = std::move(predicate);
+    s->resumeFrame = CurrentRoutineClock().frame + 1;
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Typed build and run settings: compiled-in declarations with defaults, then one JSON settings file,
+// then command-line overrides ("key=value"). Every key must be declared; a value of another type is
+// refused. Errors are SettingsError with a message that names the key and the source.
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Settings {
+ public:
+  using Value = std::variant<bool, int, double, std::string>;
+
+  // Declares a key with its compiled-in default; the default's type is the key's type.
+  void Declare(const std::string& key, Value defaultValue);
+
+  // Reads a JSON object of key/value pairs. Unknown keys and ill-typed values throw; nothing is
+  // applied from a file that has any error.
+  void LoadFile(const std::filesystem::path& path);
+  void LoadJson(std::string_view text, std::string_view source);
+  // "key=value": the value is parsed as the key's declared type.
+  void Override(std::string_view assignment);
+
+  void Set(const std::string& key, Value value);
+
+  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+  bool GetBool(const std::string& key) const;
+  int GetInt(const std::string& key) const;
+  double GetDouble(const std::string& key) const;
+  const std::string& GetString(const std::string& key) const;
+  const std::map<std::string, Value>& All() const { return values_; }
+
+ private:
+  const Value& Get(const std::string& key) const;
+  std::map<std::string, Value> values_;
+};
+
+std::string_view TypeName(const Settings::Value& v);
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// A fixed set of worker threads for background work (HTTP requests, fetches).
+// Contract:
+//  - Submit is thread-safe. Work runs on a worker, never on the caller's thread.
+//  - InFlight() counts work submitted and not yet finished; the headless host paces game time to
+//    real time while it is non-zero.
+//  - Destruction drops work that has not started and joins the workers.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class TaskPool {
+ public:
+  explicit TaskPool(unsigned threads = 2);
+  ~TaskPool();
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  void Submit(std::function<void()> work);
+  int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
+
+ private:
+  void Run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+  std::atomic<int> inFlight_{0};
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace engine

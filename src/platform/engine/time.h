@@ -1,0 +1,16 @@
+#pragma once
+// The frame clock. deltaTime = the host's step × timeScale; time is the sum of deltaTime (game time).
+#include <cstdint>
+
+namespace engine {
+
+struct Time {
+  double time = 0;            // game time since start, seconds
+  float deltaTime = 0;        // game time of this frame
+  double unscaledTime = 0;    // host time since start
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  std::uint64_t frameCount = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "platform/ui/button.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/widgets.h"
+
+namespace ui {
+
+void ButtonClickedEvent::RemoveListener(const UnityAction& a) {
+  auto it = std::find(runtime_.begin(), runtime_.end(), a);
+  if (it != runtime_.end()) runtime_.erase(it);
+}
+
+void ButtonClickedEvent::Invoke() const {
+  // Listeners may rebind the button while it runs; run over copies.
+  std::vector<UnityAction> scene = scene_;
+  std::vector<UnityAction> runtime = runtime_;
+  for (const auto& a : scene) a();
+  for (const auto& a : runtime) a();
+}
+
+bool Button::IsInteractable() const {
+  if (!interactable) return false;
+  for (const engine::Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* group = t->gameObject().GetComponent<CanvasGroup>()) {
+      if (!group->interactable) return false;
+      if (group->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+bool Button::Press() {
+  if (!isActiveAndEnabled() || !IsInteractable()) return false;
+  onClick.Invoke();
+  return true;
+}
+
+}  // namespace ui

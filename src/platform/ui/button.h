@@ -1,0 +1,46 @@
+#pragma once
+// A clickable button.
+//
+// onClick keeps two kinds of listeners: scene-bound ones (set when the scene is built, the way a
+// designer wires a button) and code-bound ones (AddListener at run time). A click runs the
+// scene-bound listeners first, then the code-bound ones, each in the order added. RemoveListener
+// removes a code-bound listener equal to the given delegate; RemoveAllListeners removes every
+// code-bound listener and leaves the scene-bound ones.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+
+namespace ui {
+
+using UnityAction = engine::Delegate<void()>;
+
+class ButtonClickedEvent {
+ public:
+  void AddListener(const UnityAction& a) { runtime_.push_back(a); }
+  void RemoveListener(const UnityAction& a);
+  void RemoveAllListeners() { runtime_.clear(); }
+  void AddSceneListener(const UnityAction& a) { scene_.push_back(a); }
+  void Invoke() const;
+  std::size_t ListenerCount() const { return runtime_.size(); }
+  std::size_t SceneListenerCount() const { return scene_.size(); }
+
+ private:
+  std::vector<UnityAction> scene_;
+  std::vector<UnityAction> runtime_;
+};
+
+class Button : public engine::Behaviour<Button> {
+ public:
+  ButtonClickedEvent onClick;
+  bool interactable = true;
+
+  // Interactable here and in every enclosing CanvasGroup (up to one that ignores its parents).
+  bool IsInteractable() const;
+  // A click as the player makes it: only when the button is active and interactable. Returns
+  // whether the click happened.
+  bool Press();
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+// The UI toolkit the game's scenes are made of. Widgets hold state only; the window host draws them
+// and the headless host reads them (text, active, interactable) for scripts and tests.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+#include "platform/engine/math.h"
+
+namespace ui {
+
+// Rectangle of a UI object relative to its parent's anchors.
+class RectTransform : public engine::Behaviour<RectTransform> {
+ public:
+  engine::Vector2 anchoredPosition;
+  engine::Vector2 sizeDelta{100, 100};
+  engine::Vector2 anchorMin{0.5f, 0.5f};
+  engine::Vector2 anchorMax{0.5f, 0.5f};
+  engine::Vector2 pivot{0.5f, 0.5f};
+  bool WantsUpdate() const override { return false; }
+};
+
+// Text may carry bold markup (<b>…</b>); the text is kept as given.
+class Text : public engine::Behaviour<Text> {
+ public:
+  std::string text;
+  engine::Color color = engine::Color::White();
+  int fontSize = 24;
+  bool WantsUpdate() const override { return false; }
+};
+
+// A sprite is named; the window host maps names to images.
+class Image : public engine::Behaviour<Image> {
+ public:
+  std::string sprite;
+  engine::Color color = engine::Color::White();
+  bool WantsUpdate() const override { return false; }
+};
+
+class Canvas : public engine::Behaviour<Canvas> {
+ public:
+  int sortingOrder = 0;
+  bool WantsUpdate() const override { return false; }
+};
+
+// Opacity and input switch for a UI subtree.
+class CanvasGroup : public engine::Behaviour<CanvasGroup> {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+  bool WantsUpdate() const override { return false; }
+};
+
+class Slider : public engine::Behaviour<Slider> {
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  float value() const { return value_; }
+  void SetValue(float v);
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  float value_ = 0;
+};
+
+}  // namespace ui

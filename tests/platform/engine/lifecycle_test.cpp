@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public engine::Behaviour<Recorder> {
+ public:
+  std::string tag = "r";
+  void Awake() override { gCalls->push_back(tag + ".Awake"); }
+  void OnEnable() override { gCalls->push_back(tag + ".OnEnable"); }
+  void Start() override { gCalls->push_back(tag + ".Start"); }
+  void Update() override { gCalls->push_back(tag + ".Update"); }
+  void OnDisable() override { gCalls->push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { gCalls->push_back(tag + ".OnDestroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gCalls = &calls; }
+  void TearDown() override { gCalls = nullptr; }
+  std::vector<std::string> Take() { return std::exchange(calls, {}); }
+  std::vector<std::string> calls;
+};
+
+using Steps = std::vector<std::string>;
+
+struct LifecycleCase {
+  const char* name;
+  std::function<void(Engine&, GameObject&, Recorder&)> act;
+  Steps expected;
+};
+
+TEST_F(LifecycleTest, SequencesTable) {
+  const std::vector<LifecycleCase> cases = {
+      {"create then frame", [](Engine& e, GameObject&, Recorder&) { e.Tick(0.1f); },
+       {"r.Start", "r.Update"}},
+      {"disable before first frame skips Start",
+       [](Engine& e, GameObject&, Recorder& r) {
+         r.SetEnabled(false);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable"}},
+      {"deactivate object then reactivate",
+       [](Engine& e, GameObject& o, Recorder&) {
+         e.Tick(0.1f);
+         o.SetActive(false);
+         e.Tick(0.1f);
+         o.SetActive(true);
+         e.Tick(0.1f);
+       },
+       {"r.Start", "r.Update", "r.OnDisable", "r.OnEnable", "r.Update"}},
+      {"destroy is deferred to end of frame",
+       [](Engine& e, GameObject& o, Recorder&) {
+         e.Tick(0.1f);
+         e.Destroy(o);
+         EXPECT_TRUE(e.Find("obj") == nullptr);  // pending objects are not found
+         e.Tick(0.1f);
+         e.Tick(0.1f);
+       },
+       {"r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}},
+      {"destroy component only",
+       [](Engine& e, GameObject&, Recorder& r) {
+         e.Destroy(r);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable", "r.OnDestroy"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Take();  // the previous case's engine shutdown
+    Engine e;
+    GameObject& o = e.CreateObject("obj");
+    Recorder& r = o.AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Steps{"r.Awake", "r.OnEnable"}));
+    c.act(e, o, r);
+    EXPECT_EQ(Take(), c.expected);
+  }
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnActivation) {
+  Engine e;
+  GameObject& o = e.CreateObject("obj");
+  o.SetActive(false);
+  o.AddComponent<Recorder>();
+  e.Tick(0.1f);
+  EXPECT_TRUE(Take().empty());
+  o.SetActive(true);
+  e.Tick(0.1f);
+  EXPECT_EQ(Take(), (Steps{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
+}
+
+TEST_F(LifecycleTest, BuildScopeDefersAwakeUntilFieldsAreSet) {
+  Engine e;
+  {
+    Engine::BuildScope scope(e);
+    GameObject& o = e.CreateObject("obj");
+    auto& a = o.AddComponent<Recorder>();
+    a.tag = "a";
+    auto& b = e.CreateObject("other").AddComponent<Recorder>();
+    b.tag = "b";
+    EXPECT_TRUE(calls.empty());
+  }
+  EXPECT_EQ(Take(), (Steps{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ChildrenAreDestroyedFirstAndUpdateOrderFollowsCreation) {
+  Engine e;
+  GameObject& parent = e.CreateObject("parent");
+  GameObject& child = e.CreateObject("child", &parent.transform());
+  parent.AddComponent<Recorder>().tag = "p";
+  child.AddComponent<Recorder>().tag = "c";
+  Take();
+  e.Tick(0.1f);
+  EXPECT_EQ(Take(), (Steps{"p.Start", "c.Start", "p.Update", "c.Update"}));
+  e.Destroy(parent);
+  e.Tick(0.1f);
+  EXPECT_EQ(Take(), (Steps{"c.OnDisable", "p.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
+  EXPECT_EQ(e.ObjectCount(), 0u);
+}
+
+class Singleton : public engine::Behaviour<Singleton> {
+ public:
+  static engine::Ref<Singleton> instance;
+  void Awake() override { instance = this; }
+};
+engine::Ref<Singleton> Singleton::instance;
+
+TEST_F(LifecycleTest, DestroyedSingletonReadsAbsentOnTheNextFrame) {
+  Engine e;
+  GameObject& o = e.CreateObject("single");
+  o.AddComponent<Singleton>();
+  ASSERT_TRUE(Singleton::instance);
+  e.Destroy(o);
+  EXPECT_TRUE(Singleton::instance);  // still there until the frame ends
+  e.Tick(0.1f);
+  EXPECT_FALSE(Singleton::instance);
+}
+
+TEST_F(LifecycleTest, RefsOutliveTheirEngine) {
+  {
+    Engine e;
+    e.CreateObject("single").AddComponent<Singleton>();
+    ASSERT_TRUE(Singleton::instance);
+  }
+  EXPECT_FALSE(Singleton::instance);
+}
+
+}  // namespace
