@@ -1,0 +1,55 @@
+#include "net/utils_helper.h"
+
+#include <string_view>
+
+#include "platform/http/http_client.h"
+
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the UTF-8 sequence a lead byte opens; 1 for anything that is not a lead byte.
+std::size_t SequenceLength(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// The longest prefix of at most limit bytes that does not end inside a UTF-8 sequence.
+std::string_view WholeCharacters(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  std::size_t back = 0;
+  while (end > 0 && back < 3 && IsContinuationByte(static_cast<unsigned char>(text[end]))) {
+    --end;
+    ++back;
+  }
+  // text[end] now starts the character that straddles the limit, unless the bytes are not UTF-8.
+  if (end < limit && end + SequenceLength(static_cast<unsigned char>(text[end])) > limit) {
+    return text.substr(0, end);
+  }
+  return text.substr(0, limit);
+}
+
+}  // namespace
+
+std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double timeoutSeconds) {
+  http::Request request;
+  request.url = resource;
+  request.connectTimeoutSeconds = timeoutSeconds;
+  request.totalTimeoutSeconds = timeoutSeconds;
+  // Enough for a byte-order mark, the block, and the start of the next character.
+  request.maxBodyBytes = kUtf8ByteOrderMark.size() + kReadBlockSize + 1;
+
+  const http::Response response = http::Get(request);
+  if (!response.transportOk || response.status < 200 || response.status > 298) return {};
+
+  std::string_view body = response.body;
+  if (body.starts_with(kUtf8ByteOrderMark)) body.remove_prefix(kUtf8ByteOrderMark.size());
+  std::string block(WholeCharacters(body, kReadBlockSize));
+  block.resize(kReadBlockSize, '\0');
+  return block;
+}
