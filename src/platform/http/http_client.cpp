@@ -84,7 +84,8 @@ Response Get(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required for time-outs on worker threads
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a page must not redirect to a local file
+  // A page must not redirect to a local file.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirects);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -18,8 +18,12 @@ class TextScalarBuilder {
 
   bool null() { return Put(nullptr) != nullptr; }
   bool boolean(bool value) { return Put(value ? "true" : "false") != nullptr; }
-  bool number_integer(Json::number_integer_t value) { return Put(std::to_string(value)) != nullptr; }
-  bool number_unsigned(Json::number_unsigned_t value) { return Put(std::to_string(value)) != nullptr; }
+  bool number_integer(Json::number_integer_t value) {
+    return Put(std::to_string(value)) != nullptr;
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Put(std::to_string(value)) != nullptr;
+  }
   bool number_float(Json::number_float_t, const Json::string_t& raw) { return Put(raw) != nullptr; }
   bool string(Json::string_t& value) { return Put(std::move(value)) != nullptr; }
   bool binary(Json::binary_t&) { return false; }
