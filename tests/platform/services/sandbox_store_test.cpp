@@ -444,6 +444,24 @@ TEST_F(SandboxStoreTest, ProcessKilledInsideProcessPurchaseGetsItRedelivered) {
   EXPECT_TRUE(store->OpenTransactions().empty());
 }
 
+// An approval that cannot be recorded is not delivered: a credit that might be lost is refused.
+TEST_F(SandboxStoreTest, ApprovalThatCannotBeRecordedFailsThePurchase) {
+  WriteFile(dir.Path() / "not-a-folder", "");
+  SandboxStore store(queue, ShippedCatalogue(), dir.Path() / "not-a-folder" / "data");
+  store.Initialize(&listener, ThreePacks());
+  queue.Drain();
+  listener.events.clear();
+  store.InitiatePurchase(*store.Products().WithID(kPack1));
+  EXPECT_TRUE(store.Approve());
+  queue.Drain();
+  EXPECT_EQ(listener.events, std::vector<std::string>{"OnPurchaseFailed " + kPack1 + " Unknown"});
+  EXPECT_TRUE(store.OpenTransactions().empty());
+  auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_NE(lines[0].text.find("sandbox_store_transactions.json"), std::string::npos) << lines[0].text;
+}
+
 TEST_F(SandboxStoreTest, DamagedTransactionFileIsKeptAsideAndTheStoreStartsClean) {
   fs::path journal = dir.Path() / "sandbox_store_transactions.json";
   WriteFile(journal, "{\"transactions\": [{\"transactionId\": 7}]}");
