@@ -1,0 +1,169 @@
+#include "platform/store/encrypted_store.h"
+
+#include <openssl/crypto.h>
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/engine/log.h"
+#include "platform/store/key_file.h"
+
+namespace store {
+namespace {
+
+constexpr std::string_view kSealedPrefix = "v1:";
+
+template <class T>
+bool ParseWhole(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end;
+}
+
+}  // namespace
+
+EncryptedStore::EncryptedStore(EngineStore& engine, std::filesystem::path keyFile)
+    : engine_(engine), keyFile_(std::move(keyFile)) {}
+
+EncryptedStore::~EncryptedStore() {
+  for (auto& [key, entry] : cache_) OPENSSL_cleanse(entry.text.data(), entry.text.size());
+}
+
+bool EncryptedStore::Initialize() {
+  if (cipher_ != nullptr) return true;
+  KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_);
+  if (!loaded.key) {
+    failed_ = true;
+    engine::Log::Error("Encrypted preferences: " + loaded.error +
+                       "; stored values are left untouched, reads give defaults and writes are not stored");
+    return false;
+  }
+  if (loaded.created) {
+    std::size_t sealedValues = 0;
+    for (const std::string& key : engine_.Keys()) {
+      const auto* text = std::get_if<std::string>(&engine_.Find(key)->value);
+      if (text != nullptr && text->compare(0, kSealedPrefix.size(), kSealedPrefix) == 0) ++sealedValues;
+    }
+    if (sealedValues != 0) {
+      engine::Log::Error("Encrypted preferences: made new key material in " + keyFile_.string() +
+                         " although the store holds " + std::to_string(sealedValues) +
+                         " enciphered values; they read as defaults until overwritten");
+    }
+  }
+  cipher_ = std::make_unique<ValueCipher>(*loaded.key);
+  OPENSSL_cleanse(loaded.key->data(), loaded.key->size());
+  cache_.clear();
+  failed_ = false;
+  reportedRefusal_ = false;
+  return true;
+}
+
+bool EncryptedStore::EnsureReady() {
+  if (cipher_ != nullptr) return true;
+  if (failed_) return false;
+  return Initialize();
+}
+
+const std::string* EncryptedStore::FindText(const std::string& key, ReadStatus* status) {
+  auto result = [&](ReadStatus s, const std::string* text) {
+    if (status != nullptr) *status = s;
+    return text;
+  };
+  const StoredEntry* stored = engine_.Find(key);
+  if (stored == nullptr) return result(ReadStatus::Absent, nullptr);
+
+  auto it = cache_.find(key);
+  if (it == cache_.end() || it->second.revision != stored->revision) {
+    if (!EnsureReady()) return result(ReadStatus::Unreadable, nullptr);
+    it = cache_.try_emplace(key).first;
+    CacheEntry& entry = it->second;
+    entry.revision = stored->revision;
+    entry.reportedConversion = false;
+    const std::string* sealed = std::get_if<std::string>(&stored->value);
+    entry.readable = sealed != nullptr && cipher_->Open(*sealed, key, entry.text);
+    if (!entry.readable) {
+      entry.text.clear();
+      if (logErrors_) {
+        engine::Log::Error("Encrypted preferences: the value under \"" + key +
+                           "\" cannot be deciphered; it reads as the default");
+      }
+    }
+  }
+  const CacheEntry& entry = it->second;
+  return entry.readable ? result(ReadStatus::Readable, &entry.text)
+                        : result(ReadStatus::Unreadable, nullptr);
+}
+
+void EncryptedStore::ReportConversion(const std::string& key, const char* type) {
+  auto it = cache_.find(key);
+  if (!logErrors_ || it == cache_.end() || it->second.reportedConversion) return;
+  it->second.reportedConversion = true;
+  engine::Log::Error("Encrypted preferences: the value under \"" + key + "\" is not " + type +
+                     "; it reads as the default");
+}
+
+std::string EncryptedStore::GetString(const std::string& key, const std::string& defaultValue) {
+  const std::string* text = FindText(key);
+  return text != nullptr ? *text : defaultValue;
+}
+
+int EncryptedStore::GetInt(const std::string& key, int defaultValue) {
+  const std::string* text = FindText(key);
+  if (text == nullptr) return defaultValue;
+  int value = 0;
+  if (ParseWhole(*text, value)) return value;
+  ReportConversion(key, "an int");
+  return defaultValue;
+}
+
+float EncryptedStore::GetFloat(const std::string& key, float defaultValue) {
+  const std::string* text = FindText(key);
+  if (text == nullptr) return defaultValue;
+  float value = 0.0f;
+  if (ParseWhole(*text, value)) return value;
+  ReportConversion(key, "a float");
+  return defaultValue;
+}
+
+bool EncryptedStore::SetString(const std::string& key, std::string_view text) { return Write(key, text); }
+
+bool EncryptedStore::SetInt(const std::string& key, int value) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return Write(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+bool EncryptedStore::SetFloat(const std::string& key, float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return Write(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
+  if (!EnsureReady()) {
+    if (!reportedRefusal_) {
+      engine::Log::Error("Encrypted preferences: no key material, so the write of \"" + key +
+                         "\" and later writes are not stored");
+      reportedRefusal_ = true;
+    }
+    return false;
+  }
+  if (!cipher_->Seal(plain, key, sealed_)) {
+    engine::Log::Error("Encrypted preferences: the value for \"" + key + "\" could not be enciphered");
+    return false;
+  }
+  std::uint64_t revision = engine_.SetString(key, sealed_);
+  CacheEntry& entry = cache_[key];
+  entry.revision = revision;
+  entry.readable = true;
+  entry.reportedConversion = false;
+  entry.text.assign(plain);
+  return true;
+}
+
+void EncryptedStore::DeleteKey(const std::string& key) {
+  engine_.DeleteKey(key);
+  cache_.erase(key);
+}
+
+}  // namespace store

@@ -1,0 +1,87 @@
+#pragma once
+// The encrypted preferences store: each value lives in the engine store as sealed text (see
+// ValueCipher) under its plain key name; ints and floats are sealed as their decimal text.
+//
+// Contract:
+//  - Initialize() loads the key material from the key file, creating the file on first use (see
+//    KeyFile). Repeating it is harmless: loaded key material is kept and an existing file is never
+//    regenerated. A read or write before Initialize() initialises first, so call order cannot lose
+//    a value.
+//  - When the key material cannot be loaded (key file unreadable, of the wrong size, not a file),
+//    Initialize() logs why and returns false; reads then give their defaults and writes are refused
+//    (logged once), leaving the key file and every stored value untouched, so putting the right key
+//    file back recovers everything. Only another explicit Initialize() tries again.
+//  - A value that fails to open (altered, copied under another key, sealed with other key material)
+//    or to convert to the requested type reads as the read's default and stays stored until it is
+//    overwritten. With error logging on (the default) each such value is logged once.
+//  - Opened values are cached in memory: a repeated read costs two hash lookups, no cipher work.
+//  - Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/store/engine_store.h"
+#include "platform/store/value_cipher.h"
+
+namespace store {
+
+class EncryptedStore {
+ public:
+  enum class ReadStatus { Absent, Readable, Unreadable };
+
+  EncryptedStore(EngineStore& engine, std::filesystem::path keyFile);
+  ~EncryptedStore();
+  EncryptedStore(const EncryptedStore&) = delete;
+  EncryptedStore& operator=(const EncryptedStore&) = delete;
+
+  // True when key material is loaded (now or earlier).
+  bool Initialize();
+  bool IsInitialized() const { return cipher_ != nullptr; }
+  const std::filesystem::path& KeyFilePath() const { return keyFile_; }
+
+  // Each write returns true when the value was stored (pending until the engine store saves).
+  bool SetString(const std::string& key, std::string_view text);
+  bool SetInt(const std::string& key, int value);
+  bool SetFloat(const std::string& key, float value);
+
+  std::string GetString(const std::string& key, const std::string& defaultValue = {});
+  int GetInt(const std::string& key, int defaultValue = 0);
+  float GetFloat(const std::string& key, float defaultValue = 0.0f);
+
+  // The opened text under key, or nullptr when the key is absent or its value cannot be opened.
+  // Valid until the next write, delete or Initialize().
+  const std::string* FindText(const std::string& key, ReadStatus* status = nullptr);
+
+  // Presence of any value, readable or not: the engine store's own test.
+  bool HasKey(const std::string& key) const { return engine_.HasKey(key); }
+  void DeleteKey(const std::string& key);
+
+  void SetErrorLogging(bool on) { logErrors_ = on; }
+  EngineStore& Engine() { return engine_; }
+
+ private:
+  struct CacheEntry {
+    std::uint64_t revision = 0;
+    bool readable = false;
+    bool reportedConversion = false;
+    std::string text;
+  };
+
+  bool EnsureReady();
+  bool Write(const std::string& key, std::string_view plain);
+  void ReportConversion(const std::string& key, const char* type);
+
+  EngineStore& engine_;
+  std::filesystem::path keyFile_;
+  std::unique_ptr<ValueCipher> cipher_;
+  bool failed_ = false;
+  bool reportedRefusal_ = false;
+  bool logErrors_ = true;
+  std::unordered_map<std::string, CacheEntry> cache_;
+  std::string sealed_;  // reused buffer for the write path
+};
+
+}  // namespace store

@@ -1,0 +1,354 @@
+#include "platform/store/engine_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/engine/log.h"
+
+namespace store {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+
+bool IsDamage(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Describe(sqlite3* db, int code) {
+  std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return text + " (code " + std::to_string(code) + ")";
+}
+
+// Runs a statement that returns at most one interesting row; its first column lands in firstColumn.
+int QueryFirstText(sqlite3* db, const char* sql, std::string* firstColumn) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW && firstColumn != nullptr) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    *firstColumn = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+  }
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+  return buffer;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  return std::filesystem::path(file.string() + suffix);
+}
+
+bool Exists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found &&
+         !ec;
+}
+
+}  // namespace
+
+EngineStore::EngineStore(std::filesystem::path file) : file_(std::move(file)) {
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  OpenOrRecover();
+}
+
+EngineStore::~EngineStore() { Close(); }
+
+const StoredEntry* EngineStore::Find(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int EngineStore::GetInt(const std::string& key, int defaultValue) const {
+  const StoredEntry* e = Find(key);
+  const int* v = e != nullptr ? std::get_if<int>(&e->value) : nullptr;
+  return v != nullptr ? *v : defaultValue;
+}
+
+float EngineStore::GetFloat(const std::string& key, float defaultValue) const {
+  const StoredEntry* e = Find(key);
+  const float* v = e != nullptr ? std::get_if<float>(&e->value) : nullptr;
+  return v != nullptr ? *v : defaultValue;
+}
+
+std::string EngineStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  const StoredEntry* e = Find(key);
+  const std::string* v = e != nullptr ? std::get_if<std::string>(&e->value) : nullptr;
+  return v != nullptr ? *v : defaultValue;
+}
+
+namespace {
+
+// Assigns in place when the slot already holds a T, so rewriting a string reuses its buffer.
+template <class T>
+void AssignValue(StoredValue& slot, const T& value) {
+  if (T* current = std::get_if<T>(&slot)) {
+    *current = value;
+  } else {
+    slot = value;
+  }
+}
+
+}  // namespace
+
+std::uint64_t EngineStore::SetInt(const std::string& key, int value) {
+  return Put(key, value);
+}
+
+std::uint64_t EngineStore::SetFloat(const std::string& key, float value) {
+  return Put(key, value);
+}
+
+std::uint64_t EngineStore::SetString(const std::string& key, const std::string& value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    AssignValue(it->second.value, value);
+    it->second.revision = ++lastRevision_;
+    if (pending_.find(key) == pending_.end()) pending_.insert(key);
+    return it->second.revision;
+  }
+  return Put(key, value);
+}
+
+std::uint64_t EngineStore::Put(const std::string& key, StoredValue value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) it = values_.emplace(key, StoredEntry{}).first;
+  it->second.value = std::move(value);
+  it->second.revision = ++lastRevision_;
+  if (pending_.find(key) == pending_.end()) pending_.insert(key);
+  return it->second.revision;
+}
+
+void EngineStore::DeleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) pending_.insert(key);
+}
+
+std::vector<std::string> EngineStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [key, entry] : values_) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+bool EngineStore::Save() {
+  if (pending_.empty()) return true;
+  if (db_ == nullptr) {
+    if (!reportedNoFile_) {
+      engine::Log::Error("Preferences store " + file_.string() +
+                         " is not open; changes are kept in memory only and will be lost at exit");
+      reportedNoFile_ = true;
+    }
+    return false;
+  }
+  std::string reason;
+  if (!Commit(reason)) {
+    engine::Log::Error("Saving preferences to " + file_.string() + " failed: " + reason +
+                       "; the changes stay pending");
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+bool EngineStore::Commit(std::string& reason) {
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = Describe(db_, rc);
+    return false;
+  }
+  for (const std::string& key : pending_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it != values_.end() ? upsert_ : delete_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) {
+      const StoredValue& v = it->second.value;
+      if (const int* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(stmt, 2, *i);
+      } else if (const float* f = std::get_if<float>(&v)) {
+        sqlite3_bind_double(stmt, 2, static_cast<double>(*f));
+      } else {
+        const std::string& s = std::get<std::string>(v);
+        sqlite3_bind_text(stmt, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      }
+    }
+    rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) {
+      reason = Describe(db_, rc);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = Describe(db_, rc);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void EngineStore::Close() {
+  if (db_ == nullptr) return;
+  Save();
+  CloseDatabase();
+}
+
+void EngineStore::CloseDatabase() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  upsert_ = nullptr;
+  delete_ = nullptr;
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
+  auto fail = [&](int code) {
+    reason = Describe(db_, code);
+    return IsDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+  };
+  int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+
+  std::string mode;
+  rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (mode != "wal") {
+    engine::Log::Error("Preferences store " + file_.string() + " could not switch to WAL mode (got \"" +
+                       mode + "\"); continuing with it");
+  }
+  rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+
+  std::string integrity;
+  rc = QueryFirstText(db_, "PRAGMA integrity_check(1)", &integrity);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (integrity != "ok") {
+    reason = "integrity check failed: " + integrity;
+    return OpenOutcome::Damaged;
+  }
+
+  rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+
+  sqlite3_stmt* select = nullptr;
+  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    std::string key(keyText != nullptr ? keyText : "",
+                    static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+    StoredEntry entry;
+    entry.revision = ++lastRevision_;
+    switch (sqlite3_column_type(select, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(select, 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+          engine::Log::Error("Preferences store: the integer under \"" + key +
+                             "\" does not fit 32 bits; it reads as absent");
+          continue;
+        }
+        entry.value = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_FLOAT:
+        entry.value = static_cast<float>(sqlite3_column_double(select, 1));
+        break;
+      case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        entry.value = std::string(text != nullptr ? text : "",
+                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
+        break;
+      }
+      default:
+        engine::Log::Error("Preferences store: the value under \"" + key +
+                           "\" is not an int, float or string; it reads as absent");
+        continue;
+    }
+    values_.insert_or_assign(std::move(key), std::move(entry));
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return fail(rc);
+  return OpenOutcome::Opened;
+}
+
+void EngineStore::OpenOrRecover() {
+  std::string reason;
+  OpenOutcome outcome = TryOpen(reason);
+  if (outcome == OpenOutcome::Opened) return;
+  KeepFilesAsTheyAre();
+  CloseDatabase();
+  values_.clear();
+  if (outcome == OpenOutcome::Damaged) {
+    MoveDamagedFilesAside(reason);
+    if (!Exists(file_) && !Exists(WithSuffix(file_, "-wal"))) outcome = TryOpen(reason);
+    if (outcome == OpenOutcome::Opened) return;
+    KeepFilesAsTheyAre();
+    CloseDatabase();
+    values_.clear();
+  }
+  engine::Log::Error("Preferences store " + file_.string() + " could not be opened: " + reason +
+                     "; values are kept in memory only");
+}
+
+void EngineStore::KeepFilesAsTheyAre() {
+  if (db_ == nullptr) return;
+  // Closing a WAL connection normally checkpoints into the main file and deletes the -wal file; a
+  // file we could not use must reach the aside copy (or stay) exactly as it was.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  int persist = 1;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
+void EngineStore::MoveDamagedFilesAside(const std::string& reason) {
+  std::string stem = ".damaged-" + UtcStamp();
+  std::filesystem::path aside = WithSuffix(file_, stem);
+  for (int n = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")); ++n) {
+    aside = WithSuffix(file_, stem + "-" + std::to_string(n));
+  }
+  std::error_code ec;
+  std::filesystem::rename(file_, aside, ec);
+  if (ec) {
+    engine::Log::Error("Preferences store " + file_.string() + " is damaged (" + reason +
+                       ") and could not be moved aside: " + ec.message());
+    return;
+  }
+  for (const char* companion : {"-wal", "-shm"}) {
+    std::filesystem::path from = WithSuffix(file_, companion);
+    if (Exists(from)) std::filesystem::rename(from, WithSuffix(aside, companion), ec);
+  }
+  engine::Log::Error("Preferences store " + file_.string() + " is damaged (" + reason +
+                     "); moved it to " + aside.string() + " and started empty");
+}
+
+}  // namespace store

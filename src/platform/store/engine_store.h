@@ -1,0 +1,98 @@
+#pragma once
+// The engine's persistent key-value store: ints, floats and strings in one SQLite file (WAL mode).
+//
+// Contract:
+//  - The file is read once, when the store opens; every read afterwards comes from memory.
+//  - Writes and deletes are pending until Save(), which commits all of them in one transaction with
+//    synchronous=FULL: after Save() returns true they survive a crash of the process or the machine.
+//    Close() and the destructor save. Without a save, a killed process loses its pending writes but
+//    the file stays consistent.
+//  - A file that SQLite reports as corrupt or as not a database, or that fails the integrity check,
+//    is renamed to "<file>.damaged-<UTC time>" (its -wal and -shm files too, same suffix), never
+//    deleted; an error is logged and the store starts empty.
+//  - Any other open failure (no permission, locked by another writer, disk error) leaves the file
+//    alone: the store runs from memory only, logs an error, and Save() reports false.
+//  - A key holds one value; a write replaces both value and type. A typed read of a value of
+//    another type returns the default.
+//  - Rows this program cannot represent (a null or blob value, an integer outside 32 bits) are
+//    logged, left in the file untouched, and read as absent until overwritten.
+//  - Main thread only: there is no locking.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+using StoredValue = std::variant<int, float, std::string>;
+
+struct StoredEntry {
+  StoredValue value;
+  // Distinct for every write made through this store, so a cache can tell a value changed.
+  std::uint64_t revision = 0;
+};
+
+class EngineStore {
+ public:
+  explicit EngineStore(std::filesystem::path file);
+  ~EngineStore();
+  EngineStore(const EngineStore&) = delete;
+  EngineStore& operator=(const EngineStore&) = delete;
+
+  const std::filesystem::path& File() const { return file_; }
+  // False when the file could not be opened (or after Close()): values then live in memory only.
+  bool IsPersistent() const { return db_ != nullptr; }
+
+  bool HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+  // The stored entry, or nullptr when the key is absent. Valid until the next write or delete.
+  const StoredEntry* Find(const std::string& key) const;
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+
+  // Each returns the revision of the entry just written.
+  std::uint64_t SetInt(const std::string& key, int value);
+  std::uint64_t SetFloat(const std::string& key, float value);
+  std::uint64_t SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+
+  // Every stored key, sorted.
+  std::vector<std::string> Keys() const;
+  bool HasPendingWrites() const { return !pending_.empty(); }
+
+  // Commits every pending write and delete in one transaction. True when nothing was pending or the
+  // commit succeeded; false (logged, writes stay pending) when it failed or the store has no file.
+  bool Save();
+  // Saves, then closes the file. The values stay readable from memory.
+  void Close();
+
+ private:
+  enum class OpenOutcome { Opened, Damaged, Unavailable };
+
+  OpenOutcome TryOpen(std::string& reason);
+  void OpenOrRecover();
+  void KeepFilesAsTheyAre();
+  void MoveDamagedFilesAside(const std::string& reason);
+  void CloseDatabase();
+  std::uint64_t Put(const std::string& key, StoredValue value);
+  bool Commit(std::string& reason);
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  std::unordered_map<std::string, StoredEntry> values_;
+  // Keys written or deleted since the last successful save.
+  std::unordered_set<std::string> pending_;
+  std::uint64_t lastRevision_ = 0;
+  bool reportedNoFile_ = false;
+};
+
+}  // namespace store

@@ -1,0 +1,133 @@
+#include "platform/store/key_file.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/engine/log.h"
+
+namespace store {
+namespace {
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Reads exactly size bytes; false on a short read or an error.
+bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+enum class LoadOutcome { Loaded, Missing, Failed };
+
+LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return LoadOutcome::Missing;
+    result.error = "key file " + file.string() + " cannot be opened: " + ErrnoText();
+    return LoadOutcome::Failed;
+  }
+  struct stat st {};
+  LoadOutcome outcome = LoadOutcome::Failed;
+  ValueCipher::Key key{};
+  if (::fstat(fd, &st) != 0) {
+    result.error = "key file " + file.string() + " cannot be examined: " + ErrnoText();
+  } else if (!S_ISREG(st.st_mode)) {
+    result.error = "key file " + file.string() + " is not a regular file";
+  } else if (st.st_size != static_cast<off_t>(key.size())) {
+    result.error = "key file " + file.string() + " holds " + std::to_string(st.st_size) +
+                   " bytes, expected " + std::to_string(key.size());
+  } else if (!ReadAll(fd, key.data(), key.size())) {
+    result.error = "key file " + file.string() + " cannot be read: " + ErrnoText();
+  } else {
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0) {
+      engine::Log::Info("Key file " + file.string() +
+                        " was readable by other users; restricted it to its owner");
+    }
+    result.key = key;
+    outcome = LoadOutcome::Loaded;
+  }
+  OPENSSL_cleanse(key.data(), key.size());
+  ::close(fd);
+  return outcome;
+}
+
+// Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
+bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+  ValueCipher::Key key{};
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+    result.error = "no random source available to make key file " + file.string();
+    return false;
+  }
+  std::filesystem::path temp = file.string() + ".new-" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool ok = fd >= 0;
+  if (!ok) result.error = "key file " + file.string() + " cannot be created: " + ErrnoText();
+  if (ok && (::fchmod(fd, 0600) != 0 || !WriteAll(fd, key.data(), key.size()) || ::fsync(fd) != 0)) {
+    result.error = "key file " + file.string() + " cannot be written: " + ErrnoText();
+    ok = false;
+  }
+  if (fd >= 0) ::close(fd);
+  if (ok && ::link(temp.c_str(), file.c_str()) != 0) {
+    if (errno != EEXIST) result.error = "key file " + file.string() + " cannot be put in place: " + ErrnoText();
+    ok = false;
+  }
+  ::unlink(temp.c_str());
+  if (ok) {
+    SyncDirectory(file.parent_path());
+    result.key = key;
+    result.created = true;
+  }
+  OPENSSL_cleanse(key.data(), key.size());
+  return ok;
+}
+
+}  // namespace
+
+KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file) {
+  Result result;
+  LoadOutcome outcome = Load(file, result);
+  if (outcome != LoadOutcome::Missing) return result;
+  if (Create(file, result)) return result;
+  if (!result.error.empty()) return result;
+  // Another process linked its file first: use that one.
+  if (Load(file, result) == LoadOutcome::Missing) {
+    result.error = "key file " + file.string() + " disappeared while it was being created";
+  }
+  return result;
+}
+
+}  // namespace store

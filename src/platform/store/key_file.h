@@ -1,0 +1,32 @@
+#pragma once
+// The key material of the encrypted store: 256 bits from the OS random source in a file that only
+// the user may read (mode 0600).
+//
+// Contract:
+//  - LoadOrCreate reads an existing file and never replaces, rewrites or truncates it. A file of the
+//    wrong size, not a regular file, or unreadable is an error: replacing it would make every value
+//    sealed under it unreadable for good.
+//  - When no file exists, one is made under a temporary name, flushed to disk and then linked into
+//    place, so a crash never leaves a partial key file and two processes racing to create it end up
+//    sharing whichever landed first.
+//  - An existing file readable by group or others is restricted to the owner (and logged).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/store/value_cipher.h"
+
+namespace store {
+
+class KeyFile {
+ public:
+  struct Result {
+    std::optional<ValueCipher::Key> key;  // empty on error
+    bool created = false;                 // true when this call made the file
+    std::string error;                    // why key is empty
+  };
+
+  static Result LoadOrCreate(const std::filesystem::path& file);
+};
+
+}  // namespace store

@@ -1,0 +1,156 @@
+#include "platform/store/prefs_admin.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "platform/store/prefs_store.h"
+
+namespace store {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNothing = 1;
+constexpr int kUsage = 2;
+
+template <class T>
+bool ParseWhole(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc{} && ptr == end;
+}
+
+bool Exists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+int UsageError(std::ostream& err, const std::string& problem) {
+  err << "prefs: " << problem << "\n" << PrefsAdmin::Usage();
+  return kUsage;
+}
+
+int List(PrefsStore& prefs, bool canDecipher, std::ostream& out) {
+  EncryptedStore& encrypted = prefs.Encrypted();
+  for (const std::string& key : prefs.Engine().Keys()) {
+    const std::string* text = canDecipher ? encrypted.FindText(key) : nullptr;
+    if (text != nullptr) {
+      out << key << " = " << *text << "\n";
+    } else {
+      out << key << " (cannot be deciphered)\n";
+    }
+  }
+  return kDone;
+}
+
+int Get(PrefsStore& prefs, bool canDecipher, const std::string& key, std::ostream& out, std::ostream& err) {
+  if (!prefs.Engine().HasKey(key)) {
+    err << "prefs: no value is stored under \"" << key << "\"\n";
+    return kNothing;
+  }
+  const std::string* text = canDecipher ? prefs.Encrypted().FindText(key) : nullptr;
+  if (text == nullptr) {
+    err << "prefs: the value under \"" << key << "\" cannot be deciphered\n";
+    return kNothing;
+  }
+  out << *text << "\n";
+  return kDone;
+}
+
+int Finish(PrefsStore& prefs, std::ostream& err) {
+  if (prefs.Engine().Save()) return kDone;
+  err << "prefs: saving to " << prefs.Engine().File().string() << " failed\n";
+  return kNothing;
+}
+
+using TypedValue = std::variant<int, float, std::string>;
+
+// The value parsed as its type, or the usage error that names what was wrong.
+std::optional<TypedValue> ParseTyped(const std::string& type, const std::string& text, std::string& problem) {
+  if (type == "int") {
+    int v = 0;
+    if (ParseWhole(text, v)) return v;
+    problem = "\"" + text + "\" is not an int (32-bit whole number)";
+  } else if (type == "float") {
+    float v = 0.0f;
+    if (ParseWhole(text, v)) return v;
+    problem = "\"" + text + "\" is not a float";
+  } else if (type == "string") {
+    return text;
+  } else {
+    problem = "unknown type \"" + type + "\" (int, float or string)";
+  }
+  return std::nullopt;
+}
+
+int Set(PrefsStore& prefs, const std::string& key, const TypedValue& value, std::ostream& err) {
+  EncryptedStore& encrypted = prefs.Encrypted();
+  bool stored = false;
+  if (const int* i = std::get_if<int>(&value)) {
+    stored = encrypted.SetInt(key, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    stored = encrypted.SetFloat(key, *f);
+  } else {
+    stored = encrypted.SetString(key, std::get<std::string>(value));
+  }
+  if (!stored) {
+    err << "prefs: \"" << key << "\" was not stored (no usable key material)\n";
+    return kNothing;
+  }
+  return Finish(prefs, err);
+}
+
+}  // namespace
+
+const char* PrefsAdmin::Usage() {
+  return "usage: prefs list\n"
+         "       prefs get KEY\n"
+         "       prefs set int|float|string KEY VALUE\n"
+         "       prefs delete KEY\n";
+}
+
+int PrefsAdmin::Run(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile,
+                    const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return UsageError(err, "no command given");
+  const std::string& command = args[0];
+  const std::size_t expected = command == "list"     ? 1
+                               : command == "get"    ? 2
+                               : command == "delete" ? 2
+                               : command == "set"    ? 4
+                                                     : 0;
+  if (expected == 0) return UsageError(err, "unknown command \"" + command + "\"");
+  if (args.size() != expected) {
+    return UsageError(err, "\"" + command + "\" takes " + std::to_string(expected - 1) + " argument(s)");
+  }
+  std::optional<TypedValue> value;
+  if (command == "set") {
+    std::string problem;
+    value = ParseTyped(args[1], args[3], problem);
+    if (!value) return UsageError(err, problem);
+  }
+
+  const std::filesystem::path database = PrefsStore::DatabaseFile(dataDir);
+  const std::filesystem::path keyPath = PrefsStore::KeyFileFor(dataDir, keyFile);
+  if (command != "set" && !Exists(database)) {
+    err << "prefs: there is no preferences store at " << database.string() << "\n";
+    return kNothing;
+  }
+  PrefsStore prefs(dataDir, keyFile);
+  if (command == "set") return Set(prefs, args[2], *value, err);
+  if (command == "delete") {
+    if (!prefs.Engine().HasKey(args[1])) {
+      err << "prefs: no value is stored under \"" << args[1] << "\"\n";
+      return kNothing;
+    }
+    prefs.Encrypted().DeleteKey(args[1]);
+    return Finish(prefs, err);
+  }
+  // Reading must not make new key material: that would only hide that the real key file is gone.
+  bool canDecipher = Exists(keyPath) && prefs.Encrypted().Initialize();
+  if (!canDecipher) err << "prefs: no usable key file at " << keyPath.string() << "\n";
+  if (command == "list") return List(prefs, canDecipher, out);
+  return Get(prefs, canDecipher, args[1], out, err);
+}
+
+}  // namespace store

@@ -1,0 +1,40 @@
+#pragma once
+// Seals one stored value with AES-256-GCM (OpenSSL): a fresh 96-bit nonce from the OS-seeded random
+// generator for every seal, the key name as associated data (a value copied under another key does
+// not open), a 128-bit tag (an altered value does not open).
+//
+// Sealed form, plain text so it can live in a string column: "v1:" + base64(nonce | ciphertext | tag).
+// Not thread-safe: one cipher per store, used from the main thread.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+
+namespace store {
+
+class ValueCipher {
+ public:
+  static constexpr std::size_t kKeyBytes = 32;
+  using Key = std::array<unsigned char, kKeyBytes>;
+
+  explicit ValueCipher(const Key& key);
+  ~ValueCipher();
+  ValueCipher(const ValueCipher&) = delete;
+  ValueCipher& operator=(const ValueCipher&) = delete;
+
+  // False only when OpenSSL fails (no randomness available); sealed is then unspecified.
+  bool Seal(std::string_view plain, std::string_view associated, std::string& sealed);
+  // False when the text is malformed or was altered, sealed under another name or with other key
+  // material; plain is then unspecified.
+  bool Open(std::string_view sealed, std::string_view associated, std::string& plain);
+
+ private:
+  EVP_CIPHER_CTX* sealer_ = nullptr;
+  EVP_CIPHER_CTX* opener_ = nullptr;
+  std::vector<unsigned char> scratch_;
+};
+
+}  // namespace store

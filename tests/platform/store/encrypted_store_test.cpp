@@ -1,0 +1,274 @@
+#include "platform/store/encrypted_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "platform/engine/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/store/temp_dir.h"
+
+namespace {
+
+using store::PrefsStore;
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
+
+unsigned FileMode(const std::filesystem::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+// Runs sql against the store's file while no store has it open.
+void Exec(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+TEST(EncryptedStore, ValuesRoundTripAndSurviveReopen) {
+  TempDir dir;
+  {
+    PrefsStore prefs(dir.Path());
+    auto& s = prefs.Encrypted();
+    EXPECT_TRUE(s.Initialize());
+    EXPECT_TRUE(s.SetInt("Currency", -12));
+    EXPECT_TRUE(s.SetFloat("_MaximumSpeed", 245.75f));
+    EXPECT_TRUE(s.SetString("BodyMat", "Chrome Red"));
+    EXPECT_TRUE(s.SetString("Empty", ""));
+  }
+  PrefsStore prefs(dir.Path());
+  auto& s = prefs.Encrypted();
+  // Reading before Initialize() loads the existing key material on demand.
+  EXPECT_FALSE(s.IsInitialized());
+  EXPECT_EQ(s.GetInt("Currency"), -12);
+  EXPECT_TRUE(s.IsInitialized());
+  EXPECT_EQ(s.GetFloat("_MaximumSpeed"), 245.75f);
+  EXPECT_EQ(s.GetString("BodyMat"), "Chrome Red");
+  EXPECT_EQ(s.GetString("Empty", "default"), "");
+  EXPECT_TRUE(s.HasKey("Empty"));
+}
+
+TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryWrite) {
+  TempDir dir;
+  PrefsStore prefs(dir.Path());
+  prefs.Encrypted().SetString("Secret", "plain-words-123");
+  std::string first = prefs.Engine().GetString("Secret");
+  prefs.Encrypted().SetString("Secret", "plain-words-123");
+  std::string second = prefs.Engine().GetString("Secret");
+  EXPECT_EQ(first.rfind("v1:", 0), 0u);
+  EXPECT_NE(first, second);
+  prefs.Engine().Save();
+  EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-words-123"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir / "prefs.db-wal").find("plain-words-123"), std::string::npos);
+}
+
+struct Tamper {
+  const char* name;
+  std::function<std::string(const std::string& currency, const std::string& other)> sql;
+};
+
+class TamperedValue : public ::testing::TestWithParam<Tamper> {};
+
+// Each altered value reads as the default, is logged, and stays stored until overwritten.
+TEST_P(TamperedValue, ReadsAsDefaultAndStaysUntilOverwritten) {
+  TempDir dir;
+  std::string currency;
+  std::string other;
+  {
+    PrefsStore prefs(dir.Path());
+    prefs.Encrypted().SetInt("Currency", 5000);
+    prefs.Encrypted().SetInt("Other", 7);
+    currency = prefs.Engine().GetString("Currency");
+    other = prefs.Engine().GetString("Other");
+  }
+  Exec(dir / "prefs.db", GetParam().sql(currency, other));
+
+  engine::LogCapture log;
+  {
+    PrefsStore prefs(dir.Path());
+    EXPECT_EQ(prefs.Encrypted().GetInt("Currency", -1), -1);
+    EXPECT_EQ(prefs.Encrypted().GetString("Currency", "d"), "d");
+    EXPECT_TRUE(prefs.Encrypted().HasKey("Currency"));
+    EXPECT_EQ(prefs.Encrypted().GetInt("Other"), 7);
+    EXPECT_EQ(log.Count("Encrypted preferences: the value under \"Currency\" cannot be deciphered; it reads "
+                        "as the default"),
+              1u);
+  }
+  {
+    PrefsStore prefs(dir.Path());
+    EXPECT_TRUE(prefs.Engine().HasKey("Currency"));  // closing did not drop it
+    prefs.Encrypted().SetInt("Currency", 6000);
+  }
+  EXPECT_EQ(PrefsStore(dir.Path()).Encrypted().GetInt("Currency"), 6000);
+}
+
+std::string FlipMiddle(std::string sealed) {
+  char& c = sealed[sealed.size() / 2];
+  c = c == 'A' ? 'B' : 'A';
+  return sealed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TamperedValue,
+    ::testing::Values(
+        Tamper{"FlippedCharacter",
+               [](const std::string& c, const std::string&) {
+                 return "UPDATE prefs SET value = '" + FlipMiddle(c) + "' WHERE key = 'Currency'";
+               }},
+        Tamper{"CopiedFromAnotherKey",
+               [](const std::string&, const std::string& o) {
+                 return "UPDATE prefs SET value = '" + o + "' WHERE key = 'Currency'";
+               }},
+        Tamper{"Truncated",
+               [](const std::string& c, const std::string&) {
+                 return "UPDATE prefs SET value = '" + c.substr(0, c.size() - 8) + "' WHERE key = 'Currency'";
+               }},
+        Tamper{"PlainText",
+               [](const std::string&, const std::string&) {
+                 return std::string("UPDATE prefs SET value = '5000' WHERE key = 'Currency'");
+               }},
+        Tamper{"NotText",
+               [](const std::string&, const std::string&) {
+                 return std::string("UPDATE prefs SET value = 5000 WHERE key = 'Currency'");
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EncryptedStore, OtherKeyMaterialReadsDefaultsWithoutLosingTheValues) {
+  TempDir dir;
+  {
+    PrefsStore prefs(dir.Path());
+    prefs.Encrypted().SetInt("Currency", 900);
+  }
+  engine::LogCapture log;
+  {
+    PrefsStore prefs(dir.Path(), dir / "other.key");
+    EXPECT_EQ(prefs.Encrypted().GetInt("Currency", -1), -1);
+    EXPECT_TRUE(log.Contains("Encrypted preferences: made new key material in " + (dir / "other.key").string() +
+                             " although the store holds 1 enciphered values; they read as defaults until "
+                             "overwritten"));
+  }
+  EXPECT_EQ(PrefsStore(dir.Path()).Encrypted().GetInt("Currency"), 900);
+}
+
+TEST(EncryptedStore, RepeatedInitialiseKeepsValuesAndTheKeyFile) {
+  TempDir dir;
+  PrefsStore prefs(dir.Path());
+  auto& s = prefs.Encrypted();
+  ASSERT_TRUE(s.Initialize());
+  s.SetInt("Currency", 10);
+  const std::string key = ReadBytes(dir / "prefs.key");
+  EXPECT_EQ(key.size(), 32u);
+  EXPECT_TRUE(s.Initialize());
+  EXPECT_EQ(s.GetInt("Currency"), 10);
+  prefs.Engine().Save();
+
+  PrefsStore again(dir.Path());
+  EXPECT_TRUE(again.Encrypted().Initialize());
+  EXPECT_TRUE(again.Encrypted().Initialize());
+  EXPECT_EQ(again.Encrypted().GetInt("Currency"), 10);
+  EXPECT_EQ(ReadBytes(dir / "prefs.key"), key);
+}
+
+TEST(EncryptedStore, KeyFileIsReadableByItsOwnerOnly) {
+  TempDir dir;
+  mode_t previous = ::umask(0);
+  {
+    PrefsStore prefs(dir.Path(), dir / "keys" / "nested.key");
+    prefs.Encrypted().Initialize();
+  }
+  ::umask(previous);
+  EXPECT_EQ(FileMode(dir / "keys" / "nested.key"), 0600u);
+
+  // An existing key file that others may read is restricted, not replaced.
+  const std::string key = ReadBytes(dir / "keys" / "nested.key");
+  ::chmod((dir / "keys" / "nested.key").c_str(), 0644);
+  PrefsStore prefs(dir.Path(), dir / "keys" / "nested.key");
+  EXPECT_TRUE(prefs.Encrypted().Initialize());
+  EXPECT_EQ(FileMode(dir / "keys" / "nested.key"), 0600u);
+  EXPECT_EQ(ReadBytes(dir / "keys" / "nested.key"), key);
+}
+
+struct BadKeyFile {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+class UnusableKeyFile : public ::testing::TestWithParam<BadKeyFile> {};
+
+// The key file is never replaced: with the right file put back, every value reads again.
+TEST_P(UnusableKeyFile, IsAnErrorThatTouchesNothing) {
+  TempDir dir;
+  const std::filesystem::path keyFile = dir / "prefs.key";
+  {
+    PrefsStore prefs(dir.Path());
+    prefs.Encrypted().SetInt("Currency", 321);
+  }
+  const std::string goodKey = ReadBytes(keyFile);
+  std::filesystem::remove(keyFile);
+  GetParam().make(keyFile);
+  const bool isFile = std::filesystem::is_regular_file(keyFile);
+  const std::string badKey = isFile ? ReadBytes(keyFile) : "";
+
+  engine::LogCapture log;
+  {
+    PrefsStore prefs(dir.Path());
+    auto& s = prefs.Encrypted();
+    EXPECT_FALSE(s.Initialize());
+    EXPECT_FALSE(s.IsInitialized());
+    EXPECT_EQ(s.GetInt("Currency", -1), -1);
+    EXPECT_FALSE(s.SetInt("Currency", 1));
+    EXPECT_FALSE(s.SetString("Other", "x"));
+    EXPECT_FALSE(s.HasKey("Other"));
+  }
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("Encrypted preferences: key file " + keyFile.string(), 0), 0u);
+  EXPECT_EQ(log.Lines()[1].text,
+            "Encrypted preferences: no key material, so the write of \"Currency\" and later writes are not stored");
+  if (isFile) {
+    EXPECT_EQ(ReadBytes(keyFile), badKey);
+  }
+
+  std::filesystem::remove_all(keyFile);
+  WriteBytes(keyFile, goodKey);
+  EXPECT_EQ(PrefsStore(dir.Path()).Encrypted().GetInt("Currency"), 321);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableKeyFile,
+    ::testing::Values(BadKeyFile{"Empty", [](const auto& p) { WriteBytes(p, ""); }},
+                      BadKeyFile{"TooShort", [](const auto& p) { WriteBytes(p, std::string(31, 'k')); }},
+                      BadKeyFile{"TooLong", [](const auto& p) { WriteBytes(p, std::string(33, 'k')); }},
+                      BadKeyFile{"Directory", [](const auto& p) { std::filesystem::create_directories(p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EncryptedStore, ValueOfAnotherTypeReadsAsDefaultAndIsLoggedOnce) {
+  TempDir dir;
+  PrefsStore prefs(dir.Path());
+  auto& s = prefs.Encrypted();
+  s.SetString("BodyMat", "Gold");
+  s.SetString("Big", "2147483648");
+  engine::LogCapture log;
+  EXPECT_EQ(s.GetInt("BodyMat", 4), 4);
+  EXPECT_EQ(s.GetInt("BodyMat", 5), 5);
+  EXPECT_EQ(s.GetFloat("BodyMat", 1.5f), 1.5f);
+  EXPECT_EQ(s.GetInt("Big", -3), -3);
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                             "Encrypted preferences: the value under \"BodyMat\" is not an int; it reads as the default",
+                             "Encrypted preferences: the value under \"Big\" is not an int; it reads as the default"}));
+  s.SetErrorLogging(false);
+  s.SetString("Other", "x");
+  EXPECT_EQ(s.GetInt("Other", 1), 1);
+  EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+}  // namespace

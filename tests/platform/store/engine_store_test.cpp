@@ -1,0 +1,238 @@
+#include "platform/store/engine_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "platform/engine/log.h"
+#include "platform/store/prefs.h"
+#include "platform/store/prefs_store.h"
+#include "platform/store/temp_dir.h"
+
+namespace {
+
+using store::EngineStore;
+using store_test::FilesStartingWith;
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
+
+bool AnyErrorContains(const engine::LogCapture& log, const std::string& part) {
+  for (const engine::LogLine& line : log.Lines()) {
+    if (line.level == engine::LogLevel::Error && line.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
+  TempDir dir;
+  {
+    EngineStore s(dir / "prefs.db");
+    s.SetInt("Currency", -2147483647 - 1);
+    s.SetFloat("_FrontCamber", 0.1f);
+    s.SetString("BodyMat", std::string("Red\0Metal", 9));
+    s.SetString("Gone", "x");
+    EXPECT_TRUE(s.Save());
+    s.DeleteKey("Gone");
+  }
+  EngineStore s(dir / "prefs.db");
+  EXPECT_EQ(s.GetInt("Currency"), -2147483647 - 1);
+  EXPECT_EQ(s.GetFloat("_FrontCamber"), 0.1f);
+  EXPECT_EQ(s.GetString("BodyMat"), std::string("Red\0Metal", 9));
+  EXPECT_FALSE(s.HasKey("Gone"));
+  EXPECT_EQ(s.Keys(), (std::vector<std::string>{"BodyMat", "Currency", "_FrontCamber"}));
+}
+
+TEST(EngineStore, ReadsOfAnotherTypeOrAbsentKeyGiveTheDefault) {
+  TempDir dir;
+  EngineStore s(dir / "prefs.db");
+  s.SetString("Name", "7");
+  s.SetInt("Count", 3);
+  EXPECT_EQ(s.GetInt("Name", -1), -1);
+  EXPECT_EQ(s.GetFloat("Count", 2.5f), 2.5f);
+  EXPECT_EQ(s.GetString("Count", "d"), "d");
+  EXPECT_EQ(s.GetInt("Missing"), 0);
+  s.SetInt("Name", 9);  // a write replaces the type too
+  EXPECT_EQ(s.GetInt("Name"), 9);
+  EXPECT_EQ(s.GetString("Name", "d"), "d");
+}
+
+TEST(EngineStore, WritesReachTheFileOnlyWhenSaved) {
+  TempDir dir;
+  EngineStore writer(dir / "prefs.db");
+  writer.SetInt("A", 1);
+  EXPECT_TRUE(writer.HasPendingWrites());
+  EXPECT_FALSE(EngineStore(dir / "prefs.db").HasKey("A"));
+  EXPECT_TRUE(writer.Save());
+  EXPECT_FALSE(writer.HasPendingWrites());
+  EXPECT_EQ(EngineStore(dir / "prefs.db").GetInt("A"), 1);
+
+  writer.DeleteKey("A");
+  EXPECT_TRUE(EngineStore(dir / "prefs.db").HasKey("A"));
+  writer.Close();  // closing saves
+  EXPECT_FALSE(EngineStore(dir / "prefs.db").HasKey("A"));
+}
+
+// A writer that saves and is then killed outright must leave the saved value on disk.
+TEST(EngineStore, SavedValueSurvivesSigkillRightAfterSave) {
+  TempDir dir;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    store::PrefsStore prefs(dir.Path());
+    store::Prefs::Attach(&prefs);
+    store::Prefs::SetInt("Currency", 48250);
+    store::Prefs::Save();
+    ::raise(SIGKILL);
+    ::_exit(3);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  engine::LogCapture log;
+  store::PrefsStore prefs(dir.Path());
+  EXPECT_EQ(prefs.Encrypted().GetInt("Currency", -1), 48250);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(EngineStore, KilledWriterWithoutSaveLeavesAnOpenableFile) {
+  TempDir dir;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    EngineStore s(dir / "prefs.db");
+    s.SetInt("Saved", 1);
+    s.Save();
+    for (int i = 0; i < 200; ++i) s.SetString("Unsaved" + std::to_string(i), std::string(500, 'x'));
+    s.SetInt("Saved", 2);
+    ::raise(SIGKILL);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  engine::LogCapture log;
+  EngineStore s(dir / "prefs.db");
+  EXPECT_TRUE(s.IsPersistent());
+  EXPECT_EQ(s.GetInt("Saved"), 1);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.damaged-").empty());
+}
+
+// Builds a store of several pages and returns the bytes of its file.
+std::string SavedStoreBytes(const std::filesystem::path& file) {
+  {
+    EngineStore s(file);
+    for (int i = 0; i < 300; ++i) s.SetString("key" + std::to_string(i), std::string(200, 'v'));
+    s.Save();
+  }
+  return ReadBytes(file);
+}
+
+struct DamageCase {
+  const char* name;
+  // Makes the damaged file from the bytes of a healthy one.
+  std::string (*damage)(const std::string& healthy);
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFile, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "prefs.db";
+  const std::string damaged = GetParam().damage(SavedStoreBytes(file));
+  WriteBytes(file, damaged);
+  WriteBytes(dir / "prefs.db-wal", "stale wal bytes");
+
+  engine::LogCapture log;
+  {
+    EngineStore s(file);
+    EXPECT_TRUE(s.IsPersistent());
+    EXPECT_TRUE(s.Keys().empty());
+    EXPECT_EQ(s.GetInt("key1", -1), -1);
+    s.SetInt("fresh", 5);
+    EXPECT_TRUE(s.Save());
+  }
+  EXPECT_TRUE(AnyErrorContains(log, "is damaged"));
+
+  auto aside = FilesStartingWith(dir.Path(), "prefs.db.damaged-");
+  std::filesystem::path moved;
+  for (const auto& p : aside) {
+    if (p.string().find("-wal") == std::string::npos && p.string().find("-shm") == std::string::npos) moved = p;
+  }
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(ReadBytes(moved), damaged);
+  EXPECT_EQ(ReadBytes(moved.string() + "-wal"), "stale wal bytes");
+  EXPECT_EQ(EngineStore(file).GetInt("fresh"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    ::testing::Values(
+        DamageCase{"RandomBytes",
+                   [](const std::string&) {
+                     std::mt19937 rng(7);
+                     std::string bytes(8192, '\0');
+                     for (char& c : bytes) c = static_cast<char>(rng());
+                     return bytes;
+                   }},
+        DamageCase{"TextFile", [](const std::string&) { return std::string("not a database at all\n"); }},
+        DamageCase{"TruncatedToHalf",
+                   [](const std::string& healthy) { return healthy.substr(0, healthy.size() / 2); }},
+        DamageCase{"PageOverwritten",
+                   [](const std::string& healthy) {
+                     std::string bytes = healthy;
+                     for (std::size_t i = 4096 + 8; i < 4096 * 2; ++i) bytes[i] = static_cast<char>(0xA5);
+                     return bytes;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineStore, FileThatCannotBeOpenedIsLeftAloneAndKeptInMemory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "prefs.db");  // a directory where the file should be
+  engine::LogCapture log;
+  EngineStore s(dir / "prefs.db");
+  EXPECT_FALSE(s.IsPersistent());
+  EXPECT_TRUE(AnyErrorContains(log, "could not be opened"));
+  s.SetInt("A", 1);
+  EXPECT_EQ(s.GetInt("A"), 1);
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.db"));
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.damaged-").empty());
+}
+
+TEST(EngineStore, RowsItCannotRepresentReadAsAbsentAndStayInTheFile) {
+  TempDir dir;
+  { EngineStore s(dir / "prefs.db"); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES ('Big', 5000000000), ('Blob', x'00ff'), ('Null', NULL),"
+                         " ('Ok', 4)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  engine::LogCapture log;
+  {
+    EngineStore s(dir / "prefs.db");
+    EXPECT_EQ(s.Keys(), std::vector<std::string>{"Ok"});
+    s.SetInt("Other", 1);
+  }
+  EXPECT_EQ(log.Lines().size(), 3u);
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 5);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "platform/store/prefs_admin.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/engine/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/store/temp_dir.h"
+
+namespace {
+
+using store_test::TempDir;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunPrefs(const TempDir& dir, std::vector<std::string> args, const std::filesystem::path& keyFile = {}) {
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = store::PrefsAdmin::Run(dir.Path(), keyFile, args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(PrefsAdmin, SetGetListAndDeleteWorkOnTheStoredValues) {
+  TempDir dir;
+  EXPECT_EQ(RunPrefs(dir, {"set", "int", "Currency", "-250"}).status, 0);
+  EXPECT_EQ(RunPrefs(dir, {"set", "float", "Car1_MaximumSpeed", "212.5"}).status, 0);
+  EXPECT_EQ(RunPrefs(dir, {"set", "string", "force_update", "1.5 beta"}).status, 0);
+
+  EXPECT_EQ(store::PrefsStore(dir.Path()).Encrypted().GetInt("Currency"), -250);
+  Outcome get = RunPrefs(dir, {"get", "force_update"});
+  EXPECT_EQ(get.status, 0);
+  EXPECT_EQ(get.out, "1.5 beta\n");
+  Outcome list = RunPrefs(dir, {"list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "Car1_MaximumSpeed = 212.5\nCurrency = -250\nforce_update = 1.5 beta\n");
+
+  EXPECT_EQ(RunPrefs(dir, {"delete", "Currency"}).status, 0);
+  EXPECT_FALSE(store::PrefsStore(dir.Path()).Engine().HasKey("Currency"));
+  Outcome again = RunPrefs(dir, {"delete", "Currency"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "prefs: no value is stored under \"Currency\"\n");
+}
+
+TEST(PrefsAdmin, BadUsageIsExitTwoWithAClearMessage) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  };
+  const std::vector<Case> cases = {
+      {{}, "prefs: no command given"},
+      {{"show"}, "prefs: unknown command \"show\""},
+      {{"get"}, "prefs: \"get\" takes 1 argument(s)"},
+      {{"set", "int", "Currency"}, "prefs: \"set\" takes 3 argument(s)"},
+      {{"set", "bool", "Currency", "1"}, "prefs: unknown type \"bool\" (int, float or string)"},
+      {{"set", "int", "Currency", "12abc"}, "prefs: \"12abc\" is not an int (32-bit whole number)"},
+      {{"set", "int", "Currency", "3000000000"}, "prefs: \"3000000000\" is not an int (32-bit whole number)"},
+      {{"set", "int", "Currency", ""}, "prefs: \"\" is not an int (32-bit whole number)"},
+      {{"set", "float", "Speed", "fast"}, "prefs: \"fast\" is not a float"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunPrefs(dir, c.args);
+    EXPECT_EQ(o.status, 2) << c.firstLine;
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstLine);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db"));
+}
+
+TEST(PrefsAdmin, ReadingNeverCreatesAStoreOrKeyMaterial) {
+  TempDir dir;
+  Outcome list = RunPrefs(dir, {"list"});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_EQ(list.err, "prefs: there is no preferences store at " + (dir / "prefs.db").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db"));
+
+  RunPrefs(dir, {"set", "int", "Currency", "5"});
+  std::filesystem::remove(dir / "prefs.key");
+  Outcome blind = RunPrefs(dir, {"list"});
+  EXPECT_EQ(blind.out, "Currency (cannot be deciphered)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.key"));
+  EXPECT_EQ(RunPrefs(dir, {"get", "Currency"}).status, 1);
+}
+
+TEST(PrefsAdmin, ListShowsValuesThatCannotBeDeciphered) {
+  TempDir dir;
+  RunPrefs(dir, {"set", "int", "Currency", "5"});
+  {
+    store::PrefsStore prefs(dir.Path());
+    prefs.Engine().SetString("Broken", "v1:AAAA");
+  }
+  engine::LogCapture log;
+  Outcome list = RunPrefs(dir, {"list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "Broken (cannot be deciphered)\nCurrency = 5\n");
+  Outcome get = RunPrefs(dir, {"get", "Broken"});
+  EXPECT_EQ(get.status, 1);
+  EXPECT_EQ(get.err, "prefs: the value under \"Broken\" cannot be deciphered\n");
+}
+
+TEST(PrefsAdmin, UsesTheGivenKeyFile) {
+  TempDir dir;
+  EXPECT_EQ(RunPrefs(dir, {"set", "int", "Currency", "8"}, dir / "elsewhere.key").status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere.key"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.key"));
+  EXPECT_EQ(RunPrefs(dir, {"get", "Currency"}, dir / "elsewhere.key").out, "8\n");
+}
+
+}  // namespace
