@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -12,8 +15,19 @@ namespace store {
 namespace {
 
 constexpr std::string_view kVersion = "v1:";
-constexpr int kNonceBytes = 12;
-constexpr int kTagBytes = 16;
+
+// Counts forks in this process's line: a child sees a value its parent never had.
+std::atomic<unsigned> forkGeneration{0};
+
+unsigned CurrentForkGeneration() {
+  static const bool registered = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forkGeneration.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)registered;
+  return forkGeneration.load(std::memory_order_relaxed);
+}
+constexpr std::size_t kTagBytes = 16;
 // Far above any preference value; keeps every length inside OpenSSL's int arguments.
 constexpr std::size_t kMaxPlainBytes = INT_MAX / 4;
 
@@ -51,12 +65,30 @@ EVP_CIPHER_CTX* MakeContext(const ValueCipher::Key& key, bool encrypt) {
 }  // namespace
 
 ValueCipher::ValueCipher(const Key& key)
-    : sealer_(MakeContext(key, true)), opener_(MakeContext(key, false)) {}
+    : sealer_(MakeContext(key, true)), opener_(MakeContext(key, false)) {
+  CurrentForkGeneration();  // registers the fork handler before any nonce is drawn
+}
+
+bool ValueCipher::NextNonce(unsigned char* nonce) {
+  unsigned generation = CurrentForkGeneration();
+  if (generation != forkGeneration_) noncesLeft_ = 0;
+  if (noncesLeft_ == 0) {
+    if (RAND_bytes(nonces_.data(), static_cast<int>(nonces_.size())) != 1) return false;
+    noncesLeft_ = kNoncesPerBatch;
+    forkGeneration_ = generation;
+  }
+  --noncesLeft_;
+  unsigned char* next = nonces_.data() + noncesLeft_ * kNonceBytes;
+  std::memcpy(nonce, next, kNonceBytes);
+  std::memset(next, 0, kNonceBytes);
+  return true;
+}
 
 ValueCipher::~ValueCipher() {
   EVP_CIPHER_CTX_free(sealer_);
   EVP_CIPHER_CTX_free(opener_);
   if (!scratch_.empty()) OPENSSL_cleanse(scratch_.data(), scratch_.size());
+  OPENSSL_cleanse(nonces_.data(), nonces_.size());
 }
 
 bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std::string& sealed) {
@@ -69,7 +101,7 @@ bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std:
 
   int len = 0;
   int tail = 0;
-  if (RAND_bytes(nonce, kNonceBytes) != 1) return false;
+  if (!NextNonce(nonce)) return false;
   if (EVP_EncryptInit_ex(sealer_, nullptr, nullptr, nullptr, nonce) != 1) return false;
   if (EVP_EncryptUpdate(sealer_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
     return false;

@@ -4,6 +4,8 @@
 // not open), a 128-bit tag (an altered value does not open).
 //
 // Sealed form, plain text so it can live in a string column: "v1:" + base64(nonce | ciphertext | tag).
+// Nonces are drawn from the generator 64 at a time (one call costs about as much as the whole rest of
+// a write); a forked child discards the batch it inherited, so two processes never share a nonce.
 // Not thread-safe: one cipher per store, used from the main thread.
 #include <array>
 #include <cstddef>
@@ -32,9 +34,17 @@ class ValueCipher {
   bool Open(std::string_view sealed, std::string_view associated, std::string& plain);
 
  private:
+  bool NextNonce(unsigned char* nonce);
+
+  static constexpr std::size_t kNonceBytes = 12;
+  static constexpr std::size_t kNoncesPerBatch = 64;
+
   EVP_CIPHER_CTX* sealer_ = nullptr;
   EVP_CIPHER_CTX* opener_ = nullptr;
   std::vector<unsigned char> scratch_;
+  std::array<unsigned char, kNonceBytes * kNoncesPerBatch> nonces_{};
+  std::size_t noncesLeft_ = 0;
+  unsigned forkGeneration_ = 0;  // of the process that drew nonces_
 };
 
 }  // namespace store
