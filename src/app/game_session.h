@@ -1,0 +1,83 @@
+#pragma once
+// One run of the game: the settings, the services behind the game's interfaces, the engine with the
+// build registered, and an orderly shutdown.
+//
+// Lifetime: services outlive the scene graph (components unsubscribe from them when they go), and
+// the engine's task pool is joined before the services its work uses are destroyed:
+//   shutdown = destroy every object (OnDisable/OnDestroy) → destroy the engine (joins the pool)
+//              → destroy the services (the store saves as it closes).
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+
+namespace store {
+class PrefsStore;
+}
+namespace services {
+class RemoteConfigClient;
+class LocalPushClient;
+class SandboxStore;
+class SandboxPrimaryAds;
+class SandboxRewardedVideo;
+}  // namespace services
+
+namespace app {
+
+struct SessionOptions {
+  engine::Settings settings;  // fully resolved: defaults, file, overrides
+};
+
+// Resolves the data directory: the dataDir setting, else $XDG_DATA_HOME/nightlane, else
+// ~/.local/share/nightlane.
+std::filesystem::path ResolveDataDir(const engine::Settings& settings);
+// The remote-config address: the remoteConfigUrl setting, else the file shipped in content/.
+std::string ResolveRemoteConfigUrl(const engine::Settings& settings);
+
+class GameSession {
+ public:
+  explicit GameSession(engine::Settings settings);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Registers the build and loads the splash scene.
+  void Boot();
+  void Shutdown();
+
+  engine::Engine& engine() { return *engine_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  services::SandboxStore& sandboxStore() { return *sandboxStore_; }
+  services::SandboxPrimaryAds& primaryAds() { return *primaryAds_; }
+  services::SandboxRewardedVideo& secondaryAds() { return *secondaryAds_; }
+  services::LocalPushClient& push() { return *push_; }
+  // Whether a line equal to text was logged since the session started (for `expect log`).
+  bool Logged(std::string_view text) const;
+
+ private:
+  std::filesystem::path dataDir_;
+  mutable std::mutex logMutex_;  // lines arrive from pool and network threads too
+  std::vector<std::string> logLines_;
+  engine::LogSink previousSink_;
+  std::unique_ptr<store::PrefsStore> prefs_;
+  std::unique_ptr<services::LocalPushClient> push_;
+  std::unique_ptr<services::SandboxRewardedVideo> secondaryAds_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<services::RemoteConfigClient> remoteConfig_;
+  std::unique_ptr<services::SandboxStore> sandboxStore_;
+  std::unique_ptr<services::SandboxPrimaryAds> primaryAds_;
+  bool pushRegistered_ = false;
+  bool shutDown_ = false;
+
+ public:
+  // The push client registers on the first frame, after the splash's components subscribed.
+  void AfterFrame();
+};
+
+}  // namespace app

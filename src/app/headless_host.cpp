@@ -1,0 +1,44 @@
+#include "app/headless_host.h"
+
+#include <cmath>
+#include <thread>
+
+namespace app {
+
+void HeadlessHost::Pace() {
+  bool busy = session_.engine().BackgroundBusy();
+  if (!realtime_ && !busy) {
+    pacing_ = false;
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (!pacing_) {
+    pacing_ = true;
+    paceStart_ = now;
+    pacedSteps_ = 0;
+  }
+  ++pacedSteps_;
+  auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(static_cast<double>(pacedSteps_) * kStep));
+  if (due > now) std::this_thread::sleep_until(due);
+}
+
+void HeadlessHost::Step() {
+  Pace();
+  session_.engine().Tick(kStep);
+  session_.AfterFrame();
+}
+
+void HeadlessHost::Frames(std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n && !QuitRequested(); ++i) Step();
+}
+
+void HeadlessHost::Advance(double seconds) {
+  if (seconds <= 0) return;
+  auto steps = static_cast<std::uint64_t>(std::ceil(seconds / kStep - 1e-6));
+  Frames(steps);
+}
+
+bool HeadlessHost::QuitRequested() { return session_.engine().app().quitRequested(); }
+
+}  // namespace app

@@ -1,0 +1,127 @@
+// Runs every tests/e2e/*.nls script through the real `nightlane` executable, each on a fresh data
+// directory, with the web root pointed at a loopback server so the shop's reachability check
+// succeeds. A script's lines "#! set key=value" become --set overrides.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Scripts() {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(fs::path(NIGHTLANE_TESTS_DIR) / "e2e"))
+    if (entry.path().extension() == ".nls") out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct RunOutput {
+  int status;
+  std::string output;
+};
+
+RunOutput RunNightlane(const std::vector<std::string>& args) {
+  std::string cmd = Quote(NIGHTLANE_BINARY);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " </dev/null 2>&1";
+  RunOutput r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class WebRoot {
+ public:
+  WebRoot() {
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~WebRoot() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class E2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2E, ScriptPasses) {
+  fs::path script = fs::path(NIGHTLANE_TESTS_DIR) / "e2e" / GetParam();
+  fs::path dataDir = fs::temp_directory_path() / ("nightlane-e2e-" + std::to_string(::getpid()) + "-" + GetParam());
+  fs::remove_all(dataDir);
+  WebRoot web;
+  std::vector<std::string> args = {"play", "--data-dir", dataDir.string(), "--script", script.string(),
+                                   "--set", "websiteUrl=" + web.Url(), "--set", "randomSeed=7"};
+  std::ifstream in(script);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("#! set ", 0) == 0) {
+      args.push_back("--set");
+      args.push_back(line.substr(7));
+    }
+  RunOutput r = RunNightlane(args);
+  EXPECT_EQ(r.status, 0) << r.output;
+  fs::remove_all(dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, E2E, ::testing::ValuesIn(Scripts()), [](const auto& info) {
+  std::string name = fs::path(info.param).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-err-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* script;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"wait 1\nfly away\n", 2, "bad.nls:2: unknown command \"fly\""},
+      {"wait x\n", 2, "bad.nls:1: wait SECONDS must be a number, got \"x\""},
+      {"# only a comment\nexpect scene 3\n", 1, "bad.nls:2: expect scene: expected 3"},
+      {"press NoSuchButton\n", 2, "bad.nls:1: no object \"NoSuchButton\""},
+      {"expect text FadeImage = x\n", 2, "bad.nls:1: \"FadeImage\" shows no text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::path file = dir / "bad.nls";
+    std::ofstream(file) << c.script;
+    RunOutput r = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--script", file.string()});
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  RunOutput bad = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", "graphicsTier=high"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("setting \"graphicsTier\""), std::string::npos) << bad.output;
+  fs::remove_all(dir);
+}
+
+}  // namespace
