@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/engine/engine.h"
+#include "platform/engine/task.h"
 #include "platform/http/http_client.h"
 
 namespace {
@@ -52,4 +54,22 @@ std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double time
   std::string block(WholeCharacters(body, kReadBlockSize));
   block.resize(kReadBlockSize, '\0');
   return block;
+}
+
+engine::Routine UtilsHelper::CheckInternetConnection(std::function<void(bool)> action) {
+  co_await engine::WaitSeconds{0.5f};
+
+  engine::Engine& e = engine::Engine::Current();
+  const std::string address = e.settings().GetString("websiteUrl");
+  const double timeoutSeconds = e.settings().GetDouble("httpTimeoutSeconds");
+  // The task's state is shared with the pool thread; the routine frame may be destroyed while the
+  // fetch is still running, and nothing of the frame is captured by the work.
+  const engine::Task<std::string> fetch =
+      engine::RunOnPool(e.tasks(), [address, timeoutSeconds] { return GetHtmlFromUri(address, timeoutSeconds); });
+  // A named awaiter: GCC 12 mishandles a temporary with a capturing lambda in a co_await operand.
+  engine::WaitUntil fetched{[fetch] { return fetch.IsCompleted(); }};
+  co_await fetched;
+
+  const std::string HtmlText = fetch.Result().value_or(std::string());
+  action(!HtmlText.empty());
 }
