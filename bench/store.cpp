@@ -5,6 +5,8 @@
 // The store lives under the system temp dir (NIGHTLANE_BENCH_DIR overrides it), so commit times
 // are those of that file system.
 #include <benchmark/benchmark.h>
+
+#include "support/alloc_counter.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-std::atomic<long> allocations{0};
+using bench_support::allocations;
 
 std::filesystem::path BenchDir(const char* name) {
   const char* root = std::getenv("NIGHTLANE_BENCH_DIR");
@@ -59,7 +61,7 @@ void BM_PrefsGetInt(benchmark::State& state) {
   const std::string key = "Currency";
   store::Prefs::SetInt(key, 48250);
   store::Prefs::GetInt(key);  // first read fills the cache
-  long before = allocations.load();
+  long long before = allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(store::Prefs::GetInt(key));
   CountAllocations(state, before);
 }
@@ -73,7 +75,7 @@ void BM_PrefsSetIntWithOneSubscriber(benchmark::State& state) {
   const std::string key = "Currency";
   int value = 0;
   store::Prefs::SetInt(key, 1000000);  // first write makes the entries
-  long before = allocations.load();
+  long long before = allocations.load();
   for (auto _ : state) store::Prefs::SetInt(key, ++value % 1000000);
   CountAllocations(state, before);
   benchmark::DoNotOptimize(label.shown);
@@ -141,13 +143,5 @@ void BM_PrefsSaveOnePendingWrite(benchmark::State& state) {
 BENCHMARK(BM_PrefsSaveOnePendingWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
