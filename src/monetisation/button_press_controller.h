@@ -1,0 +1,10 @@
+#pragma once
+// The rewarded-video button's handler.
+#include "platform/engine/component.h"
+
+class ButtonPressController : public engine::Behaviour<ButtonPressController> {
+ public:
+  bool WantsUpdate() const override { return false; }
+  // Asks AdManager::adinstance for a video; nothing when there is no ad manager.
+  void AdBtnPressed();
+};

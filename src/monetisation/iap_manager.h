@@ -1,0 +1,78 @@
+#pragma once
+// The coin-pack seller: registers the three consumable packs with the purchasing SDK, answers
+// price queries for the shop panel, starts purchases and hears the SDK's store callbacks.
+//
+// State is class-wide (every manager shares it):
+//   uninitialised  m_StoreController null       -> initialising: Start of a manager
+//   initialising   the SDK was asked            -> initialised: OnInitialized
+//                                               -> uninitialised: OnInitializeFailed (no retry
+//                                                  until another manager starts)
+//   initialised    both handles set             final for the run
+//
+// The SDK is handed one process-wide listener that forwards to these class-wide handlers, not a
+// manager component: the store keeps its listener for the whole run, and a component can be
+// destroyed before that.
+//
+// The handles point into the purchasing backend that delivered them. They read as absent once that
+// backend is no longer the installed one; a host that replaces its backend, or a test between
+// cases, may also call ResetStoreHandles(). Main thread only.
+#include <optional>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/services/purchasing.h"
+
+class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreListener {
+ public:
+  // The store product identifiers, the same on every store.
+  static inline const std::string PRODUCT_BUY_CoinPack_1 = "com.vexlomstudio.nightlane.10kcoins";
+  static inline const std::string PRODUCT_BUY_CoinPack_2 = "com.vexlomstudio.nightlane.25kcoins";
+  static inline const std::string PRODUCT_BUY_CoinPack_3 = "com.vexlomstudio.nightlane.65kcoins";
+
+  // The current manager: the last one created; null once it is destroyed.
+  static IAPManager* Instance();
+  static void SetInstance(IAPManager* manager);
+
+  void Awake() override;
+  // Keeps the object across scene loads; initialises unless the store is already initialised.
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+
+  // Registers the packs and asks the SDK to initialise; no effect when already initialised.
+  void InitializePurchasing();
+  // coinPackid is a product identifier (PRODUCT_BUY_CoinPack_N); anything else, or nullopt, does
+  // nothing and logs nothing.
+  void BuyCoin(const std::optional<std::string>& coinPackid);
+  void BuyCoin(const std::string* coinPackid);
+  // The store's localised price text; nullopt (logged at error level) before initialisation or for
+  // a product the store does not list.
+  std::optional<std::string> GetProductLocalizedPrice(const std::string& productId) const;
+  // Apple platforms only; elsewhere logs that it is not supported.
+  void RestorePurchases();
+
+  // Store listener. Handled class-wide; the store itself calls the process-wide listener.
+  void OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) override;
+  void OnInitializeFailed(services::InitializationFailureReason reason) override;
+  // Credits a pack through IAPModal::Instance() and answers Complete (also for a product that is
+  // no pack). With no IAPModal to credit a pack, logs an error and answers Pending so the store
+  // delivers the purchase again.
+  services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override;
+  void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) override;
+
+  // Forgets the store handles (the state becomes uninitialised).
+  static void ResetStoreHandles();
+
+ private:
+  class ClassListener;
+  static services::StoreListener& Listener();
+
+  static bool IsInitialized();
+  void BuyProductID(const std::string& productId);
+
+  static inline engine::Ref<IAPManager> instance_;
+  static inline services::StoreController* m_StoreController = nullptr;
+  static inline services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
+  // The backend installed when the handles arrived; the handles are valid while it stays installed.
+  static inline services::PurchasingBackend* handlesBackend_ = nullptr;
+};

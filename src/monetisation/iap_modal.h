@@ -1,0 +1,27 @@
+#pragma once
+// Credits purchased coin packs: adds the pack's stored amount to the balance and saves at once, so
+// a purchase the store counts as complete is already on disk.
+#include <optional>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+class IAPModal : public engine::Behaviour<IAPModal> {
+ public:
+  // The last crediting component created; null once it is destroyed.
+  static IAPModal* Instance();
+  static void SetInstance(IAPModal* modal);
+
+  void Awake() override;
+  bool WantsUpdate() const override { return false; }
+
+  // Forwards to IAPManager::Instance()->BuyCoin (nothing when there is no manager).
+  void BuyCoin(const std::optional<std::string>& id);
+  // coinPackid is "BUY_CoinPack_1".."BUY_CoinPack_3"; anything else, or nullopt, is ignored.
+  // Main thread only (it writes the preferences store).
+  void PurchasedCoinPack(const std::optional<std::string>& coinPackid);
+
+ private:
+  static inline engine::Ref<IAPModal> instance_;
+};
