@@ -1,0 +1,50 @@
+#pragma once
+// The racing template's per-car upgrade state: speed, handling and brake levels (0..kMaxLevel) and
+// the siren, NOS and turbo extras, stored under the car's object name followed by the suffixes of
+// PrefsEncryptedKeys ("SpeedLevel", "Siren", ...).
+//
+// Stored form: the template writes its per-car values without the int-change notification, so no
+// balance display reacts to them. Flags go through Prefs::SetFlag (1/0); levels are written as the
+// same decimal text an int write stores (Prefs::SetString), which Prefs::GetInt reads back. Values
+// are loaded when the component wakes and saved by Save(); a level outside 0..kMaxLevel in the store
+// is clamped when loaded.
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace racing {
+
+class ModApplier : public engine::Behaviour<ModApplier> {
+ public:
+  static constexpr int kMaxLevel = 5;
+  // Gain of one level over the car's own figure: +5% each.
+  static constexpr float kLevelGain = 0.05f;
+
+  int speedLevel = 0;
+  int handlingLevel = 0;
+  int brakeLevel = 0;
+  bool sirenBought = false;
+  bool sirenAttached = false;  // mounted on the car
+  bool nosBought = false;
+  bool turboBought = false;
+
+  void Awake() override;
+
+  // The base of this car's keys: its object name.
+  const std::string& KeyBase() const { return name(); }
+  void Load();
+  void Save() const;
+  // Sets the car's VehicleController figures from its own figures and the levels.
+  void ApplyPerformance();
+
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  // The car's own figures, taken from its VehicleController the first time the component wakes.
+  bool baseTaken_ = false;
+  float baseMaximumSpeed_ = 0;
+  float baseHandling_ = 0;
+  float baseMaximumBrake_ = 0;
+};
+
+}  // namespace racing

@@ -1,0 +1,68 @@
+#include "platform/racing/mod_handler.h"
+
+#include "platform/engine/engine.h"
+#include "platform/racing/garage_view.h"
+#include "platform/racing/mod_applier.h"
+#include "platform/racing/vehicle_controller.h"
+
+namespace racing {
+
+ModApplier* ModHandler::FindShownCar() {
+  engine::Engine& e = engine();
+  if (const GarageView* garage = e.FindObjectOfType<GarageView>()) {
+    const int index = garage->GarageCarIndex();
+    const auto& appliers = garage->GarageModAppliers();
+    const auto& controllers = garage->GarageCarControllers();
+    const bool inRange = index >= 0 && static_cast<std::size_t>(index) < appliers.size();
+    currentApplier.Reset(inRange ? appliers[static_cast<std::size_t>(index)].Get() : nullptr);
+    currentController.Reset(inRange && static_cast<std::size_t>(index) < controllers.size()
+                                ? controllers[static_cast<std::size_t>(index)].Get()
+                                : nullptr);
+  } else {
+    ModApplier* applier = e.FindObjectOfType<ModApplier>();
+    currentApplier.Reset(applier);
+    currentController.Reset(applier ? applier->GetComponent<VehicleController>() : nullptr);
+  }
+  return currentApplier.Get();
+}
+
+void ModHandler::VisitRefs(engine::RefVisitor& v) {
+  v(currentApplier);
+  v(currentController);
+}
+
+void ModHandler::RaiseLevel(int ModApplier::*level) {
+  ModApplier* applier = FindShownCar();
+  if (applier == nullptr) return;
+  if (applier->*level < ModApplier::kMaxLevel) ++(applier->*level);
+  applier->ApplyPerformance();
+  applier->Save();
+}
+
+void ModHandler::UpgradeSpeed() { RaiseLevel(&ModApplier::speedLevel); }
+void ModHandler::UpgradeHandling() { RaiseLevel(&ModApplier::handlingLevel); }
+void ModHandler::UpgradeBrake() { RaiseLevel(&ModApplier::brakeLevel); }
+
+void ModHandler::UpgradeSiren() {
+  ModApplier* applier = FindShownCar();
+  if (applier == nullptr) return;
+  applier->sirenBought = true;
+  applier->sirenAttached = !applier->sirenAttached;
+  applier->Save();
+}
+
+void ModHandler::UpgradeNOS() {
+  if (ModApplier* applier = FindShownCar()) {
+    applier->nosBought = true;
+    applier->Save();
+  }
+}
+
+void ModHandler::UpgradeTurbo() {
+  if (ModApplier* applier = FindShownCar()) {
+    applier->turboBought = true;
+    applier->Save();
+  }
+}
+
+}  // namespace racing

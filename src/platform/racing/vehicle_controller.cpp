@@ -1,0 +1,10 @@
+#include "platform/racing/vehicle_controller.h"
+
+namespace racing {
+
+void VehicleController::KillEngine() {
+  engineRunning = false;
+  currentGear = 0;
+}
+
+}  // namespace racing
