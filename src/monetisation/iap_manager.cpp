@@ -1,20 +1,196 @@
 #include "monetisation/iap_manager.h"
 
+#include <array>
+
+#include "monetisation/credited_transactions.h"
+#include "monetisation/iap_modal.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+struct CoinPack {
+  const std::string& productId;
+  const char* packId;  // what IAPModal credits
+};
+
+const std::array<CoinPack, 3>& CoinPacks() {
+  static const std::array<CoinPack, 3> packs{{
+      {IAPManager::PRODUCT_BUY_CoinPack_1, "BUY_CoinPack_1"},
+      {IAPManager::PRODUCT_BUY_CoinPack_2, "BUY_CoinPack_2"},
+      {IAPManager::PRODUCT_BUY_CoinPack_3, "BUY_CoinPack_3"},
+  }};
+  return packs;
+}
+
+// Ordinal, case-sensitive, in pack order.
+const CoinPack* PackFor(const std::string& productId) {
+  for (const CoinPack& pack : CoinPacks())
+    if (pack.productId == productId) return &pack;
+  return nullptr;
+}
+
+}  // namespace
+
+// The listener the store keeps for the whole run: every call goes to the class-wide handlers,
+// which need no manager component.
+class IAPManager::ClassListener final : public services::StoreListener {
+ public:
+  void OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) override {
+    HandleInitialized(controller, extensions);
+  }
+  void OnInitializeFailed(services::InitializationFailureReason reason) override { HandleInitializeFailed(reason); }
+  services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override {
+    return HandlePurchase(e);
+  }
+  void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) override {
+    HandlePurchaseFailed(product, reason);
+  }
+};
+
+services::StoreListener& IAPManager::Listener() {
+  static ClassListener listener;
+  return listener;
+}
+
 IAPManager* IAPManager::Instance() { return instance_.Get(); }
 void IAPManager::SetInstance(IAPManager* manager) { instance_.Reset(manager); }
+
 void IAPManager::Awake() { SetInstance(this); }
-void IAPManager::Start() {}
-void IAPManager::InitializePurchasing() {}
-void IAPManager::BuyCoin(const std::optional<std::string>&) {}
+
+void IAPManager::Start() {
+  engine().DontDestroyOnLoad(gameObject());
+  if (!IsInitialized()) InitializePurchasing();
+}
+
+bool IAPManager::IsInitialized() {
+  if (m_StoreController && handlesBackend_ != services::Purchasing::Installed()) ResetStoreHandles();
+  return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
+}
+
+void IAPManager::ResetStoreHandles() {
+  m_StoreController = nullptr;
+  m_StoreExtensionProvider = nullptr;
+  handlesBackend_ = nullptr;
+}
+
+void IAPManager::InitializePurchasing() {
+  if (IsInitialized()) return;
+  auto builder = services::ConfigurationBuilder::Instance(services::StandardPurchasingModule::Instance());
+  for (const CoinPack& pack : CoinPacks()) builder.AddProduct(pack.productId, services::ProductType::Consumable);
+  services::Purchasing::Initialize(&Listener(), builder);
+}
+
+void IAPManager::BuyCoin(const std::optional<std::string>& coinPackid) {
+  if (!coinPackid) return;
+  if (const CoinPack* pack = PackFor(*coinPackid)) BuyProductID(pack->productId);
+}
+
 void IAPManager::BuyCoin(const std::string* coinPackid) {
-  BuyCoin(coinPackid ? std::optional<std::string>(*coinPackid) : std::nullopt);
+  if (coinPackid) BuyCoin(std::optional<std::string>(*coinPackid));
 }
-std::optional<std::string> IAPManager::GetProductLocalizedPrice(const std::string&) const { return std::nullopt; }
-void IAPManager::RestorePurchases() {}
-void IAPManager::OnInitialized(services::StoreController*, services::ExtensionProvider*) {}
-void IAPManager::OnInitializeFailed(services::InitializationFailureReason) {}
-services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::PurchaseEventArgs&) {
-  return services::PurchaseProcessingResult::Pending;
+
+void IAPManager::BuyProductID(const std::string& productId) {
+  if (!IsInitialized()) {
+    engine::Log::Info("BuyProductID FAIL. Not initialized.");
+    return;
+  }
+  const services::Product* product = m_StoreController->Products().WithID(productId);
+  if (product && product->availableToPurchase) {
+    engine::Log::Info("Purchasing product asychronously: '" + product->definition.id + "'");
+    m_StoreController->InitiatePurchase(*product);
+    return;
+  }
+  engine::Log::Info(productId);
+  engine::Log::Info(
+      "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
 }
-void IAPManager::OnPurchaseFailed(const services::Product&, services::PurchaseFailureReason) {}
-void IAPManager::ResetStoreHandles() {}
+
+std::optional<std::string> IAPManager::GetProductLocalizedPrice(const std::string& productId) const {
+  if (!IsInitialized()) {
+    engine::Log::Error("IAP is not initialized. Must be initialized first");
+    return std::nullopt;
+  }
+  const services::Product* product = m_StoreController->Products().WithID(productId);
+  if (!product) {
+    engine::Log::Error("Product NOT FOUND from give product id: " + productId);
+    return std::nullopt;
+  }
+  return product->metadata.localizedPriceString;
+}
+
+void IAPManager::RestorePurchases() {
+  if (!IsInitialized()) {
+    engine::Log::Info("RestorePurchases FAIL. Not initialized.");
+    return;
+  }
+  const engine::Application& app = engine().app();
+  if (!app.isApplePlatform()) {
+    engine::Log::Info("RestorePurchases FAIL. Not supported on this platform. Current = " + app.platform());
+    return;
+  }
+  engine::Log::Info("RestorePurchases started ...");
+  services::AppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions();
+  if (!apple) {
+    engine::Log::Error("RestorePurchases FAIL. The store offers no Apple extension on " + app.platform());
+    return;
+  }
+  apple->RestoreTransactions([](bool result) {
+    engine::Log::Info(std::string("RestorePurchases continuing: ") + (result ? "True" : "False") +
+                      ". If no further messages, no purchases available to restore.");
+  });
+}
+
+void IAPManager::OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
+  HandleInitialized(controller, extensions);
+}
+
+void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) { HandleInitializeFailed(reason); }
+
+services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::PurchaseEventArgs& e) {
+  return HandlePurchase(e);
+}
+
+void IAPManager::OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {
+  HandlePurchaseFailed(product, reason);
+}
+
+void IAPManager::HandleInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
+  engine::Log::Info("OnInitialized: PASS");
+  m_StoreController = controller;
+  m_StoreExtensionProvider = extensions;
+  handlesBackend_ = services::Purchasing::Installed();
+}
+
+void IAPManager::HandleInitializeFailed(services::InitializationFailureReason reason) {
+  engine::Log::Info("OnInitializeFailed InitializationFailureReason:" + std::string(services::ToString(reason)));
+}
+
+services::PurchaseProcessingResult IAPManager::HandlePurchase(const services::PurchaseEventArgs& e) {
+  const std::string& id = e.purchasedProduct.definition.id;
+  const CoinPack* pack = PackFor(id);
+  if (!pack) {
+    engine::Log::Info("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
+    return services::PurchaseProcessingResult::Complete;
+  }
+  IAPModal* modal = IAPModal::Instance();
+  if (!modal) {
+    // Completing now would lose the coins; left open, the store delivers it again at its next start.
+    engine::Log::Error("ProcessPurchase: no IAPModal to credit '" + id + "'; the purchase stays pending");
+    return services::PurchaseProcessingResult::Pending;
+  }
+  const std::string& transaction = e.purchasedProduct.transactionID;
+  if (CreditedTransactions::Contains(transaction)) {
+    engine::Log::Info("ProcessPurchase: transaction '" + transaction + "' was already credited");
+    return services::PurchaseProcessingResult::Complete;
+  }
+  engine::Log::Info("Coin Purchase successful");
+  CreditedTransactions::Add(transaction);  // committed by the crediting Save below
+  modal->PurchasedCoinPack(std::string(pack->packId));
+  return services::PurchaseProcessingResult::Complete;
+}
+
+void IAPManager::HandlePurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {
+  engine::Log::Info("OnPurchaseFailed: FAIL. Product: '" + product.definition.storeSpecificId +
+                    "', PurchaseFailureReason: " + std::string(services::ToString(reason)));
+}

@@ -56,7 +56,8 @@ class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreL
   void OnInitializeFailed(services::InitializationFailureReason reason) override;
   // Credits a pack through IAPModal::Instance() and answers Complete (also for a product that is
   // no pack). With no IAPModal to credit a pack, logs an error and answers Pending so the store
-  // delivers the purchase again.
+  // delivers the purchase again. A transaction already credited (delivered again because the run
+  // ended before the store closed it) is answered Complete without a second credit.
   services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override;
   void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) override;
 
@@ -66,6 +67,11 @@ class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreL
  private:
   class ClassListener;
   static services::StoreListener& Listener();
+
+  static void HandleInitialized(services::StoreController* controller, services::ExtensionProvider* extensions);
+  static void HandleInitializeFailed(services::InitializationFailureReason reason);
+  static services::PurchaseProcessingResult HandlePurchase(const services::PurchaseEventArgs& e);
+  static void HandlePurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
   static bool IsInitialized();
   void BuyProductID(const std::string& productId);
