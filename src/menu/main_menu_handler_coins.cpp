@@ -1,0 +1,77 @@
+// MainMenuHandler: the balance labels and the coin-pack panel.
+//
+// Both balance labels show the stored "Currency" (not the value a notification carries), refreshed
+// on the first frame and on every int write of "Currency" while the handler is enabled.
+#include <string>
+
+#include "menu/main_menu_handler.h"
+#include "monetisation/iap_manager.h"
+#include "platform/store/engine_prefs.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/widgets.h"
+#include "settings/coins.h"
+#include "settings/prefs_encrypted_keys.h"
+
+using K = PrefsEncryptedKeys;
+
+namespace {
+
+using PrefsIntHandler = engine::Delegate<void(const std::string&, int)>;
+
+void SetText(const engine::Ref<ui::Text>& label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+std::string BalanceText() { return std::to_string(store::Prefs::GetInt(K::_CURRENCY, 0)); }
+
+}  // namespace
+
+void MainMenuHandler::OnEnable() {
+  store::Prefs::OnSetPrefsInt.Subscribe(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt));
+}
+
+void MainMenuHandler::OnDisable() {
+  store::Prefs::OnSetPrefsInt.Unsubscribe(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt));
+}
+
+void MainMenuHandler::Start() {
+  UpdateStorePackState();
+  ShowBalance();
+}
+
+void MainMenuHandler::ShowBalance() {
+  SetText(currency, BalanceText());
+  SetText(garageCurrency, BalanceText());
+}
+
+void MainMenuHandler::UpdateStorePackState() {
+  IAPManager* iap = IAPManager::Instance();
+  if (iap == nullptr) return;
+  SetText(coinPack1Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1).value_or(""));
+  SetText(coinPack2Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_2).value_or(""));
+  SetText(coinPack3Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3).value_or(""));
+  SetText(coinPack1amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_1_AMOUNT, 0)));
+  SetText(coinPack2amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_2_AMOUNT, 0)));
+  SetText(coinPack3amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_3_AMOUNT, 0)));
+}
+
+void MainMenuHandler::BuyCoinPack1() {
+  if (IAPManager* iap = IAPManager::Instance()) iap->BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_1);
+}
+
+void MainMenuHandler::BuyCoinPack2() {
+  if (IAPManager* iap = IAPManager::Instance()) iap->BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_2);
+}
+
+void MainMenuHandler::BuyCoinPack3() {
+  if (IAPManager* iap = IAPManager::Instance()) iap->BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_3);
+}
+
+void MainMenuHandler::BuyCurrency(int amount) {
+  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingAdd(amount, store::Prefs::GetInt(K::_CURRENCY, 0)));
+  store::EnginePrefs::Save();
+}
+
+void MainMenuHandler::OnPrefsSetInt(const std::string& key, int /*val*/) {
+  if (key == K::_CURRENCY) ShowBalance();
+}
