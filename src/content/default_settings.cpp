@@ -21,6 +21,7 @@ engine::Settings DefaultSettings() {
   s.Declare("graphicsMemoryMB", 2048);
   s.Declare("randomSeed", 0);  // 0: seeded from the clock
   s.Declare("taskThreads", 4);
+  s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none
 
   // Where things live.
   s.Declare("dataDir", std::string(""));  // empty: $XDG_DATA_HOME/nightlane or ~/.local/share/nightlane

@@ -1,0 +1,17 @@
+#pragma once
+// Tweens of the widget values the game animates, on the engine that owns the widget. The target is
+// the component itself (MoveLocal: the transform's GameObject), so the tween ends with it and
+// TweenManager::KillTweensOf(component) stops it.
+#include "platform/engine/math.h"
+#include "platform/engine/transform.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/widgets.h"
+
+namespace tween {
+
+Tween FadeAlpha(ui::CanvasGroup& group, float to, float duration);   // CanvasGroup::alpha
+Tween Color(ui::Image& image, engine::Color to, float duration);      // Image::color
+Tween MoveAnchored(ui::RectTransform& rect, engine::Vector2 to, float duration);  // anchoredPosition
+Tween MoveLocal(engine::Transform& t, engine::Vector3 to, float duration);         // localPosition
+
+}  // namespace tween

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/tween/widget_tweens.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+using engine::Engine;
+
+engine::Settings LinearByDefault() {
+  engine::Settings s;
+  s.Declare("tweenDefaultEase", std::string("Linear"));
+  return s;
+}
+
+TEST(WidgetTweens, AnimateTheirWidgetValues) {
+  Engine e(LinearByDefault());
+  engine::GameObject& panel = e.CreateObject("panel");
+  auto& group = panel.AddComponent<ui::CanvasGroup>();
+  auto& image = panel.AddComponent<ui::Image>();
+  auto& rect = panel.AddComponent<ui::RectTransform>();
+  group.alpha = 0;
+  image.color = engine::Color::Black();
+  rect.anchoredPosition = {100, 0};
+  panel.transform().localPosition = {0, 0, 10};
+
+  tween::FadeAlpha(group, 1, 1);
+  tween::Color(image, engine::Color::White(), 1);
+  tween::MoveAnchored(rect, {0, 50}, 1);
+  tween::MoveLocal(panel.transform(), {4, 0, 0}, 1);
+  EXPECT_EQ(tween::TweenManager::Of(e).ActiveCount(), 4u);
+  e.Tick(0.5f);
+  EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+  EXPECT_EQ(image.color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(rect.anchoredPosition, (engine::Vector2{50, 25}));
+  EXPECT_EQ(panel.transform().localPosition, (engine::Vector3{2, 0, 5}));
+  e.Tick(0.5f);
+  EXPECT_EQ(group.alpha, 1);
+  EXPECT_EQ(image.color, engine::Color::White());
+  EXPECT_EQ(rect.anchoredPosition, (engine::Vector2{0, 50}));
+  EXPECT_EQ(panel.transform().localPosition, (engine::Vector3{4, 0, 0}));
+}
+
+// The component is the target of the widget tweens; MoveLocal's is the GameObject.
+TEST(WidgetTweens, TargetTheWidgetSoKillTweensOfFindsThem) {
+  Engine e(LinearByDefault());
+  engine::GameObject& panel = e.CreateObject("panel");
+  auto& group = panel.AddComponent<ui::CanvasGroup>();
+  tween::TweenManager& m = tween::TweenManager::Of(e);
+  tween::FadeAlpha(group, 0, 1);
+  tween::MoveLocal(panel.transform(), {1, 1, 1}, 1);
+  EXPECT_EQ(m.KillTweensOf(group), 1);
+  EXPECT_EQ(m.KillTweensOf(panel), 1);
+  tween::Tween fade = tween::FadeAlpha(group, 0, 1);
+  e.Destroy(group);
+  EXPECT_FALSE(fade.IsActive());
+}
+
+}  // namespace
