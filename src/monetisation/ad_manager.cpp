@@ -91,9 +91,9 @@ void AdManager::OnDisable() {
       engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete));
 }
 
+// The rewarded subscription stays with the network: unsubscribing here could race a notification
+// the network is raising on its own thread. The detached hand-off makes it a no-op.
 void AdManager::OnDestroy() {
-  if (rewardedSubscribedTo_) rewardedSubscribedTo_->OnAdRewarded.Unsubscribe(rewardedHandler_);
-  rewardedSubscribedTo_ = nullptr;
   if (relay_) relay_->Detach();
 }
 
@@ -145,7 +145,6 @@ void AdManager::showAdd(services::RewardBasedVideoAd* video) {
   if (!video || !video->IsLoaded()) return;
   // One subscription per network object: a second show must not credit each reward twice.
   if (rewardedSubscribedTo_ != video) {
-    if (rewardedSubscribedTo_) rewardedSubscribedTo_->OnAdRewarded.Unsubscribe(rewardedHandler_);
     video->OnAdRewarded.Subscribe(rewardedHandler_);
     rewardedSubscribedTo_ = video;
   }

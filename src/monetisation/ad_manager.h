@@ -65,6 +65,7 @@ class AdManager : public engine::Behaviour<AdManager> {
   void OnRemoteConfigComplete();
 
   std::shared_ptr<RewardRelay> relay_;  // made in Awake, detached in OnDestroy
+  // Holds only the relay, so it may outlive the manager on the network's rewarded notification.
   engine::Delegate<void(const void*, const services::Reward&)> rewardedHandler_;
-  services::RewardBasedVideoAd* rewardedSubscribedTo_ = nullptr;
+  const services::RewardBasedVideoAd* rewardedSubscribedTo_ = nullptr;
 };

@@ -194,7 +194,6 @@ TEST_F(AdManagerTest, ARewardThatArrivesAfterTheManagerIsGoneCreditsNothing) {
   world.secondary->WaitIdle();
   world.Frames(1);
   EXPECT_EQ(world.Balance(), kStart);
-  EXPECT_FALSE(world.secondary->OnAdRewarded.HasSubscribers());
   EXPECT_EQ(AdManager::adinstance.Get(), nullptr);
   engine::LogCapture log;
   PressAdButton();  // no manager: a silent no-op
