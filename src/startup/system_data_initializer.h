@@ -1,0 +1,8 @@
+#pragma once
+// A scene marker with no behaviour of its own.
+#include "platform/engine/component.h"
+
+class SystemDataInitializer : public engine::Behaviour<SystemDataInitializer> {
+ public:
+  bool WantsUpdate() const override { return false; }
+};
