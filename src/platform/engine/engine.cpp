@@ -56,7 +56,7 @@ Engine::Engine(Settings settings, EngineOptions options)
 }
 
 Engine::~Engine() {
-  tasks_.reset();
+  tasks_->Shutdown();
   for (auto& o : objects_)
     if (o && !o->transform().parent()) Destroy(*o);
   FlushDestroyed();
@@ -126,17 +126,31 @@ void Engine::RunRoutines() {
   for (std::size_t i = 0; i < n; ++i) {
     RoutineEntry* e = routines_[i].get();
     if (e->stopped || !e->top || e->top.done()) continue;
+    // Like updates, routines of something destroyed this frame do not run again before it goes.
+    if (e->owner->IsPendingDestroy() || e->owner->owner_->IsPendingDestroy()) continue;
     RoutineState& s = e->state;
     bool ready = false;
     switch (s.wait) {
       case RoutineState::Wait::None: ready = false; break;
       case RoutineState::Wait::Frame: ready = time_.frameCount >= s.resumeFrame; break;
       case RoutineState::Wait::Seconds: ready = time_.frameCount >= s.resumeFrame && time_.time >= s.resumeAt; break;
-      case RoutineState::Wait::Until: ready = time_.frameCount >= s.resumeFrame && s.until && s.until(); break;
+      case RoutineState::Wait::Until: ready = time_.frameCount >= s.resumeFrame && s.until && UntilHolds(*e); break;
     }
     if (ready && !e->stopped) ResumeRoutine(*e);
   }
   ReapRoutines();
+}
+
+bool Engine::UntilHolds(RoutineEntry& e) {
+  try {
+    return e.state.until();
+  } catch (const std::exception& ex) {
+    Log::Error(std::string("routine ended by an exception: ") + ex.what());
+  } catch (...) {
+    Log::Error("routine ended by an unknown exception");
+  }
+  e.stopped = true;
+  return false;
 }
 
 void Engine::ResumeRoutine(RoutineEntry& e) {
@@ -172,7 +186,7 @@ void Engine::RunInvocations() {
     if (inv.due > time_.time) break;  // sorted by due time
     if (inv.done) continue;
     inv.done = true;
-    if (inv.ownerToken.expired() || inv.owner->IsPendingDestroy()) continue;
+    if (inv.ownerToken.expired() || inv.owner->IsPendingDestroy() || inv.owner->owner_->IsPendingDestroy()) continue;
     inv.fn();
   }
   inInvocationStage_ = false;
@@ -189,15 +203,12 @@ void Engine::RunInvocations() {
 
 void Engine::EndOfFrame() {
   FlushDestroyed();
-  for (Component* c : incoming_) RegisterComponent(*c);
-  incoming_.clear();
   scenes_.EndOfFrame();
   FlushDestroyed();
+  // Registered after activation so the new scene's components update in the next frame.
+  for (Component* c : incoming_) RegisterComponent(*c);
+  incoming_.clear();
   ReapRoutines();
-  if (componentsDirty_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    componentsDirty_ = false;
-  }
   if (objectsDirty_) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     objectsDirty_ = false;
@@ -279,7 +290,7 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::Destroy(Component& component) {
-  if (component.IsPendingDestroy()) return;
+  if (component.IsPendingDestroy() || (component.owner_ && component.owner_->IsPendingDestroy())) return;
   component.pendingDestroy_ = true;
   componentDestroyQueue_.push_back(&component);
 }
@@ -304,14 +315,13 @@ void Engine::FlushDestroyed() {
       order.clear();
       CollectPostOrder(*root, order);
       for (GameObject* o : order)
-        for (auto& c : o->components_) {
-          DisableIfEnabled(*c);
-        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) DisableIfEnabled(*o->components_[i]);
       for (GameObject* o : order)
-        for (auto& c : o->components_) {
-          if (c->awoken_) {
-            c->awoken_ = false;
-            c->OnDestroy();
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component& c = *o->components_[i];
+          if (c.awoken_) {
+            c.awoken_ = false;
+            c.OnDestroy();
           }
         }
       if (Transform* p = root->transform_.parent()) {
@@ -362,9 +372,18 @@ void Engine::DestroyNow(GameObject& o) {
     EraseValue(pendingStart_, c.get());
     EraseValue(pendingWake_, c.get());
   }
+  if (Transform* parent = o.transform_.parent_) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
+    o.transform_.parent_ = nullptr;
+  }
   for (auto& p : objects_) {
     if (p.get() == &o) {
-      // Children were removed first; detach anything left so no pointer dangles.
+      // Children made by the callbacks above were not in the batch: they go in the next one.
+      for (Transform* child : o.transform_.children_) {
+        child->parent_ = nullptr;
+        Destroy(child->gameObject());
+      }
       o.transform_.children_.clear();
       p.reset();
       objectsDirty_ = true;
@@ -440,9 +459,13 @@ std::size_t Engine::ObjectCount() const {
 // Lifecycle
 
 void Engine::RegisterComponent(Component& c) {
-  auto at = std::upper_bound(components_.begin(), components_.end(), &c, [](Component* a, Component* b) {
-    return b && a->order_ < b->order_;
-  });
+  // The ordered insert below needs the list without the holes destruction leaves.
+  if (componentsDirty_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+  }
+  auto at = std::upper_bound(components_.begin(), components_.end(), &c,
+                             [](Component* a, Component* b) { return a->order_ < b->order_; });
   components_.insert(at, &c);
 }
 
@@ -472,9 +495,9 @@ void Engine::EnableIfReady(Component& c) {
 }
 
 void Engine::DisableIfEnabled(Component& c) {
+  StopRoutines(c);  // also those started in Awake, before OnEnable ran
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
-  StopRoutines(c);
   c.OnDisable();
 }
 
@@ -500,7 +523,11 @@ void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
       if (nowActive) {
-        if (buildDepth_ > 0 && !c.awoken_) continue;
+        if (buildDepth_ > 0 && !c.awoken_) {
+          // Wakes with the rest of the build, after its fields are set.
+          if (std::find(pendingWake_.begin(), pendingWake_.end(), &c) == pendingWake_.end()) pendingWake_.push_back(&c);
+          continue;
+        }
         Wake(c);
       } else {
         DisableIfEnabled(c);
@@ -528,7 +555,10 @@ void Engine::OnParentChanged(GameObject& object, bool wasActive) {
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   if (!routine.Valid()) return {};
-  if (!owner.isActiveAndEnabled()) {
+  // Awake may start routines: the component is enabled and on an active object, if not yet OnEnable'd.
+  const bool runnable = owner.owner_ && owner.awoken_ && owner.enabled_ && !owner.IsPendingDestroy() &&
+                        owner.owner_->activeInHierarchy();
+  if (!runnable) {
     Log::Error("routine not started: " + owner.name() + " is inactive or disabled");
     return {};
   }
@@ -589,13 +619,13 @@ void Engine::Invoke(Component& owner, std::function<void()> fn, std::string_view
 void Engine::CancelInvoke(Component& owner, std::string_view name, bool all) {
   for (auto* list : {&invocations_, &newInvocations_})
     for (auto& inv : *list)
-      if (inv.owner == &owner && (all || inv.name == name)) inv.done = true;
+      if (inv.owner == &owner && !inv.ownerToken.expired() && (all || inv.name == name)) inv.done = true;
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
   for (const auto* list : {&invocations_, &newInvocations_})
     for (const auto& inv : *list)
-      if (inv.owner == &owner && !inv.done && inv.name == name) return true;
+      if (inv.owner == &owner && !inv.done && !inv.ownerToken.expired() && inv.name == name) return true;
   return false;
 }
 

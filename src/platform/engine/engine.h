@@ -179,6 +179,7 @@ class Engine {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
   void ResumeRoutine(RoutineEntry& entry);
+  bool UntilHolds(RoutineEntry& entry);
   void ReapRoutines();
   void RegisterComponent(Component& c);
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent,
@@ -223,7 +224,7 @@ class Engine {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
   for (const auto& o : objects_) {
-    if (!o || o->IsPendingDestroy()) continue;
+    if (!o || o->prefab_ || o->IsPendingDestroy()) continue;
     if (!includeInactive && !o->activeInHierarchy()) continue;
     if (T* t = o->GetComponent<T>()) return t;
   }
@@ -234,7 +235,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
-    if (!o || o->IsPendingDestroy()) continue;
+    if (!o || o->prefab_ || o->IsPendingDestroy()) continue;
     if (!includeInactive && !o->activeInHierarchy()) continue;
     for (T* t : o->GetComponents<T>()) out.push_back(t);
   }

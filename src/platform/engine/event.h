@@ -1,6 +1,6 @@
 #pragma once
 // Delegates that compare equal by (object, member) and an event whose handler list is an immutable
-// snapshot swapped in with a compare-and-swap loop.
+// snapshot swapped in with a compare-and-swap loop (see Event for how old snapshots are freed).
 //
 // Contract:
 //  - Delegate::Bind(obj, &T::Method) compares equal to any other delegate bound to the same object
@@ -20,6 +20,14 @@
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+// One counter for every delegate type and callable type, so no two From() calls share a token.
+inline std::uintptr_t NextDelegateToken() {
+  static std::atomic<std::uintptr_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 
 template <class Signature>
 class Delegate;
@@ -43,9 +51,8 @@ class Delegate<void(Args...)> {
   // Any callable with a fresh identity: only copies of the returned delegate compare equal to it.
   template <class F>
   static Delegate From(F&& callable) {
-    static std::atomic<std::uintptr_t> nextToken{1};
     Delegate d;
-    d.token_ = nextToken.fetch_add(1, std::memory_order_relaxed);
+    d.token_ = detail::NextDelegateToken();
     d.fn_ = std::function<void(Args...)>(std::forward<F>(callable));
     return d;
   }
@@ -68,12 +75,26 @@ class Delegate<void(Args...)> {
   std::function<void(Args...)> fn_;
 };
 
+// The handler list is an immutable node behind an atomic pointer. Subscribe and Unsubscribe copy
+// it, edit the copy and install it with a compare-and-swap loop; Raise reads the installed node
+// without locking or allocating. (std::atomic<std::shared_ptr> would do the same, but libstdc++
+// guards it with a lock bit ThreadSanitizer cannot see.)
+//
+// Reclamation: everyone who reads a node (Raise, the queries, a writer copying it) counts itself in
+// readers_ for the duration. A replaced node goes on a retired stack; a writer that takes the whole
+// stack and then sees no readers may free it, since any reader of those nodes registered before
+// loading them, and they were replaced before the stack was taken. Otherwise the stack is put back
+// for a later writer. All of this uses sequentially consistent atomics, which the argument needs.
 template <class... Args>
 class Event {
  public:
   using Handler = Delegate<void(Args...)>;
 
-  Event() : handlers_(std::make_shared<const List>()) {}
+  Event() = default;
+  ~Event() {
+    delete current_.load();
+    FreeChain(retired_.exchange(nullptr));
+  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -98,31 +119,77 @@ class Event {
   }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = handlers_.load(std::memory_order_acquire);
-    for (const Handler& h : *snapshot) h(args...);
+    ReadGuard guard(*this);
+    if (const Node* snapshot = current_.load())
+      for (const Handler& h : snapshot->handlers) h(args...);
   }
 
-  bool HasSubscribers() const { return !handlers_.load(std::memory_order_acquire)->empty(); }
-  std::size_t SubscriberCount() const { return handlers_.load(std::memory_order_acquire)->size(); }
+  bool HasSubscribers() const { return SubscriberCount() != 0; }
+  std::size_t SubscriberCount() const {
+    ReadGuard guard(*this);
+    const Node* snapshot = current_.load();
+    return snapshot ? snapshot->handlers.size() : 0;
+  }
 
  private:
   using List = std::vector<Handler>;
+  struct Node {
+    List handlers;
+    Node* nextRetired = nullptr;
+  };
+  struct ReadGuard {
+    explicit ReadGuard(const Event& e) : event(e) { event.readers_.fetch_add(1); }
+    ~ReadGuard() { event.readers_.fetch_sub(1); }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+    const Event& event;
+  };
 
   template <class Edit>
   void Swap(Edit edit) {
-    std::shared_ptr<const List> current = handlers_.load(std::memory_order_acquire);
-    for (;;) {
-      auto next = std::make_shared<List>(*current);
-      edit(*next);
-      std::shared_ptr<const List> replacement = std::move(next);
-      if (handlers_.compare_exchange_weak(current, replacement, std::memory_order_acq_rel,
-                                          std::memory_order_acquire)) {
-        return;
+    {
+      ReadGuard guard(*this);  // keeps the node being copied alive
+      Node* current = current_.load();
+      for (;;) {
+        auto next = std::make_unique<Node>();
+        if (current) next->handlers = current->handlers;
+        edit(next->handlers);
+        if (current_.compare_exchange_weak(current, next.get())) {
+          next.release();
+          if (current) Push(current, current);
+          break;
+        }
       }
+    }
+    Reclaim();
+  }
+
+  // Pushes the chain first..last onto the retired stack.
+  void Push(Node* first, Node* last) {
+    last->nextRetired = retired_.load();
+    while (!retired_.compare_exchange_weak(last->nextRetired, first)) {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> handlers_;
+  void Reclaim() {
+    Node* chain = retired_.exchange(nullptr);
+    if (!chain) return;
+    if (readers_.load() == 0) {
+      FreeChain(chain);
+      return;
+    }
+    Node* last = chain;
+    while (last->nextRetired) last = last->nextRetired;
+    Push(chain, last);
+  }
+
+  static void FreeChain(Node* n) {
+    while (n) delete std::exchange(n, n->nextRetired);
+  }
+
+  std::atomic<Node*> current_{nullptr};
+  std::atomic<Node*> retired_{nullptr};
+  mutable std::atomic<int> readers_{0};
 };
 
 }  // namespace engine

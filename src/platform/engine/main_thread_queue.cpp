@@ -1,5 +1,10 @@
 #include "platform/engine/main_thread_queue.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/engine/log.h"
+
 namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> work) {
@@ -13,7 +18,15 @@ std::size_t MainThreadQueue::Drain() {
     if (pending_.empty()) return 0;
     running_.swap(pending_);
   }
-  for (auto& work : running_) work();
+  for (auto& work : running_) {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("main-thread work ended by an exception: ") + e.what());
+    } catch (...) {
+      Log::Error("main-thread work ended by an unknown exception");
+    }
+  }
   std::size_t n = running_.size();
   running_.clear();
   return n;

@@ -1,7 +1,8 @@
 #pragma once
 // Work posted from any thread to run on the main thread, drained once per frame.
 // Posting is thread-safe; Drain runs on the main thread only. Work posted while draining runs at
-// the next drain, so a continuation that posts again cannot starve the frame.
+// the next drain, so a continuation that posts again cannot starve the frame. Work that throws is
+// logged at error level and the rest still runs.
 #include <functional>
 #include <mutex>
 #include <vector>

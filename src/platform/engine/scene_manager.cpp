@@ -26,6 +26,15 @@ void SceneManager::CheckIndex(int index) const {
 
 void SceneManager::LoadSceneImmediate(int index) {
   CheckIndex(index);
+  if (engine_.inFrame_) {
+    // Objects of the old scene may be running right now (a button handler, an Update): replace the
+    // scene at the end of this frame, ahead of any queued load.
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneIndex_ = index;
+    op->progress_ = 0.9f;
+    loads_.push_front(op);
+    return;
+  }
   Activate(index);
 }
 
@@ -51,7 +60,8 @@ void SceneManager::EndOfFrame() {
   std::shared_ptr<AsyncOperation> op = loads_.front();
   if (op->progress_ < 0.9f) {
     ++framesLoading_;
-    op->progress_ = std::min(0.9f, 0.9f * static_cast<float>(framesLoading_) / kLoadFrames);
+    float loaded = framesLoading_ >= kLoadFrames ? 0.9f : 0.9f * static_cast<float>(framesLoading_) / kLoadFrames;
+    op->progress_ = std::max(op->progress_, loaded);
     return;  // the frame that finishes loading does not also activate
   }
   if (!op->allowSceneActivation) return;

@@ -43,10 +43,13 @@ class SceneManager {
   int sceneCountInBuildSettings() const { return static_cast<int>(scenes_.size()); }
   const std::string& SceneName(int index) const { return scenes_.at(static_cast<std::size_t>(index)).name; }
 
-  // Replaces the current scene at once (used by hosts to boot, and by tests).
+  // Replaces the current scene at once (used by hosts to boot, and by tests). Called during a frame,
+  // it replaces it at the end of the frame instead, before any queued load. Throws std::out_of_range
+  // for an index not in the build.
   void LoadSceneImmediate(int index);
   // Replaces the current scene at the end of this frame.
   std::shared_ptr<AsyncOperation> LoadScene(int index);
+  // An index not in the build logs an error and returns null.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
 
   int activeSceneIndex() const { return active_; }

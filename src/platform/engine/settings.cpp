@@ -1,6 +1,8 @@
 #include "platform/engine/settings.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,6 +18,21 @@ std::string_view TypeName(const Settings::Value& v) {
   }
 }
 
+namespace {
+
+std::string WithArticle(std::string_view typeName) {
+  return (typeName == "integer" ? "an " : "a ") + std::string(typeName);
+}
+
+template <class T>
+const T& Typed(const Settings::Value& v, const std::string& key) {
+  if (const T* t = std::get_if<T>(&v)) return *t;
+  throw SettingsError("setting \"" + key + "\" is " + WithArticle(TypeName(v)) + ", not " +
+                      WithArticle(TypeName(Settings::Value(T{}))));
+}
+
+}  // namespace
+
 void Settings::Declare(const std::string& key, Value defaultValue) { values_[key] = std::move(defaultValue); }
 
 const Settings::Value& Settings::Get(const std::string& key) const {
@@ -29,16 +46,16 @@ void Settings::Set(const std::string& key, Value value) {
   if (it == values_.end()) throw SettingsError("unknown setting \"" + key + "\"");
   if (it->second.index() == 2 && value.index() == 1) value = static_cast<double>(std::get<int>(value));
   if (it->second.index() != value.index()) {
-    throw SettingsError("setting \"" + key + "\" must be a " + std::string(TypeName(it->second)) +
-                        ", got a " + std::string(TypeName(value)));
+    throw SettingsError("setting \"" + key + "\" must be " + WithArticle(TypeName(it->second)) + ", got " +
+                        WithArticle(TypeName(value)));
   }
   it->second = std::move(value);
 }
 
-bool Settings::GetBool(const std::string& key) const { return std::get<bool>(Get(key)); }
-int Settings::GetInt(const std::string& key) const { return std::get<int>(Get(key)); }
-double Settings::GetDouble(const std::string& key) const { return std::get<double>(Get(key)); }
-const std::string& Settings::GetString(const std::string& key) const { return std::get<std::string>(Get(key)); }
+bool Settings::GetBool(const std::string& key) const { return Typed<bool>(Get(key), key); }
+int Settings::GetInt(const std::string& key) const { return Typed<int>(Get(key), key); }
+double Settings::GetDouble(const std::string& key) const { return Typed<double>(Get(key), key); }
+const std::string& Settings::GetString(const std::string& key) const { return Typed<std::string>(Get(key), key); }
 
 void Settings::LoadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,6 +65,16 @@ void Settings::LoadFile(const std::filesystem::path& path) {
   LoadJson(text.str(), path.string());
 }
 
+namespace {
+
+bool FitsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+  std::int64_t n = v.get<std::int64_t>();
+  return n >= INT32_MIN && n <= INT32_MAX;
+}
+
+}  // namespace
+
 void Settings::LoadJson(std::string_view text, std::string_view source) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) throw SettingsError(std::string(source) + ": not valid JSON");
@@ -56,8 +83,7 @@ void Settings::LoadJson(std::string_view text, std::string_view source) {
   for (auto& [key, v] : doc.items()) {
     Value value;
     if (v.is_boolean()) value = v.get<bool>();
-    else if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
-      value = static_cast<int>(v.get<long long>());
+    else if (v.is_number_integer() && FitsInt(v)) value = static_cast<int>(v.get<std::int64_t>());
     else if (v.is_number()) value = v.get<double>();
     else if (v.is_string()) value = v.get<std::string>();
     else throw SettingsError(std::string(source) + ": setting \"" + key + "\" has an unsupported value");
@@ -71,17 +97,21 @@ void Settings::LoadJson(std::string_view text, std::string_view source) {
 }
 
 void Settings::Override(std::string_view assignment) {
+  // Errors name the flag as typed, so the player sees which --set was wrong.
+  const std::string source = "--set " + std::string(assignment) + ": ";
   auto eq = assignment.find('=');
-  if (eq == std::string_view::npos || eq == 0) {
-    throw SettingsError("override \"" + std::string(assignment) + "\" must be key=value");
-  }
+  if (eq == std::string_view::npos || eq == 0) throw SettingsError(source + "must be key=value");
   std::string key(assignment.substr(0, eq));
   std::string text(assignment.substr(eq + 1));
-  const Value& current = Get(key);
+  auto it = values_.find(key);
+  if (it == values_.end()) throw SettingsError(source + "unknown setting \"" + key + "\"");
+  const Value& current = it->second;
   auto bad = [&] {
-    return SettingsError("setting \"" + key + "\" must be a " + std::string(TypeName(current)) + ", got \"" +
+    return SettingsError(source + "setting \"" + key + "\" must be " + WithArticle(TypeName(current)) + ", got \"" +
                          text + "\"");
   };
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
   switch (current.index()) {
     case 0:
       if (text == "true" || text == "1") Set(key, true);
@@ -90,20 +120,16 @@ void Settings::Override(std::string_view assignment) {
       break;
     case 1: {
       int v = 0;
-      auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec != std::errc() || p != text.data() + text.size()) throw bad();
+      auto [p, ec] = std::from_chars(begin, end, v);
+      if (ec != std::errc() || p != end) throw bad();
       Set(key, v);
       break;
     }
     case 2: {
-      try {
-        std::size_t used = 0;
-        double v = std::stod(text, &used);
-        if (used != text.size()) throw bad();
-        Set(key, v);
-      } catch (const std::logic_error&) {
-        throw bad();
-      }
+      double v = 0;
+      auto [p, ec] = std::from_chars(begin, end, v);
+      if (ec != std::errc() || p != end || !std::isfinite(v)) throw bad();
+      Set(key, v);
       break;
     }
     default: Set(key, text);

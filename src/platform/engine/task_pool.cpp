@@ -1,5 +1,10 @@
 #include "platform/engine/task_pool.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/engine/log.h"
+
 namespace engine {
 
 TaskPool::TaskPool(unsigned threads) {
@@ -7,7 +12,9 @@ TaskPool::TaskPool(unsigned threads) {
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
 }
 
-TaskPool::~TaskPool() {
+TaskPool::~TaskPool() { Shutdown(); }
+
+void TaskPool::Shutdown() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -15,7 +22,8 @@ TaskPool::~TaskPool() {
     queue_.clear();
   }
   wake_.notify_all();
-  for (auto& t : workers_) t.join();
+  for (auto& t : workers_)
+    if (t.joinable()) t.join();
 }
 
 void TaskPool::Submit(std::function<void()> work) {
@@ -38,7 +46,13 @@ void TaskPool::Run() {
       work = std::move(queue_.front());
       queue_.pop_front();
     }
-    work();
+    try {
+      work();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("background work ended by an exception: ") + e.what());
+    } catch (...) {
+      Log::Error("background work ended by an unknown exception");
+    }
     inFlight_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }

@@ -4,7 +4,8 @@
 //  - Submit is thread-safe. Work runs on a worker, never on the caller's thread.
 //  - InFlight() counts work submitted and not yet finished; the headless host paces game time to
 //    real time while it is non-zero.
-//  - Destruction drops work that has not started and joins the workers.
+//  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
+//    after it does nothing. Work that throws is logged at error level; the worker carries on.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +24,8 @@ class TaskPool {
   TaskPool& operator=(const TaskPool&) = delete;
 
   void Submit(std::function<void()> work);
+  // Idempotent. Must not be called from a worker.
+  void Shutdown();
   int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
 
  private:

@@ -23,7 +23,8 @@ void ButtonClickedEvent::Invoke() const {
 bool Button::IsInteractable() const {
   if (!interactable) return false;
   for (const engine::Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* group = t->gameObject().GetComponent<CanvasGroup>()) {
+    auto* group = t->gameObject().GetComponent<CanvasGroup>();
+    if (group && group->enabled()) {
       if (!group->interactable) return false;
       if (group->ignoreParentGroups) break;
     }

@@ -35,7 +35,7 @@ class Button : public engine::Behaviour<Button> {
   ButtonClickedEvent onClick;
   bool interactable = true;
 
-  // Interactable here and in every enclosing CanvasGroup (up to one that ignores its parents).
+  // Interactable here and in every enclosing enabled CanvasGroup (up to one that ignores its parents).
   bool IsInteractable() const;
   // A click as the player makes it: only when the button is active and interactable. Returns
   // whether the click happened.

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/event.h"
+
+namespace {
+
+using engine::Delegate;
+using engine::Event;
+using Handler = Delegate<void(int)>;
+
+struct Listener {
+  Listener() = default;
+  Listener(std::vector<std::string>* c, std::string n) : calls(c), name(std::move(n)) {}
+  std::vector<std::string>* calls = nullptr;
+  std::string name;
+  void OnValue(int v) { calls->push_back(name + " " + std::to_string(v)); }
+  void OnOther(int v) { calls->push_back(name + " other " + std::to_string(v)); }
+  virtual void OnVirtual(int) {}
+  virtual ~Listener() = default;
+};
+
+TEST(DelegateTest, Equality) {
+  Listener a, b;
+  auto lambda = [](int) {};
+  Handler fromLambda = Handler::From(lambda);
+  Handler copy = fromLambda;
+  struct Case {
+    const char* name;
+    Handler x, y;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"same object and member", Handler::Bind(&a, &Listener::OnValue), Handler::Bind(&a, &Listener::OnValue), true},
+      {"same object, virtual member", Handler::Bind(&a, &Listener::OnVirtual), Handler::Bind(&a, &Listener::OnVirtual),
+       true},
+      {"different objects", Handler::Bind(&a, &Listener::OnValue), Handler::Bind(&b, &Listener::OnValue), false},
+      {"different members", Handler::Bind(&a, &Listener::OnValue), Handler::Bind(&a, &Listener::OnOther), false},
+      {"same lambda wrapped twice", Handler::From(lambda), Handler::From(lambda), false},
+      {"different lambdas", Handler::From([](int) {}), Handler::From([](int) {}), false},
+      {"copy of a lambda delegate", fromLambda, copy, true},
+      {"lambda against a binding", fromLambda, Handler::Bind(&a, &Listener::OnValue), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.x == c.y, c.equal);
+    EXPECT_EQ(c.y == c.x, c.equal);
+  }
+}
+
+// Each lambda type used to get its own counter, so the first delegate of every type had the same
+// identity: unsubscribing one removed another.
+TEST(DelegateTest, LambdasOfDifferentTypesHaveDifferentIdentities) {
+  std::vector<int> got;
+  Event<int> ev;
+  Handler first = Handler::From([&got](int v) { got.push_back(v); });
+  Handler second = Handler::From([&got](int v) { got.push_back(-v); });
+  ev.Subscribe(first);
+  ev.Subscribe(second);
+  ev.Unsubscribe(second);
+  ev.Raise(3);
+  EXPECT_EQ(got, (std::vector<int>{3}));
+}
+
+class EventTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> calls;
+  Listener a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
+  Event<int> ev;
+};
+
+TEST_F(EventTest, RaisesInSubscriptionOrderAndUnsubscribesByEquality) {
+  EXPECT_FALSE(ev.HasSubscribers());
+  ev.Subscribe(Handler::Bind(&b, &Listener::OnValue));
+  ev.Subscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Subscribe(Handler::Bind(&c, &Listener::OnValue));
+  ev.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b 1", "a 1", "c 1"}));
+  calls.clear();
+  ev.Unsubscribe(Handler::Bind(&a, &Listener::OnValue));  // a fresh but equal binding
+  ev.Unsubscribe(Handler::Bind(&c, &Listener::OnOther));  // not subscribed: no effect
+  ev.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b 2", "c 2"}));
+  EXPECT_EQ(ev.SubscriberCount(), 2u);
+}
+
+TEST_F(EventTest, DuplicateSubscriptionIsRemovedOneAtATime) {
+  ev.Subscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Subscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Unsubscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a 1"}));
+  ev.Unsubscribe(Handler::Bind(&a, &Listener::OnValue));
+  EXPECT_FALSE(ev.HasSubscribers());
+}
+
+TEST_F(EventTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
+  Handler bHandler = Handler::Bind(&b, &Listener::OnValue);
+  Handler late = Handler::Bind(&c, &Listener::OnValue);
+  Handler self;
+  self = Handler::From([&](int v) {
+    calls.push_back("self " + std::to_string(v));
+    ev.Unsubscribe(self);
+    ev.Unsubscribe(bHandler);
+    ev.Subscribe(late);
+  });
+  ev.Subscribe(self);
+  ev.Subscribe(bHandler);
+  ev.Subscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"self 1", "b 1", "a 1"}));
+  calls.clear();
+  ev.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a 2", "c 2"}));
+}
+
+TEST_F(EventTest, ClearRemovesEverything) {
+  ev.Subscribe(Handler::Bind(&a, &Listener::OnValue));
+  ev.Subscribe(Handler::From([](int) {}));
+  ev.Clear();
+  ev.Raise(1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(ev.HasSubscribers());
+}
+
+// Subscribers on many threads while two others raise: no handler is lost or duplicated.
+TEST(EventThreads, ConcurrentSubscribeAndUnsubscribeLoseNothing) {
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 200;
+  Event<int> ev;
+  std::vector<std::atomic<int>> hits(kThreads * kPerThread);
+  std::vector<Handler> handlers;
+  for (int i = 0; i < kThreads * kPerThread; ++i)
+    handlers.push_back(Handler::From([&hits, i](int) { hits[static_cast<std::size_t>(i)].fetch_add(1); }));
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> raisers;
+  for (int r = 0; r < 2; ++r)
+    raisers.emplace_back([&] {
+      while (!stop.load()) ev.Raise(0);
+    });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) ev.Subscribe(handlers[static_cast<std::size_t>(t * kPerThread + i)]);
+      // Every odd one goes again.
+      for (int i = 1; i < kPerThread; i += 2) ev.Unsubscribe(handlers[static_cast<std::size_t>(t * kPerThread + i)]);
+    });
+  }
+  for (auto& th : threads) th.join();
+  stop = true;
+  for (auto& r : raisers) r.join();
+
+  EXPECT_EQ(ev.SubscriberCount(), static_cast<std::size_t>(kThreads * kPerThread / 2));
+  for (auto& h : hits) h = 0;
+  ev.Raise(1);
+  for (int i = 0; i < kThreads * kPerThread; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].load(), i % 2 == 0 ? 1 : 0) << i;
+}
+
+TEST(EventThreads, UnsubscribeFromInsideAHandlerWhileOthersSubscribe) {
+  Event<int> ev;
+  std::atomic<int> runs{0};
+  Handler once;
+  once = Handler::From([&](int) {
+    runs.fetch_add(1);
+    ev.Unsubscribe(once);
+  });
+  ev.Subscribe(once);
+  std::thread other([&] {
+    for (int i = 0; i < 500; ++i) ev.Subscribe(Handler::From([](int) {}));
+  });
+  for (int i = 0; i < 50; ++i) ev.Raise(i);
+  other.join();
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_EQ(ev.SubscriberCount(), 500u);
+}
+
+}  // namespace

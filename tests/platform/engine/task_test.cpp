@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/task.h"
+#include "platform/engine/task_pool.h"
+
+namespace {
+
+using engine::MainThreadQueue;
+using engine::Task;
+using engine::TaskStatus;
+
+// Drains the queue until pred holds; background work finishes in its own time.
+template <class Pred>
+bool DrainUntil(MainThreadQueue& q, Pred pred) {
+  for (int i = 0; i < 5000 && !pred(); ++i) {
+    q.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  q.Drain();
+  return pred();
+}
+
+TEST(MainThreadQueueTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
+  MainThreadQueue q;
+  std::vector<int> order;
+  q.Post([&] {
+    order.push_back(1);
+    q.Post([&] { order.push_back(3); });
+  });
+  q.Post([&] { order.push_back(2); });
+  EXPECT_EQ(q.Drain(), 2u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(q.Empty());
+  EXPECT_EQ(q.Drain(), 1u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(q.Empty());
+}
+
+// One failing continuation must neither stop the others nor run twice.
+TEST(MainThreadQueueTest, ThrowingWorkIsLoggedAndTheRestRuns) {
+  engine::LogCapture cap;
+  MainThreadQueue q;
+  std::vector<int> order;
+  q.Post([&] { order.push_back(1); });
+  q.Post([] { throw std::runtime_error("lost connection"); });
+  q.Post([&] { order.push_back(2); });
+  q.Drain();
+  q.Drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(cap.Texts(), (std::vector<std::string>{"main-thread work ended by an exception: lost connection"}));
+}
+
+TEST(TaskTest, CompletesOnceAndReportsItsOutcome) {
+  Task<int> ok;
+  ok.SetResult(4);
+  ok.SetFaulted("late");
+  ok.SetResult(5);
+  EXPECT_EQ(ok.Status(), TaskStatus::Succeeded);
+  EXPECT_EQ(ok.Result(), 4);
+  EXPECT_EQ(ok.Error(), "");
+
+  Task<int> bad;
+  bad.SetFaulted("no route");
+  bad.SetResult(1);
+  EXPECT_EQ(bad.Status(), TaskStatus::Faulted);
+  EXPECT_FALSE(bad.Result());
+  EXPECT_EQ(bad.Error(), "no route");
+
+  Task<int> canceled;
+  canceled.SetCanceled();
+  EXPECT_EQ(canceled.Status(), TaskStatus::Canceled);
+  EXPECT_TRUE(canceled.IsCompleted());
+}
+
+TEST(TaskTest, ContinuationsRunWhereTheQueueDrainsWhenAttachedBeforeOrAfter) {
+  MainThreadQueue q;
+  Task<std::string> t;
+  std::vector<std::string> got;
+  t.ContinueOn(q, [&](const Task<std::string>& done) { got.push_back("before " + *done.Result()); });
+  EXPECT_TRUE(q.Empty());
+  t.SetResult("x");
+  EXPECT_TRUE(got.empty());  // posted, not run
+  t.ContinueOn(q, [&](const Task<std::string>& done) { got.push_back("after " + *done.Result()); });
+  q.Drain();
+  EXPECT_EQ(got, (std::vector<std::string>{"before x", "after x"}));
+}
+
+TEST(TaskThreads, PoolResultsComeBackOnTheMainThread) {
+  engine::TaskPool pool(3);
+  MainThreadQueue q;
+  const auto mainId = std::this_thread::get_id();
+  constexpr int kTasks = 64;
+  std::vector<int> results;
+  std::atomic<int> wrongThread{0};
+  for (int i = 0; i < kTasks; ++i) {
+    auto t = engine::RunOnPool(pool, [i, mainId, &wrongThread] {
+      if (std::this_thread::get_id() == mainId) ++wrongThread;
+      return i * i;
+    });
+    t.ContinueOn(q, [&, mainId](const Task<int>& done) {
+      if (std::this_thread::get_id() != mainId) ++wrongThread;
+      results.push_back(*done.Result());
+    });
+  }
+  ASSERT_TRUE(DrainUntil(q, [&] { return results.size() == kTasks; }));
+  EXPECT_EQ(wrongThread.load(), 0);
+  std::sort(results.begin(), results.end());
+  for (int i = 0; i < kTasks; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)], i * i);
+}
+
+TEST(TaskThreads, WorkThatThrowsFaultsTheTask) {
+  engine::TaskPool pool(2);
+  MainThreadQueue q;
+  std::string error;
+  bool ran = false;
+  auto t = engine::RunOnPool(pool, []() -> int { throw std::runtime_error("timed out"); });
+  t.ContinueOn(q, [&](const Task<int>& done) {
+    ran = true;
+    error = done.Error();
+    EXPECT_EQ(done.Status(), TaskStatus::Faulted);
+  });
+  ASSERT_TRUE(DrainUntil(q, [&] { return ran; }));
+  EXPECT_EQ(error, "timed out");
+}
+
+TEST(TaskThreads, ContinuationAttachedWhileTheTaskCompletes) {
+  engine::TaskPool pool(4);
+  MainThreadQueue q;
+  constexpr int kTasks = 200;
+  std::atomic<int> runs{0};
+  for (int i = 0; i < kTasks; ++i) {
+    auto t = engine::RunOnPool(pool, [i] { return i; });
+    t.ContinueOn(q, [&](const Task<int>&) { ++runs; });
+    t.ContinueOn(q, [&](const Task<int>&) { ++runs; });
+  }
+  ASSERT_TRUE(DrainUntil(q, [&] { return runs.load() == 2 * kTasks; }));
+  q.Drain();
+  EXPECT_EQ(runs.load(), 2 * kTasks);
+}
+
+TEST(TaskThreads, InFlightCountsUnfinishedWorkAndShutdownDropsTheQueue) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> ran{0};
+  std::atomic<bool> started{false};
+  {
+    engine::TaskPool pool(1);
+    pool.Submit([&] {
+      started = true;
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+      ++ran;
+    });
+    for (int i = 0; i < 5; ++i) pool.Submit([&] { ++ran; });
+    EXPECT_EQ(pool.InFlight(), 6);
+    while (!started) std::this_thread::yield();
+    // Let the running one finish only once shutdown has begun dropping the rest.
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard lock(m);
+      release = true;
+      cv.notify_all();
+    });
+    pool.Shutdown();
+    releaser.join();
+    EXPECT_EQ(pool.InFlight(), 0);
+    pool.Submit([&] { ++ran; });  // refused after shutdown
+    EXPECT_EQ(pool.InFlight(), 0);
+  }
+  EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(TaskThreads, EngineDeliversContinuationsInTheFrame) {
+  engine::Engine e;
+  std::vector<std::string> got;
+  auto t = engine::RunOnPool(e.tasks(), [] { return std::string("config"); });
+  t.ContinueOn(e.mainThread(), [&](const Task<std::string>& done) {
+    got.push_back(*done.Result() + " at frame " + std::to_string(engine::Engine::Current().time().frameCount));
+  });
+  for (int i = 0; i < 5000 && got.empty(); ++i) {
+    e.Tick(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].starts_with("config at frame "));
+  EXPECT_FALSE(e.BackgroundBusy());
+}
+
+}  // namespace
