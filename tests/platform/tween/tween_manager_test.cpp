@@ -217,22 +217,24 @@ TEST_F(TweenTest, DroppedSilentlyWithTheirTarget) {
     Probe& p = child.AddComponent<Probe>();
     TweenManager& m = TweenManager::Of(local);
     int completions = 0;
+    int sets = 0;  // kept outside the probe: it is gone after the frame
     Tween t = m.To(p, [&] { return p.value; },
                    [&](float v) {
                      p.value = v;
-                     ++p.sets;
+                     ++sets;
                    },
                    1.0f, 1.0f)
                   .OnComplete([&] { ++completions; });
     local.Tick(0.25f);
-    const int sets = p.sets;
+    EXPECT_EQ(sets, 1);
     c.destroy(local, child, p);
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(m.ActiveCount(), 0u);
-    local.Tick(0.25f);  // the target is still there, pending destroy
-    EXPECT_EQ(p.sets, sets);
+    local.Tick(0.25f);  // the target is still there in the tween stage, pending destroy
+    EXPECT_EQ(sets, 1);
     t.Kill(true);  // too late to complete
     local.Tick(0.25f);
+    EXPECT_EQ(sets, 1);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(m.ActiveCount(), 0u);
   }

@@ -1,0 +1,181 @@
+// Cost of one engine frame (Engine::Tick(1/60)) of a busy scene: 1,000 active components with an
+// Update each, 100 routines looping on NextFrame and 100 running tweens. Reports time per frame and
+// heap allocations per frame ("allocs_per_frame", target 0) after a warm-up of a few frames; the
+// parts run alone too, so an allocation can be traced to its stage. Baseline: the same 1,000
+// Update calls made directly through a vector, in the same run ("x_bare_updates" is the ratio).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "content/default_settings.h"
+#include "platform/engine/engine.h"
+#include "platform/tween/tween_manager.h"
+#include "support/alloc_counter.h"
+
+// The forms support/alloc_counter.h leaves to the library: aligned, and the nothrow deletes.
+namespace {
+void* AlignedAllocate(std::size_t size, std::align_val_t align) noexcept {
+  const std::size_t a = static_cast<std::size_t>(align);
+  const std::size_t rounded = (size + a - 1) / a * a;
+  return std::aligned_alloc(a, rounded == 0 ? a : rounded);
+}
+}  // namespace
+__attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t align) {
+  bench_support::allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = AlignedAllocate(size, align)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
+__attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  bench_support::allocations.fetch_add(1, std::memory_order_relaxed);
+  return AlignedAllocate(size, align);
+}
+__attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_t align,
+                                               const std::nothrow_t& t) noexcept {
+  return ::operator new(size, align, t);
+}
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using bench_support::allocations;
+
+constexpr int kUpdaters = 1000;
+constexpr int kRoutines = 100;
+constexpr int kTweens = 100;
+constexpr int kWarmUpFrames = 10;
+constexpr float kFrame = 1 / 60.f;
+
+class Busy : public engine::Behaviour<Busy> {
+ public:
+  int updates = 0;
+  float level = 0;  // what the tweens animate
+  void Update() override { ++updates; }
+};
+
+class Looper : public engine::Behaviour<Looper> {
+ public:
+  int resumes = 0;
+  bool WantsUpdate() const override { return false; }
+  void Start() override { StartRoutine(Loop()); }
+  engine::Routine Loop() {
+    for (;;) {
+      ++resumes;
+      co_await engine::NextFrame{};
+    }
+  }
+};
+
+struct Mix {
+  int updaters, routines, tweens;
+};
+
+// The scene, built and warmed up; Check() says whether everything is still running.
+struct BusyScene {
+  explicit BusyScene(Mix mix) : engine(content::DefaultSettings()) {
+    for (int i = 0; i < mix.updaters; ++i) busy.push_back(&engine.CreateObject("busy").AddComponent<Busy>());
+    for (int i = 0; i < mix.routines; ++i) loopers.push_back(&engine.CreateObject("looper").AddComponent<Looper>());
+    auto& tweens = tween::TweenManager::Of(engine);
+    for (int i = 0; i < mix.tweens; ++i) {
+      Busy* target = busy.empty() ? &engine.CreateObject("tweened").AddComponent<Busy>() : busy[i % busy.size()];
+      tweens.To(*target, [target] { return target->level; }, [target](float v) { target->level = v; }, 1.0f, 1e6f);
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Tick(kFrame);
+    expected = mix;
+  }
+  bool Check() {
+    return engine.RunningRoutineCount() == static_cast<std::size_t>(expected.routines) &&
+           tween::TweenManager::Of(engine).ActiveCount() == static_cast<std::size_t>(expected.tweens);
+  }
+  engine::Engine engine;
+  std::vector<Busy*> busy;
+  std::vector<Looper*> loopers;
+  Mix expected{};
+};
+
+struct Summary {
+  double nsPerFrame = 0;
+  double allocsPerFrame = 0;
+  double bareNsPerFrame = 0;
+};
+Summary summary;
+
+void BM_Frame(benchmark::State& state, Mix mix) {
+  const long long beforeBuild = allocations.load();
+  BusyScene scene(mix);
+  if (allocations.load() == beforeBuild) {
+    state.SkipWithError("the allocation counter saw none of the scene's allocations");
+    return;
+  }
+  if (!scene.Check()) {
+    state.SkipWithError("the scene is not running what it should");
+    return;
+  }
+  const long long before = allocations.load();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) scene.engine.Tick(kFrame);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const long long allocs = allocations.load() - before;
+  if (!scene.Check()) state.SkipWithError("the scene stopped running what it should");
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+  if (mix.updaters == kUpdaters && mix.routines == kRoutines && mix.tweens == kTweens) {
+    summary.nsPerFrame = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
+    summary.allocsPerFrame = static_cast<double>(allocs) / frames;
+  }
+}
+BENCHMARK_CAPTURE(BM_Frame, full, Mix{kUpdaters, kRoutines, kTweens})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, updates_only, Mix{kUpdaters, 0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, routines_only, Mix{0, kRoutines, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, tweens_only, Mix{0, 0, kTweens})->Unit(benchmark::kMicrosecond);
+
+// The Update calls alone, without the engine around them.
+void BM_BareUpdates(benchmark::State& state) {
+  BusyScene scene(Mix{kUpdaters, 0, 0});
+  std::vector<engine::Component*> components(scene.busy.begin(), scene.busy.end());
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (engine::Component* c : components) c->Update();
+    benchmark::ClobberMemory();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  summary.bareNsPerFrame = std::chrono::duration<double, std::nano>(elapsed).count() /
+                           static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BareUpdates)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (summary.nsPerFrame > 0) {
+    std::printf("frame: %d updates + %d routines + %d tweens: %.1f us/frame, %.2f allocs/frame", kUpdaters, kRoutines,
+                kTweens, summary.nsPerFrame / 1000, summary.allocsPerFrame);
+    if (summary.bareNsPerFrame > 0)
+      std::printf(", %.1fx the bare Update calls (%.1f us)", summary.nsPerFrame / summary.bareNsPerFrame,
+                  summary.bareNsPerFrame / 1000);
+    std::printf(" (target 0 allocs)\n");
+  }
+  return summary.allocsPerFrame == 0 ? 0 : 1;
+}
