@@ -1,8 +1,55 @@
+#include <string>
+
 #include "content/scenes.h"
+#include "platform/engine/renderer.h"
+#include "platform/racing/mod_applier.h"
+#include "platform/racing/player_car_catalogue.h"
+#include "platform/racing/template_settings.h"
+#include "platform/racing/vehicle_controller.h"
 
 namespace content {
 
-// Placeholder until its owner fills it in.
-void CreateCarCatalogue(engine::Engine&) {}
+namespace {
+
+struct CarData {
+  const char* name;  // the template's name: "<name> (Clone)" is the base of the car's stored keys
+  float maxSpeed;    // km/h
+  float handling;
+  float braking;
+  int price;
+  engine::Color paint;
+};
+
+// Append only: a car's position is its car index in the store ("SelectedPlayerCarIndex"), and its
+// name keys its ownership and upgrades, so neither may change for a car that has shipped.
+constexpr CarData kCars[] = {
+    {"StreetHatch", 180, 0.55f, 0.50f, 0, {0.85f, 0.85f, 0.9f, 1}},
+    {"MetroCoupe", 205, 0.60f, 0.55f, 25000, {0.1f, 0.35f, 0.8f, 1}},
+    {"NightRunner", 230, 0.65f, 0.60f, 60000, {0.1f, 0.1f, 0.12f, 1}},
+    {"VortexR", 260, 0.72f, 0.68f, 150000, {0.9f, 0.45f, 0.05f, 1}},
+    {"ApexHyper", 310, 0.80f, 0.75f, 450000, {0.75f, 0.05f, 0.1f, 1}},
+};
+
+}  // namespace
+
+void CreateCarCatalogue(engine::Engine& e) {
+  auto& catalogue = e.Extension<racing::PlayerCarCatalogue>();
+  catalogue.playerCars.clear();
+  for (const CarData& car : kCars) {
+    engine::GameObject& prefab = e.CreatePrefab(car.name);
+    auto& controller = prefab.AddComponent<racing::VehicleController>();
+    controller.maximumSpeed = car.maxSpeed;
+    controller.handling = car.handling;
+    controller.maximumBrake = car.braking;
+    prefab.AddComponent<racing::ModApplier>();
+    auto& body = prefab.AddComponent<engine::Renderer>();
+    body.localBounds = {{0, 0.7f, 0}, {0.95f, 0.7f, 2.3f}};
+    body.material.name = std::string(car.name) + "_body";
+    body.material.SetColor("_Color", car.paint);
+    catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
+  }
+  // The rest of the racing template's build data: the main menu plays one of these at random.
+  e.Extension<racing::TemplateSettings>().mainMenuClips = {"menu_theme_night_drive", "menu_theme_city_lights"};
+}
 
 }  // namespace content

@@ -1,8 +1,267 @@
+#include <functional>
+#include <string>
+
 #include "content/scenes.h"
+#include "menu/main_menu_handler.h"
+#include "menu/modification_upgrade.h"
+#include "menu/ui_window_fade_handler.h"
+#include "monetisation/button_press_controller.h"
+#include "platform/racing/mod_handler.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widgets.h"
+#include "settings/auto_configuration.h"
 
 namespace content {
 
-// Placeholder until its owner fills it in.
-void BuildMainMenuScene(engine::Engine&) {}
+namespace {
+
+constexpr engine::Vector2 kScreen{1920, 1080};
+
+// Builds the menu's widgets under one parent. Buttons are named after the operation they call
+// (with its argument); objects a component field refers to are named after the field.
+class MenuBuilder {
+ public:
+  explicit MenuBuilder(engine::Engine& e) : e_(e) {}
+
+  engine::GameObject& Ui(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
+                         engine::Vector2 size, bool active = true) {
+    engine::GameObject& o = e_.CreateObject(name, parent ? &parent->transform() : nullptr);
+    auto& rect = o.AddComponent<ui::RectTransform>();
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    o.SetActive(active);
+    return o;
+  }
+
+  ui::Text& Label(const std::string& name, engine::GameObject* parent, engine::Vector2 position, std::string text,
+                  int fontSize = 32) {
+    auto& label = Ui(name, parent, position, {520, 80}).AddComponent<ui::Text>();
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    return label;
+  }
+
+  ui::Button& Button(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
+                     const std::string& caption, std::function<void()> onClick) {
+    engine::GameObject& o = Ui(name, parent, position, {320, 96});
+    o.AddComponent<ui::Image>().sprite = "button";
+    auto& button = o.AddComponent<ui::Button>();
+    if (onClick) button.onClick.AddSceneListener(ui::UnityAction::From(std::move(onClick)));
+    if (!caption.empty()) Label("Caption", &o, {0, 0}, caption, 30);
+    return button;
+  }
+
+  engine::GameObject& Panel(const std::string& name, engine::GameObject& canvas, bool active) {
+    engine::GameObject& panel = Ui(name, &canvas, {0, 0}, kScreen, active);
+    panel.AddComponent<ui::Image>().sprite = name + "_background";
+    return panel;
+  }
+
+ private:
+  engine::Engine& e_;
+};
+
+struct UpgradeButtonData {
+  UpgradeClass upgradeClass;
+  const char* name;
+  const char* caption;
+};
+
+constexpr UpgradeButtonData kUpgradeButtons[] = {
+    {UpgradeClass::Speed, "Upgrade Speed", "SPEED"},       {UpgradeClass::Handling, "Upgrade Handling", "HANDLING"},
+    {UpgradeClass::Brake, "Upgrade Brake", "BRAKE"},       {UpgradeClass::Siren, "Upgrade Siren", "SIREN"},
+    {UpgradeClass::NOS, "Upgrade NOS", "NOS"},             {UpgradeClass::Turbo, "Upgrade Turbo", "TURBO"},
+};
+
+}  // namespace
+
+// Build index 1. The first-run configuration comes first so the economy keys exist before the
+// garage reads them; the handler's scene data is set here, before anything wakes.
+//
+//   homeMenu            balance, garage, shop, scores, options, game modes, ad button, outside pages
+//   carSelectionMenu    paging, buy/select, garage balance, the upgrades panel
+//   modsSelectionMenu   modCarPanel with the six upgrade buttons (re-priced each time it opens)
+//   sceneSelectionMenu  the two highways (build indices 2 and 3)
+//   shopMenu            the three coin packs (fades in and out)
+//   highScoreMenu       best scores;  optionsMenu  outside pages and quit
+//   loadingScreen       background and progress bar;  popupMessage  over everything
+void BuildMainMenuScene(engine::Engine& e) {
+  MenuBuilder b(e);
+
+  engine::GameObject& config = e.CreateObject("AutoConfiguration");
+  auto& autoConfiguration = config.AddComponent<AutoConfiguration>();
+  engine::GameObject& afps = e.CreateObject("afps");
+  afps.AddComponent<ui::Text>().text = "FPS";
+  autoConfiguration.afps = &afps;
+
+  engine::GameObject& handlerObject = e.CreateObject("MainMenuHandler");
+  MainMenuHandler& h = handlerObject.AddComponent<MainMenuHandler>();
+  const engine::Ref<MainMenuHandler> menu = &h;
+  // Every scene binding goes through the handler's reference: it reads absent once destroyed.
+  auto call = [menu](void (MainMenuHandler::*op)()) {
+    return [menu, op] {
+      if (MainMenuHandler* m = menu.Get()) (m->*op)();
+    };
+  };
+
+  e.CreateObject("ModHandler").AddComponent<racing::ModHandler>();
+
+  engine::GameObject& spot = e.CreateObject("carSpawnLocation");
+  spot.transform().localPosition = {0, 0, 0};
+  spot.transform().localRotation = engine::Quaternion::Euler(0, 140, 0);
+  h.carSpawnLocation = &spot;
+
+  engine::GameObject& canvas = b.Ui("MenuCanvas", nullptr, {0, 0}, kScreen);
+  canvas.AddComponent<ui::Canvas>();
+
+  engine::GameObject& home = b.Panel("homeMenu", canvas, true);
+  engine::GameObject& garage = b.Panel("carSelectionMenu", canvas, false);
+  engine::GameObject& mods = b.Panel("modsSelectionMenu", canvas, false);
+  engine::GameObject& scenes = b.Panel("sceneSelectionMenu", canvas, false);
+  engine::GameObject& shop = b.Panel("shopMenu", canvas, false);
+  engine::GameObject& scores = b.Panel("highScoreMenu", canvas, false);
+  engine::GameObject& options = b.Panel("optionsMenu", canvas, false);
+  engine::GameObject& loading = b.Panel("loadingScreen", canvas, false);
+  h.homeMenu = &home;
+  h.carSelectionMenu = &garage;
+  h.modsSelectionMenu = &mods;
+  h.sceneSelectionMenu = &scenes;
+  h.shopMenu = &shop;
+  h.highScoreMenu = &scores;
+  h.optionsMenu = &options;
+  h.loadingScreen = &loading;
+
+  auto enableMenu = [menu](engine::GameObject& panel) {
+    const engine::Ref<engine::GameObject> target = &panel;
+    return [menu, target] {
+      if (MainMenuHandler* m = menu.Get()) m->EnableMenu(target.Get());
+    };
+  };
+
+  // Home.
+  h.currency = &b.Label("currency", &home, {760, 480}, "0");
+  b.Button("EnableMenu carSelectionMenu", &home, {-600, 200}, "GARAGE", enableMenu(garage));
+  b.Button("EnableMenu shopMenu", &home, {-600, 80}, "SHOP", nullptr);  // bound below with the fade
+  b.Button("EnableMenu highScoreMenu", &home, {-600, -40}, "SCORES", enableMenu(scores));
+  b.Button("EnableMenu optionsMenu", &home, {-600, -160}, "OPTIONS", enableMenu(options));
+  const char* const modeCaptions[] = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB"};
+  for (int mode = 0; mode < 4; ++mode) {
+    b.Button("SelectMode " + std::to_string(mode), &home, {300, 240.0f - 120.0f * static_cast<float>(mode)},
+             modeCaptions[mode], [menu, mode] {
+               if (MainMenuHandler* m = menu.Get()) m->SelectMode(mode);
+             });
+  }
+  engine::GameObject& adButton = b.Button("AdBtnPressed", &home, {760, 360}, "FREE COINS", nullptr).gameObject();
+  auto& adController = adButton.AddComponent<ButtonPressController>();
+  const engine::Ref<ButtonPressController> ad = &adController;
+  adButton.GetComponent<ui::Button>()->onClick.AddSceneListener(ui::UnityAction::From([ad] {
+    if (ButtonPressController* c = ad.Get()) c->AdBtnPressed();
+  }));
+
+  // Garage.
+  h.garageCurrency = &b.Label("garageCurrency", &garage, {760, 480}, "0");
+  b.Button("NegativeCarIndex", &garage, {-760, 0}, "<", call(&MainMenuHandler::NegativeCarIndex));
+  b.Button("PositiveCarIndex", &garage, {760, 0}, ">", call(&MainMenuHandler::PositiveCarIndex));
+  engine::GameObject& buy = b.Ui("buyCarButton", &garage, {0, -420}, {360, 110});
+  b.Button("BuyCar", &buy, {0, 0}, "", call(&MainMenuHandler::BuyCar));
+  b.Label("Text", &buy.transform().GetChild(0)->gameObject(), {0, 0}, "", 30);
+  h.buyCarButton = &buy;
+  engine::GameObject& select = b.Ui("selectCarButton", &garage, {0, -420}, {360, 110});
+  b.Button("SelectCar", &select, {0, 0}, "SELECT", call(&MainMenuHandler::SelectCar));
+  h.selectCarButton = &select;
+  ui::Button& openMods = b.Button("EnableMenu modsSelectionMenu", &garage, {560, -420}, "UPGRADE", enableMenu(mods));
+  b.Button("EnableMenu homeMenu", &garage, {-760, 480}, "BACK", enableMenu(home));
+
+  // Upgrades.
+  engine::GameObject& modPanel = b.Ui("modCarPanel", &mods, {0, 0}, {1400, 700});
+  h.modCarPanel = &modPanel;
+  int slot = 0;
+  for (const UpgradeButtonData& data : kUpgradeButtons) {
+    const engine::Vector2 at{-450.0f + 450.0f * static_cast<float>(slot % 3), 150.0f - 300.0f * static_cast<float>(slot / 3)};
+    ui::Button& button = b.Button(data.name, &modPanel, at, data.caption, nullptr);
+    auto& upgrade = button.gameObject().AddComponent<ModificationUpgrade>();
+    upgrade.upgradeClass = data.upgradeClass;
+    upgrade.priceLabel = &b.Label("priceLabel", &button.gameObject(), {0, -70}, "", 28);
+    const engine::Ref<ModificationUpgrade> target = &upgrade;
+    button.onClick.AddSceneListener(ui::UnityAction::From([target] {
+      if (ModificationUpgrade* u = target.Get()) u->OnClick();
+    }));
+    // Opening the panel re-prices every upgrade for the car on show.
+    openMods.onClick.AddSceneListener(ui::UnityAction::From([target] {
+      if (ModificationUpgrade* u = target.Get()) u->CarChange();
+    }));
+    ++slot;
+  }
+  b.Button("EnableMenu carSelectionMenu", &mods, {-760, 480}, "BACK", enableMenu(garage));
+
+  // Highways.
+  b.Button("SelectScene 2", &scenes, {-300, 0}, "HIGHWAY DAY", [menu] {
+    if (MainMenuHandler* m = menu.Get()) m->SelectScene(kFirstHighwayScene);
+  });
+  b.Button("SelectScene 3", &scenes, {300, 0}, "HIGHWAY NIGHT", [menu] {
+    if (MainMenuHandler* m = menu.Get()) m->SelectScene(kFirstHighwayScene + 1);
+  });
+  b.Button("EnableMenu homeMenu", &scenes, {-760, 480}, "BACK", enableMenu(home));
+
+  // Shop.
+  auto& shopGroup = shop.AddComponent<ui::CanvasGroup>();
+  shopGroup.alpha = 0;
+  auto& shopFade = shop.AddComponent<UIWindowFadeHandler>();
+  const engine::Ref<UIWindowFadeHandler> fade = &shopFade;
+  home.transform().Find("EnableMenu shopMenu")->gameObject().GetComponent<ui::Button>()->onClick.AddSceneListener(
+      ui::UnityAction::From([menu, fade, target = engine::Ref<engine::GameObject>(&shop)] {
+        if (UIWindowFadeHandler* f = fade.Get()) f->FadeIn(true);
+        if (MainMenuHandler* m = menu.Get()) m->EnableMenu(target.Get());
+      }));
+  const char* const packCaptions[] = {"SMALL PACK", "BIG PACK", "HUGE PACK"};
+  engine::Ref<ui::Text>* prices[] = {&h.coinPack1Price, &h.coinPack2Price, &h.coinPack3Price};
+  engine::Ref<ui::Text>* amounts[] = {&h.coinPack1amount, &h.coinPack2amount, &h.coinPack3amount};
+  void (MainMenuHandler::*buyPack[])() = {&MainMenuHandler::BuyCoinPack1, &MainMenuHandler::BuyCoinPack2,
+                                          &MainMenuHandler::BuyCoinPack3};
+  for (int pack = 0; pack < 3; ++pack) {
+    const std::string n = std::to_string(pack + 1);
+    const float x = -500.0f + 500.0f * static_cast<float>(pack);
+    ui::Button& button = b.Button("BuyCoinPack" + n, &shop, {x, -120}, packCaptions[pack], call(buyPack[pack]));
+    *prices[pack] = &b.Label("coinPack" + n + "Price", &button.gameObject(), {0, -80}, "", 28);
+    *amounts[pack] = &b.Label("coinPack" + n + "amount", &shop, {x, 120}, "", 40);
+  }
+  b.Button("EnableMenu homeMenu", &shop, {-760, 480}, "BACK", [menu, fade, target = engine::Ref<engine::GameObject>(&home)] {
+    if (UIWindowFadeHandler* f = fade.Get()) f->FadeOut(true);
+    if (MainMenuHandler* m = menu.Get()) m->EnableMenu(target.Get());
+  });
+
+  // Scores.
+  h.bestScoreOneWay = &b.Label("bestScoreOneWay", &scores, {-600, 100}, "0", 40);
+  h.bestScoreTwoWay = &b.Label("bestScoreTwoWay", &scores, {-200, 100}, "0", 40);
+  h.bestScoreTimeLeft = &b.Label("bestScoreTimeLeft", &scores, {200, 100}, "", 40);
+  h.bestScoreBomb = &b.Label("bestScoreBomb", &scores, {600, 100}, "", 40);
+  b.Button("EnableMenu homeMenu", &scores, {-760, 480}, "BACK", enableMenu(home));
+
+  // Options.
+  b.Button("RateUs", &options, {0, 240}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {0, 120}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {0, 0}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {0, -120}, "QUIT", call(&MainMenuHandler::QuitGame));
+  b.Button("EnableMenu homeMenu", &options, {-760, 480}, "BACK", enableMenu(home));
+
+  // Loading.
+  auto& loadingBackground = b.Ui("loadingScreenBackgroundImage", &loading, {0, 0}, kScreen).AddComponent<ui::Image>();
+  loadingBackground.sprite = "loading_default";
+  h.loadingScreenBackgroundImage = &loadingBackground;
+  h.loadingBar = &b.Ui("loadingBar", &loading, {0, -460}, {1400, 40}).AddComponent<ui::Slider>();
+  b.Label("LoadingText", &loading, {0, -400}, "Loading...", 32);
+  h.loadingBackgroundImages = {"loading_highway_day", "loading_highway_night", "loading_garage"};
+
+  // Pop-up, over every panel.
+  engine::GameObject& popupCanvas = b.Ui("PopupCanvas", nullptr, {0, 0}, kScreen);
+  popupCanvas.AddComponent<ui::Canvas>().sortingOrder = 10;
+  engine::GameObject& popup = b.Ui("popupMessage", &popupCanvas, {0, 0}, {900, 520}, false);
+  popup.AddComponent<ui::Image>().sprite = "popup_panel";
+  h.popupMessage = &popup;
+  h.msgPopUpText = &b.Label("msgPopUpText", &popup, {0, 60}, "", 34);
+  h.yesButton = &b.Button("yesButton", &popup, {160, -170}, "YES", nullptr);
+  h.noButton = &b.Button("noButton", &popup, {-160, -170}, "NO", nullptr);
+  h.backPopup = &b.Button("backPopup", &popup, {0, -170}, "OK", nullptr);
+}
 
 }  // namespace content
