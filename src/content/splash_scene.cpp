@@ -1,8 +1,96 @@
 #include "content/scenes.h"
+#include "platform/media/video_player.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widgets.h"
+#include "startup/fade_manager.h"
+#include "startup/firebase_helper_controller.h"
+#include "startup/splash_controller.h"
+#include "startup/system_data_initializer.h"
+#include "startup/video_player_controller.h"
 
 namespace content {
 
-// Placeholder until its owner fills it in.
-void BuildSplashScene(engine::Engine&) {}
+namespace {
+
+engine::GameObject& UiObject(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                             engine::Vector2 position, engine::Vector2 size) {
+  engine::GameObject& o = e.CreateObject(name, parent);
+  auto& rect = o.AddComponent<ui::RectTransform>();
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  return o;
+}
+
+ui::Text& Label(engine::Engine& e, const std::string& name, engine::Transform* parent, std::string text,
+                int fontSize) {
+  auto& label = UiObject(e, name, parent, {0, 0}, {600, 80}).AddComponent<ui::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  return label;
+}
+
+ui::Button& PopupButton(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                        engine::Vector2 position, std::string caption) {
+  engine::GameObject& o = UiObject(e, name, parent, position, {260, 90});
+  o.AddComponent<ui::Image>().sprite = "button";
+  auto& button = o.AddComponent<ui::Button>();
+  Label(e, "Text", &o.transform(), std::move(caption), 32);
+  return button;
+}
+
+}  // namespace
+
+// Build index 0. The splash plays its intro video, fades to black, shows the loader and hands off to
+// the main menu, or shows the update pop-up instead (see SplashController).
+void BuildSplashScene(engine::Engine& e) {
+  constexpr engine::Vector2 kScreen{1920, 1080};
+
+  engine::GameObject& canvas = UiObject(e, "SplashCanvas", nullptr, {0, 0}, kScreen);
+  canvas.AddComponent<ui::Canvas>();
+
+  auto& background = UiObject(e, "Background", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
+  background.sprite = "splash_background";
+
+  engine::GameObject& video = e.CreateObject("SplashVideo");
+  video.AddComponent<media::VideoPlayer>().clip = "splash_intro";
+  video.AddComponent<VideoPlayerController>();
+
+  engine::GameObject& loaderObject = UiObject(e, "loader", &canvas.transform(), {0, -380}, {220, 220});
+  auto& loader = loaderObject.AddComponent<ui::CanvasGroup>();
+  loader.alpha = 0;
+  auto& cup = UiObject(e, "cupLoadingImage", &loaderObject.transform(), {0, 0}, {160, 160}).AddComponent<ui::Image>();
+  cup.sprite = "cup_loading";
+  Label(e, "LoadingText", &loaderObject.transform(), "Loading...", 28);
+
+  // Drawn over everything but the pop-up; clear until the fade starts.
+  auto& fadeImage = UiObject(e, "FadeImage", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
+  fadeImage.color = engine::Color::Clear();
+
+  engine::GameObject& popup = UiObject(e, "popupCanvas", nullptr, {0, 0}, kScreen);
+  auto& popupCanvas = popup.AddComponent<ui::Canvas>();
+  popupCanvas.sortingOrder = 10;
+  UiObject(e, "PopupPanel", &popup.transform(), {0, 0}, {900, 520}).AddComponent<ui::Image>().sprite = "popup_panel";
+  Label(e, "TitleText", &popup.transform(), "<b>Update available</b>", 44);
+  auto& messageText = Label(e, "messageText", &popup.transform(), "", 32);
+  auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {160, -170}, "Update");
+  auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {-160, -170}, "Later");
+  cancelButton.gameObject().SetActive(false);  // shown only for an optional update
+  popup.SetActive(false);
+
+  e.CreateObject("FadeManager").AddComponent<FadeManager>();
+  e.CreateObject("SystemDataInitializer").AddComponent<SystemDataInitializer>();
+  e.CreateObject("FirebaseHelperController").AddComponent<FirebaseHelper::FirebaseHelperController>();
+
+  auto& splash = e.CreateObject("SplashController").AddComponent<SplashController>();
+  splash.stayTime = 2;
+  splash.loader = loader;
+  splash.popupCanvas = popupCanvas;
+  splash.messageText = messageText;
+  splash.confirmationButton = confirmationButton;
+  splash.cancelButton = cancelButton;
+  splash.cupLoadingImage = cup;
+
+  AddMonetisationObjects(e);
+}
 
 }  // namespace content
