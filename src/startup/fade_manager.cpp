@@ -1,6 +1,7 @@
 #include "startup/fade_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/engine.h"
@@ -30,7 +31,7 @@ void FadeManager::Update() {
   if (!isInTransition) return;
   const float rate = duration > 0 ? 1.0f / duration : std::numeric_limits<float>::infinity();
   const float step = engine().time().deltaTime * rate;
-  if (step == step) transition += isShowing ? step : -step;  // 0 × inf (a paused frame) is no step
+  if (!std::isnan(step)) transition += isShowing ? step : -step;  // 0 × inf: a paused frame is no step
   if (ui::Image* image = fadeImage.Get()) {
     image->color = engine::Color::Lerp(engine::Color::Clear(), engine::Color::Black(),
                                        std::clamp(transition, 0.0f, 1.0f));

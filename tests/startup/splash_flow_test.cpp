@@ -230,9 +230,9 @@ struct LateCase {
 void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
 
-class SplashLateAnswer : public ::testing::TestWithParam<LateCase> {};
+class SplashLateAnswerThreads : public ::testing::TestWithParam<LateCase> {};
 
-TEST_P(SplashLateAnswer, CompletesTheHandOffWhenItArrives) {
+TEST_P(SplashLateAnswerThreads, CompletesTheHandOffWhenItArrives) {
   const LateCase& c = GetParam();
   SplashRig rig("/gated");
   rig.Serve(Document(c.remoteVersion, "1"), c.status);
@@ -252,7 +252,7 @@ TEST_P(SplashLateAnswer, CompletesTheHandOffWhenItArrives) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplashLateAnswer,
+INSTANTIATE_TEST_SUITE_P(Cases, SplashLateAnswerThreads,
                          ::testing::Values(LateCase{"EqualVersions", 200, "1.4.2", false},
                                            LateCase{"FailedFetch", 500, "1.4.2", false},
                                            LateCase{"MandatoryUpdate", 200, "2.0.0", true}),
