@@ -17,7 +17,10 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <type_traits>
 #include <vector>
+
+#include "platform/engine/object.h"
 
 namespace engine {
 
@@ -45,8 +48,23 @@ class Delegate<void(Args...)> {
     d.object_ = static_cast<const void*>(object);
     std::memcpy(d.member_.data(), &member, sizeof(M));
     d.fn_ = [object, member](Args... args) { (object->*member)(std::forward<Args>(args)...); };
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_const_v<T>) {
+      d.target_ = object;
+      d.rebind_ = [](const Delegate& self, Object* to) {
+        M m;
+        std::memcpy(&m, self.member_.data(), sizeof(M));
+        T* typed = dynamic_cast<T*>(to);
+        return typed ? Bind(typed, m) : self;
+      };
+    }
     return d;
   }
+
+  // The engine object a Bind delegate calls, or null (lambdas, non-engine objects). Copies of a
+  // scene use it with Rebound to point a listener into the copy.
+  Object* target() const { return target_; }
+  // The same member bound to another object of the bound type; this delegate when that is not possible.
+  Delegate Rebound(Object* object) const { return rebind_ ? rebind_(*this, object) : *this; }
 
   // Any callable with a fresh identity: only copies of the returned delegate compare equal to it.
   template <class F>
@@ -73,6 +91,8 @@ class Delegate<void(Args...)> {
   std::array<unsigned char, kMemberBytes> member_{};
   std::uintptr_t token_ = 0;
   std::function<void(Args...)> fn_;
+  Object* target_ = nullptr;
+  Delegate (*rebind_)(const Delegate&, Object*) = nullptr;
 };
 
 // The handler list is an immutable node behind an atomic pointer. Subscribe and Unsubscribe copy

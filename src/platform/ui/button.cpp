@@ -12,6 +12,15 @@ void ButtonClickedEvent::RemoveListener(const UnityAction& a) {
   if (it != runtime_.end()) runtime_.erase(it);
 }
 
+void ButtonClickedEvent::VisitRefs(engine::RefVisitor& v) {
+  for (UnityAction& a : scene_) {
+    engine::Object* target = a.target();
+    if (!target) continue;
+    engine::Object* mapped = v.Map(target);
+    if (mapped != target) a = a.Rebound(mapped);
+  }
+}
+
 void ButtonClickedEvent::Invoke() const {
   // Listeners may rebind the button while it runs; run over copies.
   std::vector<UnityAction> scene = scene_;

@@ -6,6 +6,10 @@
 // scene-bound listeners first, then the code-bound ones, each in the order added. RemoveListener
 // removes a code-bound listener equal to the given delegate; RemoveAllListeners removes every
 // code-bound listener and leaves the scene-bound ones.
+//
+// Copying a button (Engine::Instantiate) keeps only the scene-bound listeners, and those bound to
+// an object inside the copied hierarchy call the copy's object; code-bound listeners belong to the
+// code that added them and are not copied.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -17,6 +21,10 @@ using UnityAction = engine::Delegate<void()>;
 
 class ButtonClickedEvent {
  public:
+  ButtonClickedEvent() = default;
+  ButtonClickedEvent(const ButtonClickedEvent& other) : scene_(other.scene_) {}
+  ButtonClickedEvent& operator=(const ButtonClickedEvent&) = delete;
+
   void AddListener(const UnityAction& a) { runtime_.push_back(a); }
   void RemoveListener(const UnityAction& a);
   void RemoveAllListeners() { runtime_.clear(); }
@@ -24,6 +32,7 @@ class ButtonClickedEvent {
   void Invoke() const;
   std::size_t ListenerCount() const { return runtime_.size(); }
   std::size_t SceneListenerCount() const { return scene_.size(); }
+  void VisitRefs(engine::RefVisitor& v);
 
  private:
   std::vector<UnityAction> scene_;
@@ -41,6 +50,7 @@ class Button : public engine::Behaviour<Button> {
   // whether the click happened.
   bool Press();
   bool WantsUpdate() const override { return false; }
+  void VisitRefs(engine::RefVisitor& v) override { onClick.VisitRefs(v); }
 };
 
 }  // namespace ui
