@@ -18,14 +18,17 @@
 
 namespace app {
 
-const char* const kBuiltInTour = R"(# The built-in tour: the splash hands off to the garage, which shows the coins and pages the cars.
+const char* const kBuiltInTour = R"(# The built-in tour: the splash hands off to the menu; the garage shows the coins and pages the cars.
 wait 4
 scene
 text currency
+press EnableMenu carSelectionMenu
+wait 0.5
+text garageCurrency
 press PositiveCarIndex
 text buyCarButton
 press NegativeCarIndex
-text buyCarButton
+tree carSelectionMenu
 quit
 )";
 
