@@ -124,4 +124,70 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
   fs::remove_all(dir);
 }
 
+// What a player sees when the studio ships a newer version: the first launch is a mandatory
+// update, the next launch with the same marker an optional one that can be dismissed.
+TEST(NightlaneExecutable, UpdatePromptIsMandatoryFirstThenOptional) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-update-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "remote.json") << R"({"game_version": "9.0.0", "force_update": "7",
+    "update_message": "Version 9 is out."})";
+  std::ofstream(dir / "settings.json") << R"({"remoteConfigUrl": "file://)" + (dir / "remote.json").string() + "\"}";
+  std::ofstream(dir / "first.nls") << "wait 4\nexpect scene 0\nexpect active popupCanvas\n"
+                                       "expect text messageText = Version 9 is out.\nexpect inactive cancelButton\n"
+                                       "press confirmationButton\nexpect log open url: "
+                                       "https://play.google.com/store/apps/details?id=com.vexlomstudio.nightlane\n"
+                                       "wait 5\nexpect scene 0\nexpect pref string force_update = 7\n";
+  std::ofstream(dir / "second.nls") << "wait 4\nexpect active popupCanvas\nexpect active cancelButton\n"
+                                        "press cancelButton\nexpect inactive popupCanvas\nwait 0.5\nexpect scene 1\n";
+  for (const char* script : {"first.nls", "second.nls"}) {
+    SCOPED_TRACE(script);
+    RunOutput r = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--settings", (dir / "settings.json").string(),
+                                "--script", (dir / script).string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  fs::remove_all(dir);
+}
+
+// Support reads and edits the same store the game plays on.
+TEST(NightlaneExecutable, PrefsCommandSeesAndChangesTheGamesStore) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-prefs-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string data = (dir / "data").string();
+  std::ofstream(dir / "menu.nls") << "wait 4\nexpect scene 1\nquit\n";
+  ASSERT_EQ(RunNightlane({"play", "--data-dir", data, "--script", (dir / "menu.nls").string()}).status, 0);
+
+  RunOutput get = RunNightlane({"prefs", "--data-dir", data, "get", "Currency"});
+  EXPECT_EQ(get.status, 0) << get.output;
+  EXPECT_NE(get.output.find("5000"), std::string::npos) << get.output;
+  RunOutput list = RunNightlane({"prefs", "--data-dir", data, "list"});
+  EXPECT_NE(list.output.find("coin_pack_2_amount"), std::string::npos) << list.output;
+  EXPECT_EQ(RunNightlane({"prefs", "--data-dir", data, "set", "int", "Currency", "lots"}).status, 2);
+  EXPECT_EQ(RunNightlane({"prefs", "--data-dir", data, "set", "int", "Currency", "42"}).status, 0);
+
+  std::ofstream(dir / "check.nls") << "wait 4\nexpect text currency = 42\nquit\n";
+  RunOutput r = RunNightlane({"play", "--data-dir", data, "--script", (dir / "check.nls").string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  fs::remove_all(dir);
+}
+
+// The default run logs the start-up in order: the ad manager's device check at creation, the store,
+// the remote answer, then the version it names.
+TEST(NightlaneExecutable, DefaultRunLogsTheStartUpInOrder) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-tour-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  RunOutput r = RunNightlane({"play", "--data-dir", dir.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::size_t last = 0;
+  for (const char* line : {"this device ID: ", "devices: \n", "firebase callback called!!!!\n", "latest version: 1.4.2\n",
+                           "1 MainMenu\n"}) {
+    std::size_t at = r.output.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << r.output;
+    EXPECT_GE(at, last) << line << " out of order\n" << r.output;
+    last = at;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
