@@ -66,9 +66,8 @@ engine::Routine UtilsHelper::CheckInternetConnection(std::function<void(bool)> a
   // fetch is still running, and nothing of the frame is captured by the work.
   const engine::Task<std::string> fetch =
       engine::RunOnPool(e.tasks(), [address, timeoutSeconds] { return GetHtmlFromUri(address, timeoutSeconds); });
-  // A named awaiter: GCC 12 mishandles a temporary with a capturing lambda in a co_await operand.
-  engine::WaitUntil fetched{[fetch] { return fetch.IsCompleted(); }};
-  co_await fetched;
+  auto fetched = [fetch] { return fetch.IsCompleted(); };
+  co_await engine::WaitUntil{fetched};
 
   const std::string HtmlText = fetch.Result().value_or(std::string());
   action(!HtmlText.empty());

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -124,17 +125,34 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-struct WaitUntil {
-  std::function<bool()> predicate;
-  bool await_ready() const { return predicate(); }
+// GCC 12 destroys a closure that is a temporary inside a co_await expression twice, and mishandles
+// an aggregate awaiter built there. So WaitUntil is not an aggregate, and a predicate whose captures
+// have destructors must be named before it is awaited; passing one as a temporary does not compile:
+//   auto fetched = [task] { return task.IsCompleted(); };
+//   co_await engine::WaitUntil{fetched};
+// Predicates that capture only references, pointers or plain values may be written inline.
+class WaitUntil {
+ public:
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<bool, F&>>>
+  WaitUntil(F&& predicate) : predicate_(std::forward<F>(predicate)) {  // NOLINT: implicit on purpose
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a WaitUntil predicate whose captures have destructors before co_await (see routine.h)");
+  }
+  WaitUntil(const WaitUntil&) = delete;
+  WaitUntil& operator=(const WaitUntil&) = delete;
+
+  bool await_ready() const { return predicate_(); }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState* s = h.promise().state;
     s->current = h;
     s->wait = RoutineState::Wait::Until;
-    s->until = std::move(predicate);
+    s->until = predicate_;
     s->resumeFrame = CurrentRoutineClock().frame + 1;
   }
   void await_resume() const noexcept {}
+
+ private:
+  std::function<bool()> predicate_;
 };
 
 }  // namespace engine

@@ -87,6 +87,13 @@ class Runner : public engine::Behaviour<Runner> {
     co_await NextFrame{};
     throw std::runtime_error("boom");
   }
+  // Captures with destructors, named before the wait as routine.h asks.
+  Routine WaitsOnSharedState(std::shared_ptr<bool> ready) {
+    std::string label = "a label long enough to live on the heap, not in the string";
+    auto isReady = [ready, label] { return *ready && !label.empty(); };
+    co_await WaitUntil{isReady};
+    steps.push_back(label.substr(0, 7));
+  }
   Routine PredicateThrows() {
     int calls = 0;
     co_await WaitUntil{[&calls]() -> bool {
@@ -341,6 +348,17 @@ TEST_F(RoutineTest, RoutineStartedInsideARoutineRunsAtOnce) {
   EXPECT_EQ(other.steps, (std::vector<std::string>{"frame 1"}));
   e.Tick(0.1f);
   EXPECT_EQ(other.steps, (std::vector<std::string>{"frame 1", "end 2"}));
+}
+
+TEST_F(RoutineTest, WaitUntilKeepsAPredicateWithOwningCaptures) {
+  auto ready = std::make_shared<bool>(false);
+  runner.StartRoutine(runner.WaitsOnSharedState(ready));
+  e.Tick(0.1f);
+  EXPECT_TRUE(runner.steps.empty());
+  *ready = true;
+  e.Tick(0.1f);
+  EXPECT_EQ(runner.steps, (std::vector<std::string>{"a label"}));
+  EXPECT_EQ(ready.use_count(), 1);  // the predicate's copy is gone once the routine ended
 }
 
 }  // namespace
