@@ -23,14 +23,14 @@
 
 namespace menu_test {
 
-struct CarSpec {
+struct FixtureCar {
   std::string name;
   int price = 0;
   bool unlocked = false;
 };
 
 struct WorldOptions {
-  std::vector<CarSpec> cars{{"Car0", 0}, {"Car1", 25000}, {"Car2", 60000}};
+  std::vector<FixtureCar> cars{{"Car0", 0}, {"Car1", 25000}, {"Car2", 60000}};
   std::map<std::string, int> storedInts;  // written before the scene is built
   std::string websiteUrl = "http://127.0.0.1:9/";
   std::vector<std::string> loadingBackgrounds{"loading_a", "loading_b"};
@@ -109,12 +109,12 @@ class MenuWorld {
 
   void FillCatalogue() {
     auto& catalogue = racing::PlayerCarCatalogue::Instance();
-    for (const CarSpec& spec : options_.cars) {
-      engine::GameObject& prefab = e().CreatePrefab(spec.name);
+    for (const FixtureCar& car : options_.cars) {
+      engine::GameObject& prefab = e().CreatePrefab(car.name);
       auto& controller = prefab.AddComponent<racing::VehicleController>();
       controller.maximumSpeed = 200;
       prefab.AddComponent<racing::ModApplier>();
-      catalogue.playerCars.push_back({&prefab, 200, 0.5f, 0.5f, spec.unlocked, spec.price});
+      catalogue.playerCars.push_back({&prefab, 200, 0.5f, 0.5f, car.unlocked, car.price});
     }
   }
 
