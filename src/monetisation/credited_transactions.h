@@ -6,18 +6,17 @@
 //
 // Add is a pending write like any other: the caller's Save commits it in the same transaction as
 // the credit, so the record and the balance are on disk together or not at all.
-// Only the most recent kKept identifiers are kept; redelivery concerns the last few purchases.
+// The record lives under PrefsEncryptedKeys::_IAP_CREDITED_TRANSACTIONS and keeps only the most
+// recent kKept identifiers: redelivery concerns the last few purchases. An empty identifier, or one
+// holding a line break, cannot be recorded: it is never contained and Add ignores it.
 // Main thread only.
 #include <cstddef>
 #include <string>
 
 class CreditedTransactions {
  public:
-  static inline const std::string kKey = "iap_credited_transactions";
   static constexpr std::size_t kKept = 64;
 
-  // False for an empty identifier or one holding a line break (neither can be recorded).
-  static bool Recordable(const std::string& transactionId);
   static bool Contains(const std::string& transactionId);
   static void Add(const std::string& transactionId);
 };

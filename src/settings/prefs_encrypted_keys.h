@@ -17,6 +17,8 @@ class PrefsEncryptedKeys {
   static inline const std::string _COIN_PACK_2_AMOUNT = "coin_pack_2_amount";
   static inline const std::string _COIN_PACK_3_AMOUNT = "coin_pack_3_amount";
   static inline const std::string _BaseUpgradePrice = "base_upgrade_price";
+  // The store transactions whose coin packs were credited, one identifier a line, newest last.
+  static inline const std::string _IAP_CREDITED_TRANSACTIONS = "iap_credited_transactions";
 
   // Selections, ownership and counters; _OWNED and _OWNED_WHEEL are suffixes after a car's object name.
   static inline const std::string _SELECTED_PLAYER_CAR_INDEX = "SelectedPlayerCarIndex";
