@@ -14,9 +14,10 @@ namespace {
 
 constexpr const char* kJournalName = "sandbox_store_transactions.json";
 
+// The same names as engine::Application::isApplePlatform, so the store offers the extension exactly
+// where the game asks for it.
 bool IsApplePlatform(const std::string& platform) {
-  return platform == "IPhonePlayer" || platform == "OSXPlayer" || platform == "iOS" ||
-         platform == "macOS";
+  return platform == "IPhonePlayer" || platform == "OSXPlayer";
 }
 
 // Unique across runs on the same data folder: a random run prefix and a counter.

@@ -39,8 +39,9 @@ namespace services {
 
 class SandboxStore final : public PurchasingBackend, public StoreController, public ExtensionProvider {
  public:
-  // platform is the application's platform name; the Apple extension exists for "IPhonePlayer",
-  // "OSXPlayer", "iOS" and "macOS". The catalogue is read at each initialisation.
+  // platform is the application's platform name; the Apple extension exists for the platforms the
+  // application counts as Apple ones, "IPhonePlayer" and "OSXPlayer". The catalogue is read at each
+  // initialisation.
   SandboxStore(engine::MainThreadQueue& queue, std::filesystem::path catalogueFile,
                std::filesystem::path dataDir, std::string platform = "Android");
   // Uninstalls itself from Purchasing if installed there.

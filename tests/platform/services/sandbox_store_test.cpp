@@ -504,7 +504,7 @@ TEST_F(SandboxStoreTest, CommandsDriveOutcomesAndNameBadWords) {
 }
 
 TEST_F(SandboxStoreTest, AppleExtensionOnlyOnApplePlatforms) {
-  for (const char* platform : {"Android", "WindowsPlayer", "LinuxPlayer"}) {
+  for (const char* platform : {"Android", "WindowsPlayer", "LinuxPlayer", "iOS", "macOS"}) {
     auto store = MakeStore(ShippedCatalogue(), platform);
     EXPECT_EQ(store->GetAppleExtensions(), nullptr) << platform;
   }
