@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "content/splash_rig.h"
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/prefs.h"
 #include "startup/splash_controller.h"
-#include "startup/splash_rig.h"
 
 namespace {
 
-using startup_test::Document;
-using startup_test::kActivateAt;
-using startup_test::kFrame;
-using startup_test::SplashRig;
+using splash_test::Document;
+using splash_test::kActivateAt;
+using splash_test::kFrame;
+using splash_test::SplashRig;
 
 const std::vector<std::string> kStoredKeys = {"admob_reward_ad_id", "unity_reward_ad_gameid", "test_devices_list",
                                               "force_update"};
@@ -67,6 +67,7 @@ TEST(SplashFlow, EqualVersionsHandOffAtTheEndOfTheTimelineAndStoreTheAnswer) {
   rig.RunUntil(kActivateAt);
   EXPECT_TRUE(rig.MenuShown());
   EXPECT_EQ(rig.e().scenes().activeSceneIndex(), 1);
+  EXPECT_EQ(probe.raised, 1) << "once per splash run";
 
   EXPECT_EQ(store::Prefs::GetString("admob_reward_ad_id"), "ca-app-pub-1/2");
   EXPECT_EQ(store::Prefs::GetString("unity_reward_ad_gameid"), "4718253");
@@ -106,12 +107,15 @@ TEST(SplashFlow, FadeEndsOnExactlyOpaqueBlackAndTheLoaderFadesIn) {
   EXPECT_GT(rig.splash().loader->alpha, 0.5f);
 }
 
+// The game's store page, as the build's settings name it.
+const char* const kPlayStoreUrl = "https://play.google.com/store/apps/details?id=com.vexlomstudio.nightlane";
+
 struct PopupCase {
   const char* name;
   const char* remoteVersion;
   const char* storedMarker;  // nullptr: none stored (first run)
   bool optional;
-  bool cancelActive;  // the fixture's cancel button starts active
+  bool cancelActive;  // the test shows the cancel button before the answer
 };
 void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
 
@@ -124,9 +128,12 @@ TEST_P(SplashUpdatePopup, ArmsThePopupAndShowsItAtTheActivationStep) {
   if (c.storedMarker) store::EncryptedPrefs::SetString("force_update", c.storedMarker);
   rig.Serve(Document(c.remoteVersion, "7"));
   rig.Boot();
+  SplashController& splash = rig.splash();
+  EXPECT_FALSE(rig.popup().activeSelf());
+  EXPECT_FALSE(splash.cancelButton->gameObject().activeSelf()) << "the scene hides cancel until an optional update";
+  splash.cancelButton->gameObject().SetActive(true);  // so that hiding it shows
   rig.AwaitAnswer();
 
-  SplashController& splash = rig.splash();
   EXPECT_TRUE(splash.shouldUpdateGame);
   EXPECT_EQ(splash.messageText->text, std::string("Version ") + c.remoteVersion + " is out.");
   EXPECT_EQ(static_cast<bool>(splash.asop), c.optional) << "only an optional update preloads";
@@ -138,7 +145,7 @@ TEST_P(SplashUpdatePopup, ArmsThePopupAndShowsItAtTheActivationStep) {
   EXPECT_EQ(splash.cancelButton->gameObject().activeSelf(), c.cancelActive);
 
   EXPECT_TRUE(splash.confirmationButton->Press());
-  EXPECT_EQ(rig.e().app().openedUrls(), std::vector<std::string>{startup_test::kPlayStoreUrl});
+  EXPECT_EQ(rig.e().app().openedUrls(), std::vector<std::string>{kPlayStoreUrl});
   EXPECT_TRUE(rig.popup().activeSelf()) << "the store page leaves the pop-up up";
 
   splash.cancelButton->Press();
@@ -187,7 +194,7 @@ TEST_P(SplashFailedFetch, OnAFirstRunWritesNothingAndHandsOff) {
   EXPECT_EQ(probe.present, (std::vector<bool>{false, false, false, false}));
   for (const auto& key : kStoredKeys) EXPECT_FALSE(store::Prefs::HasKey(key)) << key;
   EXPECT_FALSE(rig.splash().shouldUpdateGame);
-  EXPECT_EQ(IndexOf(rig.log().Texts(), "latest version: " + std::string(startup_test::kOurVersion)), -1);
+  EXPECT_EQ(IndexOf(rig.log().Texts(), "latest version: " + std::string(splash_test::kOurVersion)), -1);
 
   rig.RunUntil(kActivateAt);
   EXPECT_TRUE(rig.MenuShown());
@@ -236,6 +243,7 @@ TEST_P(SplashLateAnswerThreads, CompletesTheHandOffWhenItArrives) {
   const LateCase& c = GetParam();
   SplashRig rig("/gated");
   rig.Serve(Document(c.remoteVersion, "1"), c.status);
+  CompletionProbe probe;
   rig.Boot();
   rig.RunUntil(kActivateAt + 1.0);
   EXPECT_FALSE(rig.MenuShown());
@@ -250,6 +258,8 @@ TEST_P(SplashLateAnswerThreads, CompletesTheHandOffWhenItArrives) {
     rig.RunFrames(engine::SceneManager::kLoadFrames + 1);
     EXPECT_TRUE(rig.MenuShown());
   }
+  rig.RunFrames(10);
+  EXPECT_EQ(probe.raised, 1) << "once per splash run, however late";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplashLateAnswerThreads,

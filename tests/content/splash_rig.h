@@ -1,7 +1,7 @@
 #pragma once
-// A whole start-up on a test engine: the real preferences store in a temporary directory, the real
-// HTTP remote-config client talking to a loopback server, a splash scene laid out like the game's
-// and a stand-in scene 1 holding one object, "MenuMarker".
+// A whole start-up on a test engine: the game's splash scene with the build's settings, the real
+// preferences store in a temporary directory, the real HTTP remote-config client talking to a
+// loopback server, and a stand-in scene 1 holding one object, "MenuMarker".
 //
 // The server answers GET /config with the document set by Serve() (status and body), /slow after
 // the client's time-out, and /gated only once OpenGate() is called.
@@ -9,12 +9,14 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "content/default_settings.h"
+#include "content/scenes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/http/loopback_server.h"
@@ -25,71 +27,20 @@
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
 #include "startup/fade_manager.h"
-#include "startup/firebase_helper_controller.h"
 #include "startup/splash_controller.h"
 
-namespace startup_test {
+namespace splash_test {
 
 inline constexpr const char* kOurVersion = "1.4.2";
-inline constexpr const char* kPlayStoreUrl = "https://play.google.com/store/apps/details?id=com.vexlomstudio.nightlane";
 inline constexpr float kFrame = 1.0f / 60.0f;
-inline constexpr double kActivateAt = 2.0 + 1.75;  // stayTime + fade + loader
+inline constexpr double kActivateAt = 2.0 + 1.75;  // the scene's stayTime + fade + loader
 
-inline engine::Settings TestSettings(bool developmentBuild = false) {
-  engine::Settings s;
-  s.Declare("applicationVersion", std::string(kOurVersion));
-  s.Declare("developmentBuild", developmentBuild);
-  s.Declare("websiteUrl", std::string("https://www.vexlomstudio.com/"));
-  s.Declare("primaryAdsGameId", std::string("4718253"));
-  s.Declare("playStoreUrl", std::string(kPlayStoreUrl));
-  s.Declare("taskThreads", 2);
+inline engine::Settings TestSettings() {
+  engine::Settings s = content::DefaultSettings();
+  s.Set("applicationVersion", std::string(kOurVersion));
+  s.Set("taskThreads", 2);
   return s;
 }
-
-// The splash scene's objects, named as in the game. The cancel button starts active here so that
-// a test can see whether the flow hides it.
-inline void BuildTestSplash(engine::Engine& e) {
-  e.CreateObject("FadeImage").AddComponent<ui::Image>().color = engine::Color::Clear();
-  auto& loader = e.CreateObject("loader").AddComponent<ui::CanvasGroup>();
-  loader.alpha = 0;
-  auto& cup = e.CreateObject("cupLoadingImage", &loader.transform()).AddComponent<ui::Image>();
-  engine::GameObject& popup = e.CreateObject("popupCanvas");
-  auto& canvas = popup.AddComponent<ui::Canvas>();
-  auto& message = e.CreateObject("messageText", &popup.transform()).AddComponent<ui::Text>();
-  auto& confirm = e.CreateObject("confirmationButton", &popup.transform()).AddComponent<ui::Button>();
-  auto& cancel = e.CreateObject("cancelButton", &popup.transform()).AddComponent<ui::Button>();
-  popup.SetActive(false);
-  e.CreateObject("FadeManager").AddComponent<FadeManager>();
-  e.CreateObject("FirebaseHelperController").AddComponent<FirebaseHelper::FirebaseHelperController>();
-  auto& splash = e.CreateObject("SplashController").AddComponent<SplashController>();
-  splash.stayTime = 2;
-  splash.loader = loader;
-  splash.popupCanvas = canvas;
-  splash.messageText = message;
-  splash.confirmationButton = confirm;
-  splash.cancelButton = cancel;
-  splash.cupLoadingImage = cup;
-}
-
-class Gate {
- public:
-  void Wait(std::chrono::seconds bound) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, bound, [this] { return open_; });
-  }
-  void Open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-};
 
 class SplashRig {
  public:
@@ -109,7 +60,7 @@ class SplashRig {
       res.set_content(R"({"game_version": "1.4.2"})", "application/json");
     });
     routes.Get("/gated", [this](const httplib::Request&, httplib::Response& res) {
-      gate_.Wait(std::chrono::seconds(20));
+      gateOpened_.wait_for(std::chrono::seconds(20));
       std::lock_guard lock(mutex_);
       res.status = status_;
       res.set_content(body_, "application/json");
@@ -118,12 +69,12 @@ class SplashRig {
     engine_ = std::make_unique<engine::Engine>(TestSettings());
     client_ = std::make_unique<services::HttpRemoteConfigClient>(engine_->tasks(), server_.Url(path), kFetchTimeout);
     engine_->Provide<services::RemoteConfigClient>(client_.get());
-    engine_->scenes().AddScene("Splash", BuildTestSplash);
+    engine_->scenes().AddScene("Splash", content::BuildSplashScene);
     engine_->scenes().AddScene("Menu", [](engine::Engine& en) { en.CreateObject("MenuMarker"); });
   }
 
   ~SplashRig() {
-    gate_.Open();
+    OpenGate();
     server_.Stop();
     engine_.reset();  // joins the fetches before the client goes
     client_.reset();
@@ -134,7 +85,9 @@ class SplashRig {
     body_ = std::move(body);
     status_ = status;
   }
-  void OpenGate() { gate_.Open(); }
+  void OpenGate() {
+    std::call_once(gateOnce_, [this] { gate_.set_value(); });
+  }
 
   engine::Engine& e() { return *engine_; }
   engine::LogCapture& log() { return log_; }
@@ -171,7 +124,9 @@ class SplashRig {
   store_test::TempDir dir_;
   std::unique_ptr<store::PrefsStore> prefs_;
   testing_support::LoopbackServer server_;
-  Gate gate_;
+  std::promise<void> gate_;
+  std::shared_future<void> gateOpened_ = gate_.get_future().share();
+  std::once_flag gateOnce_;
   std::mutex mutex_;
   std::string body_ = "{}";
   int status_ = 200;
@@ -187,4 +142,4 @@ inline std::string Document(const std::string& version, const std::string& marke
             "unity_reward_ad_gameid": "4718253", "test_devices_list": "dev-a,dev-b"})";
 }
 
-}  // namespace startup_test
+}  // namespace splash_test

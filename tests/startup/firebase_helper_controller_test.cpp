@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/http/loopback_server.h"
 #include "platform/services/push_local_client.h"
+#include "platform/services/remote_config_http_client.h"
 #include "platform/store/temp_dir.h"
 #include "startup/firebase_remote_config_data.h"
-#include "startup/splash_rig.h"
+#include "startup/startup_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "startup/splash_rig.h"
+#include "startup/startup_settings.h"
 
 namespace {
 
