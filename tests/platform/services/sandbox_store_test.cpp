@@ -5,10 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/engine/main_thread_queue.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sandbox_store_catalogue.h"
+#include "platform/store/temp_dir.h"
 
 namespace services {
 namespace {
@@ -28,28 +28,6 @@ const std::string kPack3 = "com.vexlomstudio.nightlane.65kcoins";
 
 fs::path ShippedCatalogue() {
   return fs::path(NIGHTLANE_TESTS_DIR) / ".." / "src" / "content" / "data" / "store_products.json";
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "nightlane-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void WriteFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
 }
 
 // Records every callback as one line; ProcessPurchase answers `answer` after running `onPurchase`.
@@ -110,7 +88,7 @@ class SandboxStoreTest : public ::testing::Test {
     return *p;
   }
 
-  TempDir dir;
+  store_test::TempDir dir;
   engine::MainThreadQueue queue;
   RecordingListener listener;
   engine::LogCapture log;
@@ -263,7 +241,7 @@ TEST_F(SandboxStoreTest, BadCatalogueNamesTheFileAndFailsInitialisation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path file = dir.Path() / (std::string("catalogue ") + c.name + ".json");
-    if (c.text) WriteFile(file, *c.text);
+    if (c.text) store_test::WriteBytes(file, *c.text);
 
     try {
       LoadStoreCatalogue(file);
@@ -446,7 +424,7 @@ TEST_F(SandboxStoreTest, ProcessKilledInsideProcessPurchaseGetsItRedelivered) {
 
 // An approval that cannot be recorded is not delivered: a credit that might be lost is refused.
 TEST_F(SandboxStoreTest, ApprovalThatCannotBeRecordedFailsThePurchase) {
-  WriteFile(dir.Path() / "not-a-folder", "");
+  store_test::WriteBytes(dir.Path() / "not-a-folder", "");
   SandboxStore store(queue, ShippedCatalogue(), dir.Path() / "not-a-folder" / "data");
   store.Initialize(&listener, ThreePacks());
   queue.Drain();
@@ -464,7 +442,7 @@ TEST_F(SandboxStoreTest, ApprovalThatCannotBeRecordedFailsThePurchase) {
 
 TEST_F(SandboxStoreTest, DamagedTransactionFileIsKeptAsideAndTheStoreStartsClean) {
   fs::path journal = dir.Path() / "sandbox_store_transactions.json";
-  WriteFile(journal, "{\"transactions\": [{\"transactionId\": 7}]}");
+  store_test::WriteBytes(journal, "{\"transactions\": [{\"transactionId\": 7}]}");
   auto store = StartedStore(listener);
   EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
   EXPECT_TRUE(fs::exists(dir.Path() / "sandbox_store_transactions.json.damaged"));
