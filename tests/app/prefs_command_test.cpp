@@ -1,4 +1,4 @@
-#include "platform/store/prefs_admin.h"
+#include "app/prefs_command.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@ struct Outcome {
 Outcome RunPrefs(const TempDir& dir, std::vector<std::string> args, const std::filesystem::path& keyFile = {}) {
   std::ostringstream out;
   std::ostringstream err;
-  int status = store::PrefsAdmin::Run(dir.Path(), keyFile, args, out, err);
+  int status = app::RunPrefsCommand(dir.Path(), keyFile, args, out, err);
   return {status, out.str(), err.str()};
 }
 
-TEST(PrefsAdmin, SetGetListAndDeleteWorkOnTheStoredValues) {
+TEST(PrefsCommand, SetGetListAndDeleteWorkOnTheStoredValues) {
   TempDir dir;
   EXPECT_EQ(RunPrefs(dir, {"set", "int", "Currency", "-250"}).status, 0);
   EXPECT_EQ(RunPrefs(dir, {"set", "float", "Car1_MaximumSpeed", "212.5"}).status, 0);
@@ -46,7 +46,7 @@ TEST(PrefsAdmin, SetGetListAndDeleteWorkOnTheStoredValues) {
   EXPECT_EQ(again.err, "prefs: no value is stored under \"Currency\"\n");
 }
 
-TEST(PrefsAdmin, BadUsageIsExitTwoWithAClearMessage) {
+TEST(PrefsCommand, BadUsageIsExitTwoWithAClearMessage) {
   TempDir dir;
   struct Case {
     std::vector<std::string> args;
@@ -71,7 +71,7 @@ TEST(PrefsAdmin, BadUsageIsExitTwoWithAClearMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db"));
 }
 
-TEST(PrefsAdmin, ReadingNeverCreatesAStoreOrKeyMaterial) {
+TEST(PrefsCommand, ReadingNeverCreatesAStoreOrKeyMaterial) {
   TempDir dir;
   Outcome list = RunPrefs(dir, {"list"});
   EXPECT_EQ(list.status, 1);
@@ -86,7 +86,7 @@ TEST(PrefsAdmin, ReadingNeverCreatesAStoreOrKeyMaterial) {
   EXPECT_EQ(RunPrefs(dir, {"get", "Currency"}).status, 1);
 }
 
-TEST(PrefsAdmin, ListShowsValuesThatCannotBeDeciphered) {
+TEST(PrefsCommand, ListShowsValuesThatCannotBeDeciphered) {
   TempDir dir;
   RunPrefs(dir, {"set", "int", "Currency", "5"});
   {
@@ -102,7 +102,7 @@ TEST(PrefsAdmin, ListShowsValuesThatCannotBeDeciphered) {
   EXPECT_EQ(get.err, "prefs: the value under \"Broken\" cannot be deciphered\n");
 }
 
-TEST(PrefsAdmin, UsesTheGivenKeyFile) {
+TEST(PrefsCommand, UsesTheGivenKeyFile) {
   TempDir dir;
   EXPECT_EQ(RunPrefs(dir, {"set", "int", "Currency", "8"}, dir / "elsewhere.key").status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere.key"));

@@ -1,4 +1,4 @@
-#include "platform/store/prefs_admin.h"
+#include "app/prefs_command.h"
 
 #include <charconv>
 #include <optional>
@@ -7,8 +7,11 @@
 
 #include "platform/store/prefs_store.h"
 
-namespace store {
+namespace app {
 namespace {
+
+using store::EncryptedStore;
+using store::PrefsStore;
 
 constexpr int kDone = 0;
 constexpr int kNothing = 1;
@@ -26,8 +29,14 @@ bool Exists(const std::filesystem::path& p) {
   return std::filesystem::exists(p, ec);
 }
 
+constexpr const char* kUsageText =
+    "usage: prefs list\n"
+    "       prefs get KEY\n"
+    "       prefs set int|float|string KEY VALUE\n"
+    "       prefs delete KEY\n";
+
 int UsageError(std::ostream& err, const std::string& problem) {
-  err << "prefs: " << problem << "\n" << PrefsAdmin::Usage();
+  err << "prefs: " << problem << "\n" << kUsageText;
   return kUsage;
 }
 
@@ -103,14 +112,7 @@ int Set(PrefsStore& prefs, const std::string& key, const TypedValue& value, std:
 
 }  // namespace
 
-const char* PrefsAdmin::Usage() {
-  return "usage: prefs list\n"
-         "       prefs get KEY\n"
-         "       prefs set int|float|string KEY VALUE\n"
-         "       prefs delete KEY\n";
-}
-
-int PrefsAdmin::Run(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile,
+int RunPrefsCommand(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile,
                     const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "no command given");
   const std::string& command = args[0];
@@ -153,4 +155,4 @@ int PrefsAdmin::Run(const std::filesystem::path& dataDir, const std::filesystem:
   return Get(prefs, canDecipher, args[1], out, err);
 }
 
-}  // namespace store
+}  // namespace app
