@@ -111,32 +111,21 @@ void AssignValue(StoredValue& slot, const T& value) {
 
 }  // namespace
 
-std::uint64_t EngineStore::SetInt(const std::string& key, int value) {
-  return Put(key, value);
+template <class T>
+std::uint64_t EngineStore::Put(const std::string& key, const T& value) {
+  StoredEntry& entry = values_[key];
+  AssignValue(entry.value, value);
+  entry.revision = ++lastRevision_;
+  if (!pending_.contains(key)) pending_.insert(key);  // no node allocation for a key already pending
+  return entry.revision;
 }
 
-std::uint64_t EngineStore::SetFloat(const std::string& key, float value) {
-  return Put(key, value);
-}
+std::uint64_t EngineStore::SetInt(const std::string& key, int value) { return Put(key, value); }
+
+std::uint64_t EngineStore::SetFloat(const std::string& key, float value) { return Put(key, value); }
 
 std::uint64_t EngineStore::SetString(const std::string& key, const std::string& value) {
-  auto it = values_.find(key);
-  if (it != values_.end()) {
-    AssignValue(it->second.value, value);
-    it->second.revision = ++lastRevision_;
-    if (pending_.find(key) == pending_.end()) pending_.insert(key);
-    return it->second.revision;
-  }
   return Put(key, value);
-}
-
-std::uint64_t EngineStore::Put(const std::string& key, StoredValue value) {
-  auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(key, StoredEntry{}).first;
-  it->second.value = std::move(value);
-  it->second.revision = ++lastRevision_;
-  if (pending_.find(key) == pending_.end()) pending_.insert(key);
-  return it->second.revision;
 }
 
 void EngineStore::DeleteKey(const std::string& key) {

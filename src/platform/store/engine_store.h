@@ -81,7 +81,8 @@ class EngineStore {
   void KeepFilesAsTheyAre();
   void MoveDamagedFilesAside(const std::string& reason);
   void CloseDatabase();
-  std::uint64_t Put(const std::string& key, StoredValue value);
+  template <class T>
+  std::uint64_t Put(const std::string& key, const T& value);
   bool Commit(std::string& reason);
 
   std::filesystem::path file_;
