@@ -107,37 +107,36 @@ std::string EncryptedStore::GetString(const std::string& key, const std::string&
   return text != nullptr ? *text : defaultValue;
 }
 
-int EncryptedStore::GetInt(const std::string& key, int defaultValue) {
+template <class Number>
+Number EncryptedStore::GetNumber(const std::string& key, Number defaultValue, const char* typeName) {
   const std::string* text = FindText(key);
   if (text == nullptr) return defaultValue;
-  int value = 0;
+  Number value{};
   if (ParseWhole(*text, value)) return value;
-  ReportConversion(key, "an int");
+  ReportConversion(key, typeName);
   return defaultValue;
 }
 
+template <class Number>
+bool EncryptedStore::SetNumber(const std::string& key, Number value) {
+  char buffer[32];  // fits the shortest round-trip text of any int or float
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return Write(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+int EncryptedStore::GetInt(const std::string& key, int defaultValue) {
+  return GetNumber(key, defaultValue, "an int");
+}
+
 float EncryptedStore::GetFloat(const std::string& key, float defaultValue) {
-  const std::string* text = FindText(key);
-  if (text == nullptr) return defaultValue;
-  float value = 0.0f;
-  if (ParseWhole(*text, value)) return value;
-  ReportConversion(key, "a float");
-  return defaultValue;
+  return GetNumber(key, defaultValue, "a float");
 }
 
 bool EncryptedStore::SetString(const std::string& key, std::string_view text) { return Write(key, text); }
 
-bool EncryptedStore::SetInt(const std::string& key, int value) {
-  char buffer[16];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return Write(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-}
+bool EncryptedStore::SetInt(const std::string& key, int value) { return SetNumber(key, value); }
 
-bool EncryptedStore::SetFloat(const std::string& key, float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return Write(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-}
+bool EncryptedStore::SetFloat(const std::string& key, float value) { return SetNumber(key, value); }
 
 bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
   if (!EnsureReady()) {

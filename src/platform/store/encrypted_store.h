@@ -72,6 +72,10 @@ class EncryptedStore {
 
   bool EnsureReady();
   bool Write(const std::string& key, std::string_view plain);
+  template <class Number>
+  Number GetNumber(const std::string& key, Number defaultValue, const char* typeName);
+  template <class Number>
+  bool SetNumber(const std::string& key, Number value);
   void ReportConversion(const std::string& key, const char* type);
 
   EngineStore& engine_;
