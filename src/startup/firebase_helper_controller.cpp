@@ -1,6 +1,5 @@
 #include "startup/firebase_helper_controller.h"
 
-#include <map>
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
@@ -26,23 +25,23 @@ void FirebaseHelperController::Awake() {
 void FirebaseHelperController::OnEnable() {
   subscribedPush_ = engine().Service<services::PushMessagingClient>();
   if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Subscribe(
-      engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>::Bind(
-          this, &FirebaseHelperController::OnTokenReceived));
-  subscribedPush_->MessageReceived.Subscribe(
-      engine::Delegate<void(const void*, const services::MessageReceivedEventArgs&)>::Bind(
-          this, &FirebaseHelperController::OnMessageReceived));
+  subscribedPush_->TokenReceived.Subscribe(TokenHandler());
+  subscribedPush_->MessageReceived.Subscribe(MessageHandler());
 }
 
 void FirebaseHelperController::OnDisable() {
   if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Unsubscribe(
-      engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>::Bind(
-          this, &FirebaseHelperController::OnTokenReceived));
-  subscribedPush_->MessageReceived.Unsubscribe(
-      engine::Delegate<void(const void*, const services::MessageReceivedEventArgs&)>::Bind(
-          this, &FirebaseHelperController::OnMessageReceived));
+  subscribedPush_->TokenReceived.Unsubscribe(TokenHandler());
+  subscribedPush_->MessageReceived.Unsubscribe(MessageHandler());
   subscribedPush_ = nullptr;
+}
+
+FirebaseHelperController::TokenDelegate FirebaseHelperController::TokenHandler() {
+  return TokenDelegate::Bind(this, &FirebaseHelperController::OnTokenReceived);
+}
+
+FirebaseHelperController::MessageDelegate FirebaseHelperController::MessageHandler() {
+  return MessageDelegate::Bind(this, &FirebaseHelperController::OnMessageReceived);
 }
 
 void FirebaseHelperController::FetchRemoteConfigurtionAsync(std::function<void(bool)> onCompleteCallback) {
@@ -92,8 +91,7 @@ void FirebaseHelperController::OnMessageReceived(const void*, const services::Me
   engine::Log::Info("FCM Message Type: " + message.MessageType);
   engine::Log::Info("FCM Message Raw Data: " + message.RawData);
   engine::Log::Info("FCM Message Data: " + std::to_string(message.Data.size()));
-  const std::map<std::string, std::string> keys = message.Data;
-  for (const auto& [key, unused] : keys) engine::Log::Info("FCM Message Data: " + message.Data.at(key));
+  for (const auto& [key, value] : message.Data) engine::Log::Info("FCM Message Data: " + value);
 }
 
 services::RemoteConfigClient& FirebaseHelperController::Client() {

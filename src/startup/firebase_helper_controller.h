@@ -57,6 +57,12 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
  private:
   static engine::Ref<FirebaseHelperController> instance;
 
+  using TokenDelegate = engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>;
+  using MessageDelegate = engine::Delegate<void(const void*, const services::MessageReceivedEventArgs&)>;
+  // Equal to every other binding of this controller's handler, so one unsubscribes the other.
+  TokenDelegate TokenHandler();
+  MessageDelegate MessageHandler();
+
   services::RemoteConfigClient& Client();
   const services::RemoteConfigClient& Client() const;
 
