@@ -57,6 +57,14 @@ TEST_F(IAPManagerTest, InitialisesJustBeforeItsFirstFrameAndStaysAcrossLoads) {
   world.Frames(2);
   EXPECT_TRUE(log.Contains("OnInitialized: PASS"));
   EXPECT_EQ(manager.gameObject().sceneIndex(), -1);
+  // Registered in pack order, each as a consumable (a non-consumable could be bought only once).
+  std::vector<std::pair<std::string, services::ProductType>> registered;
+  for (const services::Product& p : world.sandboxStore->Products().All())
+    registered.emplace_back(p.definition.id, p.definition.type);
+  EXPECT_EQ(registered, (std::vector<std::pair<std::string, services::ProductType>>{
+                            {IAPManager::PRODUCT_BUY_CoinPack_1, services::ProductType::Consumable},
+                            {IAPManager::PRODUCT_BUY_CoinPack_2, services::ProductType::Consumable},
+                            {IAPManager::PRODUCT_BUY_CoinPack_3, services::ProductType::Consumable}}));
   EXPECT_EQ(manager.GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1), "$0.99");
   EXPECT_EQ(manager.GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3), "$4.99");
 }
@@ -94,6 +102,30 @@ TEST_F(IAPManagerTest, BuyCoinBeforeInitialisationStartsNothing) {
   EXPECT_EQ(log.Texts(), std::vector<std::string>{kNotInitialised});
   world.Frames(2);
   EXPECT_FALSE(world.sandboxStore->Waiting());
+}
+
+TEST_F(IAPManagerTest, APackTheStoreDoesNotOfferIsLoggedAndNotStarted) {
+  // A store listing without pack 3: the product is registered but not available for purchase.
+  const std::filesystem::path catalogue = world.DataDir() / "two_packs.json";
+  store_test::WriteBytes(catalogue, R"({"products": [
+      {"id": "com.vexlomstudio.nightlane.10kcoins", "title": "10K", "priceString": "$0.99", "price": 0.99,
+       "isoCurrencyCode": "USD"},
+      {"id": "com.vexlomstudio.nightlane.25kcoins", "title": "25K", "priceString": "$1.99", "price": 1.99,
+       "isoCurrencyCode": "USD"}]})");
+  world.sandboxStore = std::make_unique<services::SandboxStore>(world.engine->mainThread(), catalogue,
+                                                                world.DataDir());
+  services::Purchasing::Install(world.sandboxStore.get());
+  IAPManager& manager = StartedManager();
+
+  engine::LogCapture log;
+  manager.BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_3);
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{IAPManager::PRODUCT_BUY_CoinPack_3,
+                                      "BuyProductID: FAIL. Not purchasing product, either is not found or is "
+                                      "not available for purchase"}));
+  world.Frames(2);
+  EXPECT_FALSE(world.sandboxStore->Waiting());
+  EXPECT_EQ(log.Texts().size(), 2u) << "and the store hears nothing";
 }
 
 struct PackCase {
