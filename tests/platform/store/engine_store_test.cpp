@@ -28,6 +28,21 @@ bool AnyErrorContains(const engine::LogCapture& log, const std::string& part) {
   return false;
 }
 
+// The journal mode a fresh connection finds in the file (WAL mode is recorded in the file itself).
+std::string JournalMode(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string mode;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return mode;
+}
+
 TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
   TempDir dir;
   {
@@ -39,6 +54,7 @@ TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
     EXPECT_TRUE(s.Save());
     s.DeleteKey("Gone");
   }
+  EXPECT_EQ(JournalMode(dir / "prefs.db"), "wal");
   EngineStore s(dir / "prefs.db");
   EXPECT_EQ(s.GetInt("Currency"), -2147483647 - 1);
   EXPECT_EQ(s.GetFloat("_FrontCamber"), 0.1f);
