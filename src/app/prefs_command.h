@@ -8,7 +8,8 @@
 //
 // Exit status: 0 done; 1 nothing to show or change (no store, absent key, value that cannot be
 // deciphered, save failed); 2 bad usage (unknown command, missing argument, VALUE not of the type).
-// Read commands never create the data directory, the database or the key file.
+// Read commands never create the data directory, the database or the key file; a damaged
+// database is moved aside and replaced by an empty one (logged), as the game does when it starts.
 // Values written here raise no int-change notification: the game is not running in this process.
 #include <filesystem>
 #include <ostream>

@@ -5,7 +5,10 @@
 //
 // Sealed form, plain text so it can live in a string column: "v1:" + base64(nonce | ciphertext | tag).
 // Nonces are drawn from the generator 64 at a time (one call costs about as much as the whole rest of
-// a write); a forked child discards the batch it inherited, so two processes never share a nonce.
+// a write) and each is used once. A forked child discards the batch it inherited (a pthread_atfork
+// counter) and draws its own, so parent and child never share a nonce. Being random rather than
+// counted, nonces stay safe across processes and runs that share the key file, up to the usual
+// 2^32 seals per key for random 96-bit nonces, far beyond what a player's preferences reach.
 // Not thread-safe: one cipher per store, used from the main thread.
 #include <array>
 #include <cstddef>
