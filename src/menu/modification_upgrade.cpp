@@ -1,7 +1,11 @@
 #include "menu/modification_upgrade.h"
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "menu/coin_charge.h"
 #include "menu/main_menu_handler.h"
@@ -38,6 +42,30 @@ const bool* BoughtFlagOf(const racing::ModApplier& a, UpgradeClass c) {
   }
 }
 
+// Whether the car has all there is of a class (a performance class at the top level, an extra
+// bought); empty for a value outside the enumeration.
+std::optional<bool> IsFullyUpgraded(const racing::ModApplier& a, UpgradeClass c) {
+  if (const int* level = LevelOf(a, c)) return *level >= racing::ModApplier::kMaxLevel;
+  if (const bool* bought = BoughtFlagOf(a, c)) return *bought;
+  return std::nullopt;
+}
+
+bool IsExtra(UpgradeClass c) { return c == UpgradeClass::Siren || c == UpgradeClass::NOS || c == UpgradeClass::Turbo; }
+
+// The mod handler's operation for a class; null outside the enumeration.
+using UpgradeOperation = void (racing::ModHandler::*)();
+UpgradeOperation UpgradeOperationOf(UpgradeClass c) {
+  switch (c) {
+    case UpgradeClass::Speed: return &racing::ModHandler::UpgradeSpeed;
+    case UpgradeClass::Handling: return &racing::ModHandler::UpgradeHandling;
+    case UpgradeClass::Brake: return &racing::ModHandler::UpgradeBrake;
+    case UpgradeClass::Siren: return &racing::ModHandler::UpgradeSiren;
+    case UpgradeClass::NOS: return &racing::ModHandler::UpgradeNOS;
+    case UpgradeClass::Turbo: return &racing::ModHandler::UpgradeTurbo;
+  }
+  return nullptr;
+}
+
 int SaturatedProduct(int a, int b) {
   const std::int64_t product = static_cast<std::int64_t>(a) * static_cast<std::int64_t>(b);
   if (product > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -46,6 +74,12 @@ int SaturatedProduct(int a, int b) {
 }
 
 int Balance() { return store::Prefs::GetInt(K::_CURRENCY, 0); }
+
+// Sets label to text unless it shows it already; assigning in place keeps the label's buffer, so a
+// warm label is updated without allocating.
+void ShowText(ui::Text& label, std::string_view text) {
+  if (label.text != text) label.text.assign(text);
+}
 
 }  // namespace
 
@@ -75,17 +109,19 @@ void ModificationUpgrade::CarChange() { CalculateUpgradePrice(engine().FindObjec
 
 void ModificationUpgrade::Update() {
   if (const racing::ModApplier* shown = applier.Get()) {
-    if (const int* level = LevelOf(*shown, upgradeClass)) {
-      fullyUpgraded = *level >= racing::ModApplier::kMaxLevel;
-      if (upgradeButton) upgradeButton->interactable = !fullyUpgraded;
-    } else if (const bool* bought = BoughtFlagOf(*shown, upgradeClass)) {
-      fullyUpgraded = *bought;
+    if (const std::optional<bool> full = IsFullyUpgraded(*shown, upgradeClass)) {
+      fullyUpgraded = *full;
       if (upgradeButton) upgradeButton->interactable = !fullyUpgraded;
     }
   }
   if (!priceLabel) return;
-  const std::string shown = fullyUpgraded ? std::string(kUpgradedText) : std::to_string(upgradePrice);
-  if (priceLabel->text != shown) priceLabel->text = shown;
+  if (fullyUpgraded) {
+    ShowText(*priceLabel, kUpgradedText);
+    return;
+  }
+  char digits[std::numeric_limits<int>::digits10 + 2];  // sign and every digit of an int
+  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), upgradePrice);
+  ShowText(*priceLabel, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void ModificationUpgrade::OnClick() {
@@ -102,14 +138,8 @@ void ModificationUpgrade::OnClick() {
 
 void ModificationUpgrade::ConfirmUpgrade() {
   const int balance = Balance();
-  if (fullyUpgraded && handler) {
-    switch (upgradeClass) {
-      case UpgradeClass::Siren: handler->UpgradeSiren(); break;
-      case UpgradeClass::NOS: handler->UpgradeNOS(); break;
-      case UpgradeClass::Turbo: handler->UpgradeTurbo(); break;
-      default: break;
-    }
-  }
+  // An extra that is already bought goes back to the mod handler for nothing (the siren toggles).
+  if (fullyUpgraded && handler && IsExtra(upgradeClass)) (handler.Get()->*UpgradeOperationOf(upgradeClass))();
   if (balance >= upgradePrice && !fullyUpgraded) BuyUpgrade();
 }
 
@@ -117,34 +147,9 @@ void ModificationUpgrade::BuyUpgrade() {
   const int balance = Balance();
   racing::ModApplier* shown = engine().FindObjectOfType<racing::ModApplier>();
   if (balance < upgradePrice || shown == nullptr || !handler) return;
-  switch (upgradeClass) {
-    case UpgradeClass::Speed:
-      if (shown->speedLevel > 4) return;
-      handler->UpgradeSpeed();
-      break;
-    case UpgradeClass::Handling:
-      if (shown->handlingLevel > 4) return;
-      handler->UpgradeHandling();
-      break;
-    case UpgradeClass::Brake:
-      if (shown->brakeLevel > 4) return;
-      handler->UpgradeBrake();
-      break;
-    case UpgradeClass::Siren:
-      if (shown->sirenBought) return;
-      handler->UpgradeSiren();
-      break;
-    case UpgradeClass::NOS:
-      if (shown->nosBought) return;
-      handler->UpgradeNOS();
-      break;
-    case UpgradeClass::Turbo:
-      if (shown->turboBought) return;
-      handler->UpgradeTurbo();
-      break;
-    default:
-      return;
-  }
+  const std::optional<bool> full = IsFullyUpgraded(*shown, upgradeClass);
+  if (!full || *full) return;
+  (handler.Get()->*UpgradeOperationOf(upgradeClass))();
   store::Prefs::SetInt(K::_CURRENCY, ChargeCoins(balance, upgradePrice));
   CalculateUpgradePrice(shown);
 }

@@ -10,7 +10,8 @@
 // Lookups: `applier` is the active mod applier when the component is enabled (the shown car); the
 // price is computed from the active mod applier found afresh; `handler` is found on the first frame.
 // The fully-upgraded state (level 5, or the extra bought) is recomputed every frame from `applier`
-// and makes the button non-interactable.
+// and makes the button non-interactable; the label is rewritten only when its text changes, and the
+// per-frame work does not allocate once the label holds a price.
 #include <string>
 
 #include "platform/engine/component.h"
