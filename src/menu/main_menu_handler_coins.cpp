@@ -40,8 +40,9 @@ void MainMenuHandler::Start() {
 }
 
 void MainMenuHandler::ShowBalance() {
-  SetText(currency, BalanceText());
-  SetText(garageCurrency, BalanceText());
+  const std::string balance = BalanceText();
+  SetText(currency, balance);
+  SetText(garageCurrency, balance);
 }
 
 void MainMenuHandler::UpdateStorePackState() {
