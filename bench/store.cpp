@@ -5,19 +5,17 @@
 // The store lives under the system temp dir (NIGHTLANE_BENCH_DIR overrides it), so commit times
 // are those of that file system.
 #include <benchmark/benchmark.h>
-
-#include "support/alloc_counter.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <memory>
 
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -51,7 +49,7 @@ struct CoinLabel {
   void OnPrefsSetInt(const std::string&, int value) { shown = value; }
 };
 
-void CountAllocations(benchmark::State& state, long before) {
+void CountAllocations(benchmark::State& state, long long before) {
   state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                    benchmark::Counter::kAvgIterations);
 }
