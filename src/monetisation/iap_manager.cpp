@@ -32,19 +32,21 @@ const CoinPack* PackFor(const std::string& productId) {
 
 }  // namespace
 
-// The listener the store keeps for the whole run: every call goes to the class-wide handlers,
+// The listener the store keeps for the whole run: every call goes to the class-wide operations,
 // which need no manager component.
 class IAPManager::ClassListener final : public services::StoreListener {
  public:
   void OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) override {
-    HandleInitialized(controller, extensions);
+    IAPManager::OnInitialized(controller, extensions);
   }
-  void OnInitializeFailed(services::InitializationFailureReason reason) override { HandleInitializeFailed(reason); }
+  void OnInitializeFailed(services::InitializationFailureReason reason) override {
+    IAPManager::OnInitializeFailed(reason);
+  }
   services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override {
-    return HandlePurchase(e);
+    return IAPManager::ProcessPurchase(e);
   }
   void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) override {
-    HandlePurchaseFailed(product, reason);
+    IAPManager::OnPurchaseFailed(product, reason);
   }
 };
 
@@ -142,31 +144,17 @@ void IAPManager::RestorePurchases() {
 }
 
 void IAPManager::OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
-  HandleInitialized(controller, extensions);
-}
-
-void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) { HandleInitializeFailed(reason); }
-
-services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::PurchaseEventArgs& e) {
-  return HandlePurchase(e);
-}
-
-void IAPManager::OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {
-  HandlePurchaseFailed(product, reason);
-}
-
-void IAPManager::HandleInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
   engine::Log::Info("OnInitialized: PASS");
   m_StoreController = controller;
   m_StoreExtensionProvider = extensions;
   handlesBackend_ = services::Purchasing::Installed();
 }
 
-void IAPManager::HandleInitializeFailed(services::InitializationFailureReason reason) {
+void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) {
   engine::Log::Info("OnInitializeFailed InitializationFailureReason:" + std::string(services::ToString(reason)));
 }
 
-services::PurchaseProcessingResult IAPManager::HandlePurchase(const services::PurchaseEventArgs& e) {
+services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::PurchaseEventArgs& e) {
   const std::string& id = e.purchasedProduct.definition.id;
   const CoinPack* pack = PackFor(id);
   if (!pack) {
@@ -190,7 +178,7 @@ services::PurchaseProcessingResult IAPManager::HandlePurchase(const services::Pu
   return services::PurchaseProcessingResult::Complete;
 }
 
-void IAPManager::HandlePurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {
+void IAPManager::OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {
   engine::Log::Info("OnPurchaseFailed: FAIL. Product: '" + product.definition.storeSpecificId +
                     "', PurchaseFailureReason: " + std::string(services::ToString(reason)));
 }

@@ -9,9 +9,9 @@
 //                                                  until another manager starts)
 //   initialised    both handles set             final for the run
 //
-// The SDK is handed one process-wide listener that forwards to these class-wide handlers, not a
-// manager component: the store keeps its listener for the whole run, and a component can be
-// destroyed before that.
+// The store-listener operations are class-wide. The SDK is handed one process-wide listener that
+// forwards to them, not a manager component: the store keeps its listener for the whole run, and a
+// component can be destroyed before that.
 //
 // The handles point into the purchasing backend that delivered them. They read as absent once that
 // backend is no longer the installed one; a host that replaces its backend, or a test between
@@ -23,7 +23,7 @@
 #include "platform/engine/object.h"
 #include "platform/services/purchasing.h"
 
-class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreListener {
+class IAPManager : public engine::Behaviour<IAPManager> {
  public:
   // The store product identifiers, the same on every store.
   static inline const std::string PRODUCT_BUY_CoinPack_1 = "com.vexlomstudio.nightlane.10kcoins";
@@ -51,15 +51,15 @@ class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreL
   // Apple platforms only; elsewhere logs that it is not supported.
   void RestorePurchases();
 
-  // Store listener. Handled class-wide; the store itself calls the process-wide listener.
-  void OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) override;
-  void OnInitializeFailed(services::InitializationFailureReason reason) override;
+  // Store listener, reached through the process-wide listener.
+  static void OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions);
+  static void OnInitializeFailed(services::InitializationFailureReason reason);
   // Credits a pack through IAPModal::Instance() and answers Complete (also for a product that is
   // no pack). With no IAPModal to credit a pack, logs an error and answers Pending so the store
   // delivers the purchase again. A transaction already credited (delivered again because the run
   // ended before the store closed it) is answered Complete without a second credit.
-  services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override;
-  void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) override;
+  static services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e);
+  static void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
   // Forgets the store handles (the state becomes uninitialised).
   static void ResetStoreHandles();
@@ -67,11 +67,6 @@ class IAPManager : public engine::Behaviour<IAPManager>, public services::StoreL
  private:
   class ClassListener;
   static services::StoreListener& Listener();
-
-  static void HandleInitialized(services::StoreController* controller, services::ExtensionProvider* extensions);
-  static void HandleInitializeFailed(services::InitializationFailureReason reason);
-  static services::PurchaseProcessingResult HandlePurchase(const services::PurchaseEventArgs& e);
-  static void HandlePurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
   static bool IsInitialized();
   void BuyProductID(const std::string& productId);
