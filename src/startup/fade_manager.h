@@ -2,9 +2,10 @@
 // The full-screen fade the splash drives: colours the image of the object named "FadeImage" black
 // with an opacity that follows the fade's progress, frame by frame in game time.
 //
-// Progress moves by deltaTime / duration per frame and the fade ends on the first frame whose
+// Progress moves by deltaTime × (1 / duration) per frame and the fade ends on the first frame whose
 // progress passes the end (above 1, or below 0), so its last frame paints exactly opaque black
-// (or fully clear). A duration of 0 or less ends the fade on its first frame.
+// (or fully clear). A duration of 0 or less ends the fade on its first frame in which game time
+// moves; a paused frame (deltaTime 0) moves no fade.
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"

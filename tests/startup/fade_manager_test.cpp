@@ -41,10 +41,12 @@ TEST_F(FadeManagerTest, FadingOutEndsExactlyClear) {
   EXPECT_EQ(image->color, engine::Color::Clear());
 }
 
-TEST_F(FadeManagerTest, ZeroDurationEndsOnTheFirstFrameEvenWhenPaused) {
+TEST_F(FadeManagerTest, ZeroDurationEndsOnTheFirstFrameThatMovesTime) {
   e.time().timeScale = 0;
   fade->Fade(true, 0);
   e.Tick(1.0f / 60.0f);
+  EXPECT_TRUE(fade->isInTransition);
+  EXPECT_EQ(fade->transition, 0.0f) << "a paused frame is no step (0 x inf must not make it NaN)";
   e.time().timeScale = 1;
   e.Tick(1.0f / 60.0f);
   EXPECT_FALSE(fade->isInTransition);
