@@ -55,20 +55,23 @@ void SplashController::Start() {
 
 void SplashController::OnRemoteConfigFetched(bool status) {
   engine::Log::Info("firebase callback called!!!!");
-  if (!status) {
-    if (onFirebaseRemoteConfigCallbackComplete.HasSubscribers()) onFirebaseRemoteConfigCallbackComplete.Raise();
+  if (status) {
+    DecideOnFreshAnswer();
+  } else {
+    onFirebaseRemoteConfigCallbackComplete.Raise();
     shouldUpdateGame = false;
     LoadSceneAsync();
-    if (activationStepRan_) CompleteHandOff();
-    return;
   }
+  if (activationStepRan_) CompleteHandOff();
+}
 
+void SplashController::DecideOnFreshAnswer() {
   for (const std::string* key : {&Config::admob_reward_ad_id, &Config::unity_reward_ad_gameid,
                                  &Config::test_devices_list}) {
     store::Prefs::SetString(*key, RemoteText(*key));
   }
   const std::string remoteMarker = RemoteText(Config::force_update);
-  if (onFirebaseRemoteConfigCallbackComplete.HasSubscribers()) onFirebaseRemoteConfigCallbackComplete.Raise();
+  onFirebaseRemoteConfigCallbackComplete.Raise();
 
   const std::string latestVersion = RemoteText(Config::game_version);
   engine::Log::Info("latest version: " + latestVersion);
@@ -79,23 +82,25 @@ void SplashController::OnRemoteConfigFetched(bool status) {
     const std::string& markerKey = PrefsEncryptedKeys::_FORCE_UPDATE_INCREMENTAL;
     const std::string storedMarker = store::Prefs::GetString(markerKey);
     engine::Log::Info(remoteMarker + " --- " + storedMarker);
-    const bool optional = store::Prefs::HasKey(markerKey) && remoteMarker == storedMarker;
-    shouldUpdateGame = true;
-    if (optional) LoadSceneAsync();
-    if (messageText) messageText->text = RemoteText(Config::update_message);
-    if (confirmationButton) {
-      confirmationButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::GotoStore));
-    }
-    if (optional) {
-      SetObjectActive(cancelButton.Get(), true);
-      if (cancelButton) cancelButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::DismissPopup));
-    } else if (store::Prefs::HasKey(markerKey)) {
-      SetObjectActive(cancelButton.Get(), false);
-    }
+    ArmUpdatePopup(store::Prefs::HasKey(markerKey), remoteMarker == storedMarker);
   }
   store::EncryptedPrefs::SetString(PrefsEncryptedKeys::_FORCE_UPDATE_INCREMENTAL, remoteMarker);
+}
 
-  if (activationStepRan_) CompleteHandOff();
+void SplashController::ArmUpdatePopup(bool markerStored, bool markerUnchanged) {
+  const bool optional = markerStored && markerUnchanged;
+  shouldUpdateGame = true;
+  if (optional) LoadSceneAsync();
+  if (messageText) messageText->text = RemoteText(Config::update_message);
+  if (confirmationButton) {
+    confirmationButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::GotoStore));
+  }
+  if (optional) {
+    SetObjectActive(cancelButton.Get(), true);
+    if (cancelButton) cancelButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::DismissPopup));
+  } else if (markerStored) {
+    SetObjectActive(cancelButton.Get(), false);
+  }
 }
 
 void SplashController::LoadSceneAsync() {

@@ -67,8 +67,15 @@ class SplashController : public engine::Behaviour<SplashController> {
   void OnRemoteConfigFetched(bool status);
 
  private:
-  void DismissPopup();
+  // A fresh answer: stores the ad-network values, raises the completion event, decides on an
+  // update and stores the remote marker.
+  void DecideOnFreshAnswer();
+  // Versions differ. Optional (held load, cancel shown) when the marker is stored and unchanged;
+  // otherwise mandatory (no load; cancel hidden when a marker was stored, else left as it is).
+  void ArmUpdatePopup(bool markerStored, bool markerUnchanged);
+  // Shows the armed pop-up, or releases the held load.
   void CompleteHandOff();
+  void DismissPopup();
 
   bool activationStepRan_ = false;
 };
