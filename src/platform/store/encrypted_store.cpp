@@ -11,8 +11,6 @@
 namespace store {
 namespace {
 
-constexpr std::string_view kSealedPrefix = "v1:";
-
 template <class T>
 bool ParseWhole(const std::string& text, T& value) {
   const char* end = text.data() + text.size();
@@ -42,7 +40,7 @@ bool EncryptedStore::Initialize() {
     std::size_t sealedValues = 0;
     for (const std::string& key : engine_.Keys()) {
       const auto* text = std::get_if<std::string>(&engine_.Find(key)->value);
-      if (text != nullptr && text->compare(0, kSealedPrefix.size(), kSealedPrefix) == 0) ++sealedValues;
+      if (text != nullptr && ValueCipher::LooksSealed(*text)) ++sealedValues;
     }
     if (sealedValues != 0) {
       engine::Log::Error("Encrypted preferences: made new key material in " + keyFile_.string() +

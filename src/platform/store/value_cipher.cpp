@@ -14,8 +14,6 @@
 namespace store {
 namespace {
 
-constexpr std::string_view kVersion = "v1:";
-
 // Counts forks in this process's line: a child sees a value its parent never had.
 std::atomic<unsigned> forkGeneration{0};
 
@@ -119,7 +117,7 @@ bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std:
 }
 
 bool ValueCipher::Open(std::string_view sealed, std::string_view associated, std::string& plain) {
-  if (sealed.substr(0, kVersion.size()) != kVersion) return false;
+  if (!LooksSealed(sealed)) return false;
   std::string_view text = sealed.substr(kVersion.size());
   if (!IsBase64Text(text) || text.size() > kMaxPlainBytes || associated.size() > kMaxPlainBytes)
     return false;

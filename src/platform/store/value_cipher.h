@@ -30,6 +30,9 @@ class ValueCipher {
   ValueCipher(const ValueCipher&) = delete;
   ValueCipher& operator=(const ValueCipher&) = delete;
 
+  // True when text has the sealed form's prefix (whether or not it would open).
+  static bool LooksSealed(std::string_view text) { return text.substr(0, kVersion.size()) == kVersion; }
+
   // False only when OpenSSL fails (no randomness available); sealed is then unspecified.
   bool Seal(std::string_view plain, std::string_view associated, std::string& sealed);
   // False when the text is malformed or was altered, sealed under another name or with other key
@@ -38,6 +41,8 @@ class ValueCipher {
 
  private:
   bool NextNonce(unsigned char* nonce);
+
+  static constexpr std::string_view kVersion = "v1:";
 
   static constexpr std::size_t kNonceBytes = 12;
   static constexpr std::size_t kNoncesPerBatch = 64;
