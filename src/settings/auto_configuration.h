@@ -22,4 +22,5 @@ class AutoConfiguration : public engine::Behaviour<AutoConfiguration> {
 
   void Awake() override;
   bool WantsUpdate() const override { return false; }
+  void VisitRefs(engine::RefVisitor& v) override { v(afps); }
 };
