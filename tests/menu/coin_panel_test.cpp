@@ -41,7 +41,7 @@ TEST(CoinPanel, DisabledHandlerStopsListening) {
   EXPECT_EQ(Prefs::OnSetPrefsInt.SubscriberCount(), 1u);
 }
 
-TEST(CoinPanel, BuyCurrencyAddsAndSaturates) {
+TEST(CoinPanel, BuyCurrencyAddsSaturatesAndSaves) {
   struct Case {
     int balance;
     int amount;
@@ -57,8 +57,10 @@ TEST(CoinPanel, BuyCurrencyAddsAndSaturates) {
     SCOPED_TRACE(c.amount);
     MenuWorld w({.storedInts = {{"Currency", c.balance}}});
     w.Frames(1);
+    Prefs::SetInt("SelectedModeIndex", 1);  // pending until a save
     w.handler().BuyCurrency(c.amount);
     EXPECT_EQ(Prefs::GetInt("Currency"), c.expected);
+    EXPECT_FALSE(w.prefs().Engine().HasPendingWrites()) << "saved at once";
     EXPECT_EQ(w.TextOf("garageCurrency"), std::to_string(c.expected));
   }
 }

@@ -63,6 +63,7 @@ class MenuWorld {
   MenuWorld& operator=(const MenuWorld&) = delete;
 
   engine::Engine& e() { return *engine_; }
+  store::PrefsStore& prefs() { return *prefs_; }
   MainMenuHandler& handler() { return *handler_; }
   MainMenuHandler* second() { return second_.Get(); }
   engine::GameObject& Object(const std::string& name) {
