@@ -67,7 +67,7 @@ void MainMenuHandler::EnableMenu(engine::GameObject* activeMenu) {
 
 void MainMenuHandler::OnShopConnection(bool connected) {
   if (!connected) {
-    ShowPopUp("No internet connection");
+    ShowNoInternetPopUp();
     return;
   }
   HidePopUp();
