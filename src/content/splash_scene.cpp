@@ -55,16 +55,17 @@ void BuildSplashScene(engine::Engine& e) {
   video.AddComponent<media::VideoPlayer>().clip = "splash_intro";
   video.AddComponent<VideoPlayerController>();
 
+  // Children draw in order: the fade covers the background, the loader shows on the black screen
+  // and the pop-up's canvas sorts above all. Clear until the fade starts.
+  auto& fadeImage = UiObject(e, "FadeImage", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
+  fadeImage.color = engine::Color::Clear();
+
   engine::GameObject& loaderObject = UiObject(e, "loader", &canvas.transform(), {0, -380}, {220, 220});
   auto& loader = loaderObject.AddComponent<ui::CanvasGroup>();
   loader.alpha = 0;
   auto& cup = UiObject(e, "cupLoadingImage", &loaderObject.transform(), {0, 0}, {160, 160}).AddComponent<ui::Image>();
   cup.sprite = "cup_loading";
   Label(e, "LoadingText", &loaderObject.transform(), "Loading...", 28);
-
-  // Drawn over everything but the pop-up; clear until the fade starts.
-  auto& fadeImage = UiObject(e, "FadeImage", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
-  fadeImage.color = engine::Color::Clear();
 
   engine::GameObject& popup = UiObject(e, "popupCanvas", nullptr, {0, 0}, kScreen);
   auto& popupCanvas = popup.AddComponent<ui::Canvas>();

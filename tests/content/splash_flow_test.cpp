@@ -105,6 +105,13 @@ TEST(SplashFlow, FadeEndsOnExactlyOpaqueBlackAndTheLoaderFadesIn) {
   EXPECT_EQ(loaderBeforeStep, 0.0f) << "the loader starts at stayTime + 1.25 s";
   rig.RunUntil(kActivateAt - kFrame);
   EXPECT_GT(rig.splash().loader->alpha, 0.5f);
+
+  // Siblings draw in order: the loader must come after the fade to show on the black screen.
+  const engine::Transform& loader = rig.splash().loader->transform();
+  ASSERT_EQ(loader.parent(), fadeImage->transform().parent());
+  const auto& siblings = loader.parent()->children();
+  EXPECT_GT(std::find(siblings.begin(), siblings.end(), &loader),
+            std::find(siblings.begin(), siblings.end(), &fadeImage->transform()));
 }
 
 // The game's store page, as the build's settings name it.
