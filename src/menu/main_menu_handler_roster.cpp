@@ -1,7 +1,6 @@
 // MainMenuHandler: creation and the car roster.
 #include <string>
 
-#include "menu/coin_charge.h"
 #include "menu/main_menu_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -14,6 +13,7 @@
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
+#include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
 
 using K = PrefsEncryptedKeys;
@@ -150,7 +150,7 @@ void MainMenuHandler::BuyCar() {
   if (carIndex < 0 || index >= cars.size() || index >= createdCars.size() || !createdCars[index]) return;
   const int price = cars[index].price;
   if (store::Prefs::GetInt(K::_CURRENCY, 0) < price) return;
-  store::Prefs::SetInt(K::_CURRENCY, ChargeCoins(store::Prefs::GetInt(K::_CURRENCY, 0), price));
+  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingSubtract(store::Prefs::GetInt(K::_CURRENCY, 0), price));
   store::Prefs::SetInt(createdCars[index]->name() + K::_OWNED, 1);
   SpawnCar();
 }

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "menu/coin_charge.h"
 #include "menu/main_menu_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/mod_handler.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
+#include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
 
 using K = PrefsEncryptedKeys;
@@ -66,13 +66,6 @@ UpgradeOperation UpgradeOperationOf(UpgradeClass c) {
   return nullptr;
 }
 
-int SaturatedProduct(int a, int b) {
-  const std::int64_t product = static_cast<std::int64_t>(a) * static_cast<std::int64_t>(b);
-  if (product > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (product < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(product);
-}
-
 int Balance() { return store::Prefs::GetInt(K::_CURRENCY, 0); }
 
 // Sets label to text unless it shows it already; assigning in place keeps the label's buffer, so a
@@ -102,7 +95,7 @@ void ModificationUpgrade::Start() {
 void ModificationUpgrade::CalculateUpgradePrice(const racing::ModApplier* upgradeApplier) {
   if (upgradeApplier == nullptr) return;
   if (const int* level = LevelOf(*upgradeApplier, upgradeClass))
-    upgradePrice = SaturatedProduct(store::Prefs::GetInt(K::_BaseUpgradePrice, 0), *level + 1);
+    upgradePrice = Coins::SaturatingMultiply(store::Prefs::GetInt(K::_BaseUpgradePrice, 0), *level + 1);
 }
 
 void ModificationUpgrade::CarChange() { CalculateUpgradePrice(engine().FindObjectOfType<racing::ModApplier>()); }
@@ -150,6 +143,6 @@ void ModificationUpgrade::BuyUpgrade() {
   const std::optional<bool> full = IsFullyUpgraded(*shown, upgradeClass);
   if (!full || *full) return;
   (handler.Get()->*UpgradeOperationOf(upgradeClass))();
-  store::Prefs::SetInt(K::_CURRENCY, ChargeCoins(balance, upgradePrice));
+  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingSubtract(balance, upgradePrice));
   CalculateUpgradePrice(shown);
 }

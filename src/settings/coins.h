@@ -1,7 +1,8 @@
 #pragma once
-// Coin arithmetic shared by every place that credits the balance (coin packs, rewarded videos, the
-// garage). The balance is a 32-bit int in the preferences store; a credit that would pass the
-// int range stops at its end instead of overflowing.
+// Coin arithmetic shared by every place that changes the balance (coin packs, rewarded videos, car
+// and upgrade purchases) or prices something. The balance is a 32-bit int in the preferences store;
+// a result that would pass the int range stops at its end instead of overflowing (signed overflow
+// is undefined in C++, and a wrapped balance would turn a rich player into a debtor).
 #include <cstdint>
 #include <limits>
 
@@ -9,9 +10,19 @@ class Coins {
  public:
   // balance + amount, clamped to [INT32_MIN, INT32_MAX].
   static constexpr int SaturatingAdd(int balance, int amount) {
-    const std::int64_t sum = static_cast<std::int64_t>(balance) + static_cast<std::int64_t>(amount);
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+    return Clamp(static_cast<std::int64_t>(balance) + amount);
+  }
+  // balance − price, clamped likewise (a price of INT32_MIN included).
+  static constexpr int SaturatingSubtract(int balance, int price) {
+    return Clamp(static_cast<std::int64_t>(balance) - price);
+  }
+  // a × b, clamped likewise: an upgrade step's price is the base price × the next level.
+  static constexpr int SaturatingMultiply(int a, int b) { return Clamp(static_cast<std::int64_t>(a) * b); }
+
+ private:
+  static constexpr int Clamp(std::int64_t v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
   }
 };
