@@ -1,7 +1,6 @@
 #include "menu/modification_upgrade.h"
 
 #include <charconv>
-#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
