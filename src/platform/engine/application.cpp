@@ -51,6 +51,9 @@ Application::Application(const Settings& settings, const std::filesystem::path& 
   graphicsTier_ = (settings.Has("graphicsTier") ? settings.GetInt("graphicsTier") : 3) - 1;
   screenWidth_ = settings.Has("screenWidth") ? settings.GetInt("screenWidth") : 1920;
   screenHeight_ = settings.Has("screenHeight") ? settings.GetInt("screenHeight") : 1080;
+  auto num = [&](const char* key) { return settings.Has(key) ? settings.GetInt(key) : 0; };
+  systemInfo_ = {str("deviceModel", ""),       str("operatingSystem", ""),    str("processorType", ""),
+                 num("systemMemoryMB"),        str("graphicsDeviceName", ""), num("graphicsMemoryMB")};
 }
 
 void Application::OpenURL(const std::string& url) {

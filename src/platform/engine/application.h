@@ -11,6 +11,16 @@ namespace engine {
 
 enum class GraphicsTier { Tier1 = 0, Tier2 = 1, Tier3 = 2 };
 
+// What the device reports about itself (shown by the debug performance panel).
+struct SystemInfo {
+  std::string deviceModel;
+  std::string operatingSystem;
+  std::string processorType;
+  int systemMemorySizeMB = 0;
+  std::string graphicsDeviceName;
+  int graphicsMemorySizeMB = 0;
+};
+
 class Application {
  public:
   // dataDir holds the per-installation device identifier when the deviceId setting is empty.
@@ -26,6 +36,7 @@ class Application {
   int graphicsTier() const { return graphicsTier_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  const SystemInfo& systemInfo() const { return systemInfo_; }
   const Settings& settings() const { return *settings_; }
 
   // The URL opener records every address and logs it.
@@ -48,6 +59,7 @@ class Application {
   bool developmentBuild_ = false;
   int graphicsTier_ = 2;
   int screenWidth_ = 0, screenHeight_ = 0;
+  SystemInfo systemInfo_;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
 };
