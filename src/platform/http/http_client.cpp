@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 namespace http {
 namespace {
@@ -25,18 +26,25 @@ struct BodySink {
   std::string* body;
   std::size_t limit;  // 0 = unlimited
   bool limitReached = false;
+  bool outOfMemory = false;
 };
 
 // Returning anything but the offered size makes libcurl end the transfer with CURLE_WRITE_ERROR;
-// Get tells a reached limit apart from a real failure through limitReached.
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+// Get tells a reached limit and a failed allocation apart from a real failure through the flags.
+// Nothing may be thrown from here: the caller is libcurl's C code.
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) noexcept {
   auto* sink = static_cast<BodySink*>(user);
   const std::size_t offered = size * count;
-  if (sink->limit == 0) {
-    sink->body->append(data, offered);
-    return offered;
+  try {
+    if (sink->limit == 0) {
+      sink->body->append(data, offered);
+      return offered;
+    }
+    sink->body->append(data, std::min(sink->limit - sink->body->size(), offered));
+  } catch (const std::exception&) {
+    sink->outOfMemory = true;
+    return CURL_WRITEFUNC_ERROR;
   }
-  sink->body->append(data, std::min(sink->limit - sink->body->size(), offered));
   if (sink->body->size() >= sink->limit) {
     sink->limitReached = true;
     return CURL_WRITEFUNC_ERROR;
@@ -50,8 +58,8 @@ long Milliseconds(double seconds) {
   return ms > 1e9 ? 1000000000L : static_cast<long>(ms);
 }
 
-bool IsFileUrl(const std::string& url) {
-  constexpr std::string_view scheme = "file://";
+// scheme in lower case, with its "://".
+bool HasScheme(const std::string& url, std::string_view scheme) {
   if (url.size() < scheme.size()) return false;
   return std::equal(scheme.begin(), scheme.end(), url.begin(),
                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
@@ -84,12 +92,14 @@ Response Get(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required for time-outs on worker threads
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  // A page must not redirect to a local file.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
+  // A page must not redirect to a local file, nor an https page to plain http.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   HasScheme(request.url, "https://") ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirects);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeoutSeconds));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeoutSeconds));
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -102,11 +112,15 @@ Response Get(const Request& request) {
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && sink.limitReached)) {
     response.transportOk = true;
     // libcurl has no status for file://; a read that worked is the equivalent of 200.
-    if (response.status == 0 && IsFileUrl(request.url)) response.status = 200;
+    if (response.status == 0 && HasScheme(request.url, "file://")) response.status = 200;
     return response;
   }
 
-  response.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl_easy_strerror(code);
+  if (code == CURLE_WRITE_ERROR && sink.outOfMemory) {
+    response.error = "out of memory while reading the body";
+  } else {
+    response.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl_easy_strerror(code);
+  }
   if (code == CURLE_TOO_MANY_REDIRECTS) {
     response.error += " (limit " + std::to_string(redirects) + ")";
   }

@@ -5,7 +5,9 @@
 //  - Get blocks its caller until the transfer ends: call it on a pool thread, never in a frame.
 //  - Thread-safe: every call uses its own transfer handle; libcurl is initialised once per process.
 //  - TLS peer and host verification are always on. Redirects are followed over http/https only, at
-//    most Request::maxRedirects times (clamped to kMaxRedirectsLimit); one more is a failure.
+//    most Request::maxRedirects times (clamped to kMaxRedirectsLimit); one more is a failure (with
+//    0, the first redirect is). A request that starts over https follows redirects to https only:
+//    a redirect to http is a failure, never a downgrade.
 //  - transportOk is false when no complete answer arrived (bad address, refused connection,
 //    time-out, TLS failure, too many redirects, unreadable file); error then names the cause and
 //    status is whatever arrived before the failure (0 when nothing did).
@@ -29,6 +31,9 @@ struct Request {
   long maxRedirects = 5;
   // 0 = read the whole body.
   std::size_t maxBodyBytes = 0;
+  // A PEM file of the certificates to trust instead of the system's store (empty = the system's
+  // store): for pinning a service's own authority.
+  std::string caFile;
 };
 
 struct Response {

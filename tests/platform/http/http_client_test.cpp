@@ -93,6 +93,11 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheBound) {
   EXPECT_FALSE(beyond.transportOk);
   EXPECT_NE(beyond.error.find("limit 2"), std::string::npos) << beyond.error;
   EXPECT_TRUE(beyond.body.empty());
+
+  EXPECT_TRUE(Fetch("/hop/0", 0).transportOk);
+  const http::Response none = Fetch("/hop/1", 0);
+  EXPECT_FALSE(none.transportOk) << "with no redirects allowed, the first one fails";
+  EXPECT_NE(none.error.find("limit 0"), std::string::npos) << none.error;
 }
 
 TEST_F(HttpClientTest, EndlessRedirectStopsAtTheDefaultBound) {
@@ -155,6 +160,77 @@ TEST_F(HttpClientTest, BadAddressesFailWithAReason) {
     const http::Response response = http::Get(request);
     EXPECT_FALSE(response.transportOk);
     EXPECT_FALSE(response.error.empty());
+  }
+}
+
+// A plain server and an https one whose certificate (for 127.0.0.1 only) is trusted only when a
+// request names it as its caFile.
+class HttpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plain.Routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("plain hello", "text/plain");
+    });
+    plain.Routes().Get("/up", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(tls.Url("/hello"));
+    });
+    tls.Routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("secure hello", "text/plain");
+    });
+    tls.Routes().Get("/hop", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(tls.Url("/hello"));
+    });
+    tls.Routes().Get("/down", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(plain.Url("/hello"));
+    });
+    plain.Start();
+    tls.Start();
+  }
+
+  http::Response Fetch(const std::string& url, bool trusted = true) {
+    http::Request request;
+    request.url = url;
+    request.totalTimeoutSeconds = 5.0;
+    if (trusted) request.caFile = tls.CertificateFile().string();
+    return http::Get(request);
+  }
+
+  LoopbackServer plain;
+  LoopbackServer tls{LoopbackServer::Scheme::Https};
+};
+
+TEST_F(HttpsTest, PeerMustBeTrustedAndNamedByItsCertificate) {
+  const http::Response trusted = Fetch(tls.Url("/hello"));
+  EXPECT_TRUE(trusted.transportOk) << trusted.error;
+  EXPECT_EQ(trusted.body, "secure hello");
+
+  const std::string otherName = "https://localhost:" + std::to_string(tls.Port()) + "/hello";
+  for (const auto& [url, isTrusted] : {std::pair{tls.Url("/hello"), false}, std::pair{otherName, true}}) {
+    SCOPED_TRACE(url);
+    const http::Response refused = Fetch(url, isTrusted);
+    EXPECT_FALSE(refused.transportOk);
+    EXPECT_TRUE(refused.body.empty());
+    EXPECT_FALSE(refused.error.empty());
+  }
+}
+
+TEST_F(HttpsTest, RedirectsNeverLeaveHttps) {
+  struct Case {
+    std::string url;
+    const char* body;  // nullptr: the redirect is refused
+  };
+  for (const Case& c : {Case{tls.Url("/hop"), "secure hello"}, Case{plain.Url("/up"), "secure hello"},
+                        Case{tls.Url("/down"), nullptr}}) {
+    SCOPED_TRACE(c.url);
+    const http::Response response = Fetch(c.url);
+    if (c.body != nullptr) {
+      EXPECT_TRUE(response.transportOk) << response.error;
+      EXPECT_EQ(response.body, c.body);
+    } else {
+      EXPECT_FALSE(response.transportOk);
+      EXPECT_TRUE(response.body.empty());
+      EXPECT_FALSE(response.error.empty());
+    }
   }
 }
 

@@ -1,15 +1,22 @@
 #pragma once
 // A cpp-httplib server on 127.0.0.1 at a free port, listening on its own thread for one test.
 // Handlers that must outlast a client's time-out call WaitForRelease instead of sleeping, so the
-// server shuts down at once when the test ends.
+// server shuts down at once when the test ends. The https form serves the certificate of
+// test_certificate.h; clients trust it only through CertificateFile().
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "platform/http/test_certificate.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,19 +27,38 @@ namespace testing_support {
 
 class LoopbackServer {
  public:
-  LoopbackServer() = default;
+  enum class Scheme { Http, Https };
+
+  explicit LoopbackServer(Scheme scheme = Scheme::Http) : scheme_(scheme) {
+    if (scheme == Scheme::Http) {
+      server_ = std::make_unique<httplib::Server>();
+      return;
+    }
+    identityDir_ = std::filesystem::temp_directory_path() /
+                   ("nl_loopback_tls_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(identityDir_);
+    std::ofstream(CertificateFile()) << kLoopbackCertificatePem;
+    std::ofstream(identityDir_ / "key.pem") << kLoopbackKeyPem;
+    server_ = std::make_unique<httplib::SSLServer>(CertificateFile().c_str(),
+                                                   (identityDir_ / "key.pem").c_str());
+    if (!server_->is_valid()) throw std::runtime_error("loopback https server has no usable identity");
+  }
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
-  ~LoopbackServer() { Stop(); }
+  ~LoopbackServer() {
+    Stop();
+    if (!identityDir_.empty()) std::filesystem::remove_all(identityDir_);
+  }
 
-  httplib::Server& Routes() { return server_; }
+  httplib::Server& Routes() { return *server_; }
 
   // Call after the routes are set.
   void Start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("loopback server could not bind to 127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   void Stop() {
@@ -42,7 +68,7 @@ class LoopbackServer {
     }
     released_cv_.notify_all();
     if (thread_.joinable()) {
-      server_.stop();
+      server_->stop();
       thread_.join();
     }
   }
@@ -55,11 +81,16 @@ class LoopbackServer {
 
   int Port() const { return port_; }
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(scheme_ == Scheme::Http ? "http" : "https") + "://127.0.0.1:" +
+           std::to_string(port_) + path;
   }
+  // The https server's certificate as a PEM file (a caFile that trusts it).
+  std::filesystem::path CertificateFile() const { return identityDir_ / "certificate.pem"; }
 
  private:
-  httplib::Server server_;
+  Scheme scheme_;
+  std::filesystem::path identityDir_;  // https only
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
