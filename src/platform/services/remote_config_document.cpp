@@ -28,7 +28,9 @@ class TextScalarBuilder {
   bool string(Json::string_t& value) { return Put(std::move(value)) != nullptr; }
   bool binary(Json::binary_t&) { return false; }
   bool start_object(std::size_t) {
-    open_.push_back(Put(Json::object()));
+    Json* object = Put(Json::object());
+    if (object == nullptr) return false;
+    open_.push_back(object);
     return true;
   }
   bool key(Json::string_t& key) {
@@ -40,7 +42,9 @@ class TextScalarBuilder {
     return true;
   }
   bool start_array(std::size_t) {
-    open_.push_back(Put(Json::array()));
+    Json* array = Put(Json::array());
+    if (array == nullptr) return false;
+    open_.push_back(array);
     return true;
   }
   bool end_array() {
@@ -48,15 +52,16 @@ class TextScalarBuilder {
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const Json::exception& error) {
-    error_ = error.what();
+    error_ = "remote config document is not JSON: " + std::string(error.what());
     return false;
   }
 
+  // Why parsing stopped: not JSON, or a key given twice in one object.
   const std::string& Error() const { return error_; }
 
  private:
   // Element pointers stay valid: objects are node-based maps, and an array only grows while none
-  // of its elements is open.
+  // of its elements is open. nullptr (parsing stops) when the key is already in its object.
   Json* Put(Json value) {
     if (open_.empty()) {
       root_ = std::move(value);
@@ -66,6 +71,10 @@ class TextScalarBuilder {
     if (parent.is_array()) {
       parent.push_back(std::move(value));
       return &parent.back();
+    }
+    if (parent.contains(key_)) {
+      error_ = "key \"" + key_ + "\" is given twice";
+      return nullptr;
     }
     Json& slot = parent[key_];
     slot = std::move(value);
@@ -147,7 +156,7 @@ RemoteConfigDocument ParseRemoteConfigDocument(std::string_view text) {
   TextScalarBuilder builder(root);
   try {
     if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-      document.error = "remote config document is not JSON: " + builder.Error();
+      document.error = builder.Error();
       return document;
     }
     document.values = Read(root);

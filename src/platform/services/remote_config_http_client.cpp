@@ -1,16 +1,16 @@
 #include "platform/services/remote_config_http_client.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/http/http_client.h"
+#include "platform/http/url.h"
 #include "platform/services/remote_config_document.h"
 
 namespace services {
@@ -18,14 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Values = std::map<std::string, std::string>;
-
-bool HasSupportedScheme(const std::string& url) {
-  std::string lower = url.substr(0, 8);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.starts_with("https://") || lower.starts_with("http://") ||
-         lower.starts_with("file://");
-}
 
 // Fetches and reads the document; the error text on failure.
 RemoteConfigDocument FetchDocument(const std::string& url, double timeoutSeconds) {
@@ -73,14 +65,29 @@ HttpRemoteConfigClient::HttpRemoteConfigClient(engine::TaskPool& pool, std::stri
       url_(std::move(url)),
       fetchTimeoutSeconds_(fetchTimeoutSeconds),
       state_(std::make_shared<State>()) {
-  if (!HasSupportedScheme(url_)) {
-    throw std::invalid_argument("remote config address must start with https://, http:// or "
-                                "file://, got \"" + url_ + "\"");
+  if (const std::string problem = AddressProblem(url_); !problem.empty()) {
+    throw std::invalid_argument("remote config address " + problem);
   }
-  if (!(fetchTimeoutSeconds > 0.0) || !std::isfinite(fetchTimeoutSeconds)) {
-    throw std::invalid_argument("remote config fetch time-out must be a positive number of "
-                                "seconds, got " + std::to_string(fetchTimeoutSeconds));
+  if (const std::string problem = TimeoutProblem(fetchTimeoutSeconds); !problem.empty()) {
+    throw std::invalid_argument("remote config fetch time-out " + problem);
   }
+}
+
+std::string HttpRemoteConfigClient::AddressProblem(const std::string& url) {
+  const std::optional<http::UrlParts> parts = http::ParseUrl(url);
+  if (parts && (parts->scheme == "https" || parts->scheme == "file" ||
+                (parts->scheme == "http" && http::IsLoopbackHost(parts->host)))) {
+    return {};
+  }
+  return "must be an https:// or file:// address (http:// only to this machine), got \"" + url +
+         "\"";
+}
+
+std::string HttpRemoteConfigClient::TimeoutProblem(double seconds) {
+  if (seconds > 0.0 && std::isfinite(seconds)) return {};
+  std::ostringstream text;
+  text << "must be a positive number of seconds, got " << seconds;
+  return text.str();
 }
 
 HttpRemoteConfigClient::~HttpRemoteConfigClient() = default;

@@ -1,6 +1,8 @@
 #pragma once
 // The remote-config client we ship: it fetches one JSON document (see remote_config_document.h)
-// from an https://, http:// or file:// address through the HTTP client on the task pool.
+// from an https:// or file:// address through the HTTP client on the task pool. Plain http:// is
+// accepted only to this machine (local servers, tests): elsewhere the values could be rewritten on
+// the way.
 //
 // Beyond the RemoteConfigClient contract:
 //  - A fetch fails, changing nothing, on a transport failure, a fetch time-out, a status outside
@@ -22,9 +24,14 @@ class HttpRemoteConfigClient final : public RemoteConfigClient {
  public:
   static constexpr std::size_t kMaxDocumentBytes = 1 << 20;
 
-  // Throws std::invalid_argument when url has another scheme or the time-out is not a positive
-  // number of seconds.
+  // Throws std::invalid_argument when AddressProblem or TimeoutProblem names one.
   HttpRemoteConfigClient(engine::TaskPool& pool, std::string url, double fetchTimeoutSeconds);
+
+  // What is wrong with url as this client's source, as "must ..." text; empty when nothing is.
+  static std::string AddressProblem(const std::string& url);
+  // What is wrong with seconds as the fetch time-out (a positive, finite number); empty when
+  // nothing is.
+  static std::string TimeoutProblem(double seconds);
   ~HttpRemoteConfigClient() override;
 
   void SetDefaults(const RemoteConfigDefaults& defaults) override;

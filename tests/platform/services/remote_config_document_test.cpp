@@ -70,6 +70,9 @@ TEST(RemoteConfigDocument, RejectsOtherShapesNamingTheFault) {
            "parameterGroups": {"g": {"parameters": {"a": {"defaultValue": {"value": "2"}}}}}})",
        "key \"a\" is given twice"},
       {R"({"parameterGroups": {"g": 3}})", "parameter group \"g\" must be an object"},
+      {R"({"a": "1", "b": "2", "a": "3"})", "key \"a\" is given twice"},
+      {R"({"parameters": {"a": {"defaultValue": {"value": "1"}}, "a": {"defaultValue": {"value": "2"}}}})",
+       "key \"a\" is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -354,16 +354,21 @@ TEST_F(RemoteConfigFixture, FetchInFlightOutlivesItsClient) {
 
 TEST(RemoteConfigClientConstruction, RejectsBadAddressesAndTimeOuts) {
   engine::TaskPool pool{1};
-  for (const char* url : {"", "ftp://host/config.json", "config.json", "127.0.0.1/x"}) {
+  for (const char* url : {"", "ftp://host/config.json", "config.json", "127.0.0.1/x", "https://",
+                          "http://config.example.com/remote.json", "http://127.0.0.1.example.com/"}) {
     SCOPED_TRACE(url);
     EXPECT_THROW(HttpRemoteConfigClient(pool, url, 5.0), std::invalid_argument);
+  }
+  for (const char* url : {"HTTPS://example.invalid/", "file:///etc/nightlane/remote.json",
+                          "http://127.0.0.1:8080/remote.json", "http://localhost/remote.json"}) {
+    SCOPED_TRACE(url);
+    EXPECT_NO_THROW(HttpRemoteConfigClient(pool, url, 5.0));
   }
   for (double timeout : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(timeout);
     EXPECT_THROW(HttpRemoteConfigClient(pool, "https://example.invalid/", timeout),
                  std::invalid_argument);
   }
-  EXPECT_NO_THROW(HttpRemoteConfigClient(pool, "HTTPS://example.invalid/", 5.0));
 }
 
 // Many fetches racing each other and main-thread reads and activations.
