@@ -61,8 +61,9 @@ void WriteTokenFile(const std::filesystem::path& path, const std::string& token)
   }
   std::filesystem::rename(temporary, path, error);
   if (error) {
+    const std::string cause = error.message();
     std::filesystem::remove(temporary, error);
-    throw std::runtime_error("push token: cannot store " + path.string());
+    throw std::runtime_error("push token: cannot store " + path.string() + ": " + cause);
   }
 }
 
