@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "content/scenes.h"
+#include "platform/http/url.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
@@ -27,15 +28,30 @@ std::filesystem::path ResolveDataDir(const engine::Settings& settings) {
 std::string ResolveRemoteConfigUrl(const engine::Settings& settings) {
   const std::string& configured = settings.GetString("remoteConfigUrl");
   if (!configured.empty()) return configured;
-  std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(settings.GetString("contentDir")) /
-                                                         "remote_config.json");
-  return "file://" + file.string();
+  return http::FileUrl(std::filesystem::absolute(std::filesystem::path(settings.GetString("contentDir")) /
+                                                 "remote_config.json"));
 }
 
+namespace {
+
+void CheckRemoteConfigSettings(const std::string& url, double fetchTimeoutSeconds) {
+  using services::HttpRemoteConfigClient;
+  if (std::string problem = HttpRemoteConfigClient::AddressProblem(url); !problem.empty())
+    throw engine::SettingsError("setting \"remoteConfigUrl\" " + problem);
+  if (std::string problem = HttpRemoteConfigClient::TimeoutProblem(fetchTimeoutSeconds); !problem.empty())
+    throw engine::SettingsError("setting \"fetchTimeoutSeconds\" " + problem);
+}
+
+}  // namespace
+
 GameSession::GameSession(engine::Settings settings) {
+  std::string remoteUrl = ResolveRemoteConfigUrl(settings);
+  double fetchTimeout = settings.GetDouble("fetchTimeoutSeconds");
+  CheckRemoteConfigSettings(remoteUrl, fetchTimeout);
+
   dataDir_ = ResolveDataDir(settings);
   std::filesystem::create_directories(dataDir_);
-  previousSink_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+  logSink_.emplace([this](engine::LogLevel level, std::string_view text) {
     {
       std::lock_guard lock(logMutex_);
       logLines_.emplace_back(text);
@@ -51,8 +67,6 @@ GameSession::GameSession(engine::Settings settings) {
 
   engine::EngineOptions options;
   options.dataDir = dataDir_;
-  std::string remoteUrl = ResolveRemoteConfigUrl(settings);
-  double fetchTimeout = settings.GetDouble("fetchTimeoutSeconds");
   std::filesystem::path catalogue = std::filesystem::path(settings.GetString("contentDir")) / "store_products.json";
   std::string platform = settings.GetString("platform");
   engine_ = std::make_unique<engine::Engine>(std::move(settings), options);
@@ -106,7 +120,7 @@ void GameSession::Shutdown() {
     store::Prefs::Detach();
     prefs_.reset();
   }
-  engine::Log::SetSink(std::move(previousSink_));
+  logSink_->Restore();
 }
 
 }  // namespace app

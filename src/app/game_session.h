@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ std::string ResolveRemoteConfigUrl(const engine::Settings& settings);
 
 class GameSession {
  public:
+  // Throws engine::SettingsError naming the key when remoteConfigUrl or fetchTimeoutSeconds is
+  // not usable; anything that fails while the services start propagates with its own message.
   explicit GameSession(engine::Settings settings);
   ~GameSession();
   GameSession(const GameSession&) = delete;
@@ -61,10 +64,28 @@ class GameSession {
   bool Logged(std::string_view text) const;
 
  private:
+  // Keeps the session's log sink installed while it lives and puts the one before it back
+  // however the session ends, a constructor that throws included.
+  class LogSinkScope {
+   public:
+    explicit LogSinkScope(engine::LogSink sink) : previous_(engine::Log::SetSink(std::move(sink))) {}
+    ~LogSinkScope() { Restore(); }
+    LogSinkScope(const LogSinkScope&) = delete;
+    LogSinkScope& operator=(const LogSinkScope&) = delete;
+    void Restore() {
+      if (installed_) engine::Log::SetSink(std::move(previous_));
+      installed_ = false;
+    }
+
+   private:
+    engine::LogSink previous_;
+    bool installed_ = true;
+  };
+
   std::filesystem::path dataDir_;
   mutable std::mutex logMutex_;  // lines arrive from pool and network threads too
   std::vector<std::string> logLines_;
-  engine::LogSink previousSink_;
+  std::optional<LogSinkScope> logSink_;  // after the lines it appends to, so it goes first
   std::unique_ptr<store::PrefsStore> prefs_;
   std::unique_ptr<services::LocalPushClient> push_;
   std::unique_ptr<services::SandboxRewardedVideo> secondaryAds_;

@@ -1,0 +1,105 @@
+#include "app/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/default_settings.h"
+#include "platform/engine/component.h"
+#include "platform/http/http_client.h"
+#include "platform/services/push_messaging_client.h"
+#include "platform/store/prefs.h"
+#include "platform/store/prefs_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Leaves the push client and stores a value as its scene graph goes, like the game's components.
+class LeavesAtShutdown : public engine::Behaviour<LeavesAtShutdown> {
+ public:
+  using TokenDelegate = engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>;
+
+  bool WantsUpdate() const override { return false; }
+  void OnEnable() override {
+    push_ = engine().Service<services::PushMessagingClient>();
+    push_->TokenReceived.Subscribe(Handler());
+  }
+  void OnDisable() override { push_->TokenReceived.Unsubscribe(Handler()); }
+  void OnDestroy() override { store::Prefs::SetInt("leftAtShutdown", 7); }
+  void OnToken(const void*, const services::TokenReceivedEventArgs&) {}
+
+ private:
+  TokenDelegate Handler() { return TokenDelegate::Bind(this, &LeavesAtShutdown::OnToken); }
+  services::PushMessagingClient* push_ = nullptr;
+};
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  GameSessionTest() : dir(fs::temp_directory_path() / ("nightlane-session-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+  }
+  ~GameSessionTest() override { fs::remove_all(dir); }
+
+  engine::Settings Settings() const {
+    engine::Settings s = content::DefaultSettings();
+    s.Set("dataDir", dir.string());
+    return s;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(GameSessionTest, SceneGraphGoesBeforeTheServicesAndTheStoreSavesWhatItWrote) {
+  {
+    app::GameSession session(Settings());
+    session.engine().CreateObject("leaver").AddComponent<LeavesAtShutdown>();
+    session.engine().Tick(1 / 60.f);
+    session.Shutdown();
+    EXPECT_EQ(store::Prefs::Current(), nullptr);
+  }
+  store::PrefsStore reopened(dir);
+  EXPECT_EQ(reopened.Encrypted().GetInt("leftAtShutdown"), 7);
+}
+
+TEST_F(GameSessionTest, UnusableRemoteConfigSettingNamesTheKeyAndLeavesTheLogAsItWas) {
+  struct Case {
+    const char* key;
+    engine::Settings::Value value;
+  };
+  const Case cases[] = {
+      {"remoteConfigUrl", std::string("ftp://config.example.com/remote.json")},
+      {"remoteConfigUrl", std::string("http://config.example.com/remote.json")},
+      {"fetchTimeoutSeconds", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    engine::LogCapture log;
+    engine::Settings settings = Settings();
+    settings.Set(c.key, c.value);
+    try {
+      app::GameSession session(std::move(settings));
+      ADD_FAILURE() << "started";
+    } catch (const engine::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find("setting \"" + std::string(c.key) + "\""), std::string::npos) << e.what();
+    }
+    engine::Log::Info("after the failed start");
+    EXPECT_TRUE(log.Contains("after the failed start"));
+  }
+}
+
+TEST_F(GameSessionTest, EmbeddedRemoteConfigIsFoundUnderAnyContentPath) {
+  const fs::path content = dir / "content dir #2 100%";
+  fs::create_directories(content);
+  std::ofstream(content / "remote_config.json") << R"({"game_version": "9.0.0"})";
+  engine::Settings settings = Settings();
+  settings.Set("contentDir", content.string());
+  http::Request request;
+  request.url = app::ResolveRemoteConfigUrl(settings);
+  const http::Response response = http::Get(request);
+  EXPECT_TRUE(response.transportOk) << request.url << ": " << response.error;
+  EXPECT_EQ(response.body, R"({"game_version": "9.0.0"})");
+}
+
+}  // namespace
