@@ -1,6 +1,7 @@
 #include "app/headless_host.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace app {
@@ -35,8 +36,10 @@ void HeadlessHost::Frames(std::uint64_t n) {
 
 void HeadlessHost::Advance(double seconds) {
   if (seconds <= 0) return;
-  auto steps = static_cast<std::uint64_t>(std::ceil(seconds / kStep - 1e-6));
-  Frames(steps);
+  const double steps = std::ceil(seconds / kStep - 1e-6);
+  // A wait longer than any count of steps runs until the game quits.
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  Frames(steps >= kTwoTo64 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(steps));
 }
 
 bool HeadlessHost::QuitRequested() { return session_.engine().app().quitRequested(); }

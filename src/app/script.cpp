@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -99,6 +101,19 @@ double ParseNumber(const std::string& text, const std::string& what, const std::
   return v;
 }
 
+// Whole numbers the runner converts to an integer type must fit it.
+void CheckRange(double value, double min, double max, const std::string& what,
+                const std::function<void(const std::string&)>& fail) {
+  if (value < min || value > max) {
+    std::ostringstream range;
+    range << std::fixed << std::setprecision(0) << what << " must be between " << min << " and " << max;
+    fail(range.str());
+  }
+}
+
+// Beyond this a double no longer tells whole numbers apart.
+constexpr double kMaxFrames = 9007199254740992.0;  // 2^53
+
 }  // namespace
 
 Command ParseCommand(const std::string& rawLine, int lineNumber, const std::string& source) {
@@ -123,6 +138,7 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     c.number = ParseNumber(rest, verb == "wait" ? "wait SECONDS" : "frames N", fail);
     if (c.number < 0) fail(verb + " cannot go back in time");
     if (verb == "frames" && c.number != std::floor(c.number)) fail("frames needs a whole number");
+    if (verb == "frames") CheckRange(c.number, 0, kMaxFrames, "frames N", fail);
   } else if (verb == "press" || verb == "down" || verb == "up" || verb == "text") {
     needRest("PATH");
     c.verb = verb;
@@ -151,6 +167,8 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
       if (arg.empty()) fail("expect scene needs an INDEX");
       c.verb = "expect scene";
       c.number = ParseNumber(arg, "INDEX", fail);
+      if (c.number != std::floor(c.number)) fail("INDEX must be a whole number");
+      CheckRange(c.number, 0, std::numeric_limits<int>::max(), "INDEX", fail);
     } else if (kind == "pref") {
       auto sp2 = arg.find(' ');
       std::string type = arg.substr(0, sp2);
@@ -163,6 +181,7 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
       if (type == "int") {
         c.number = ParseNumber(Trim(value), "N", fail);
         if (c.number != std::floor(c.number)) fail("N must be a whole number");
+        CheckRange(c.number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "N", fail);
       } else {
         c.value = Unescape(value, fail);
       }
@@ -189,15 +208,18 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
   return c;
 }
 
+std::optional<Command> ParseLine(const std::string& line, int lineNumber, const std::string& source) {
+  std::string t = Trim(line);
+  if (t.empty() || t[0] == '#') return std::nullopt;
+  return ParseCommand(line, lineNumber, source);
+}
+
 std::vector<Command> ParseScript(const std::string& text, const std::string& source) {
   std::vector<Command> out;
   std::istringstream in(text);
   int n = 0;
   for (std::string line; std::getline(in, line);) {
-    ++n;
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
-    out.push_back(ParseCommand(line, n, source));
+    if (std::optional<Command> command = ParseLine(line, ++n, source)) out.push_back(std::move(*command));
   }
   return out;
 }
@@ -279,9 +301,9 @@ void ScriptRunner::Execute(const Command& c) {
                               std::to_string(actual) + " (" + e.scenes().activeSceneName() + ")");
   } else if (c.verb == "expect pref int") {
     if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + c.path + ": no value is stored");
-    long long actual = store::Prefs::GetInt(c.path);
-    if (actual != static_cast<long long>(c.number))
-      throw ExpectationFailed("expect pref int " + c.path + ": expected " + std::to_string(static_cast<long long>(c.number)) +
+    int actual = store::Prefs::GetInt(c.path);
+    if (actual != static_cast<int>(c.number))
+      throw ExpectationFailed("expect pref int " + c.path + ": expected " + std::to_string(static_cast<int>(c.number)) +
                               ", stored " + std::to_string(actual));
   } else if (c.verb == "expect pref string") {
     if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref string " + c.path + ": no value is stored");

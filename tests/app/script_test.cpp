@@ -65,6 +65,10 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"wait soon", "s.nls:4: wait SECONDS must be a number, got \"soon\""},
       {"wait -1", "s.nls:4: wait cannot go back in time"},
       {"frames 1.5", "s.nls:4: frames needs a whole number"},
+      {"frames 1e300", "s.nls:4: frames N must be between 0 and 9007199254740992"},
+      {"expect scene 1.5", "s.nls:4: INDEX must be a whole number"},
+      {"expect scene -1", "s.nls:4: INDEX must be between 0 and 2147483647"},
+      {"expect pref int Currency = 3000000000", "s.nls:4: N must be between -2147483648 and 2147483647"},
       {"press", "s.nls:4: press needs PATH"},
       {"expect text currency 5000", "s.nls:4: expected \"PATH = VALUE\""},
       {"expect pref bool X = 1", "s.nls:4: expect pref needs int or string, got \"bool\""},
@@ -156,6 +160,12 @@ TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
   host->Advance(10);
   EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5));
   EXPECT_NEAR(e.time().time - start, 10.2, 0.1);
+}
+
+TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {
+  session->engine().app().Quit();
+  host->Advance(1e300);
+  EXPECT_EQ(session->engine().time().frameCount, 0);
 }
 
 }  // namespace
