@@ -43,6 +43,9 @@ struct Command {
 
 // Throws ScriptError("<source>:<line>: <what was wrong>").
 std::vector<Command> ParseScript(const std::string& text, const std::string& source);
+// One line; nullopt for a blank or comment line.
+std::optional<Command> ParseLine(const std::string& line, int lineNumber, const std::string& source);
+// One line that must hold a command.
 Command ParseCommand(const std::string& line, int lineNumber, const std::string& source);
 
 // The result of running commands: exit status 0 (all held), 1 (an expectation failed) or 2 (a

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/game_session.h"
@@ -48,11 +49,9 @@ int RunConsole(app::ScriptRunner& runner) {
   int line = 0;
   std::cout << "nightlane console: type commands (wait 1, tree, press NAME, quit)" << std::endl;
   for (std::string text; std::cout << "nightlane> " << std::flush, std::getline(std::cin, text);) {
-    ++line;
-    if (text.find_first_not_of(" \t\r") == std::string::npos || text[text.find_first_not_of(" \t")] == '#') continue;
     try {
-      app::RunResult r = runner.RunOne(app::ParseCommand(text, line, "console"));
-      if (r.quit) break;
+      std::optional<app::Command> command = app::ParseLine(text, ++line, "console");
+      if (command && runner.RunOne(*command).quit) break;
     } catch (const app::ScriptError& e) {
       std::cerr << e.what() << '\n';
     }
