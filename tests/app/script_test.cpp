@@ -11,6 +11,7 @@
 #include "app/headless_host.h"
 #include "content/default_settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/pointer_events.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -142,6 +143,35 @@ TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
   EXPECT_EQ(Run("press Add 1\n").status, 2);
   EXPECT_NE(err.str().find("button \"Add 1\" is not active"), std::string::npos);
   EXPECT_EQ(presses, 2);
+}
+
+// Counts the pointer events it gets.
+class PointerCounter : public engine::Behaviour<PointerCounter>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
+ public:
+  bool WantsUpdate() const override { return false; }
+  void OnPointerDown(const ui::PointerEventData&) override { ++downs; }
+  void OnPointerUp(const ui::PointerEventData&) override { ++ups; }
+  int downs = 0;
+  int ups = 0;
+};
+
+TEST_F(ScriptRunTest, PrintsTextsTreesAndTheSceneAndSendsPointerEvents) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& panel = e.CreateObject("panel");
+  e.CreateObject("title", &panel.transform()).AddComponent<ui::Text>().text = "Two\nlines";
+  e.CreateObject("hidden", &panel.transform()).SetActive(false);
+  auto& pedal = e.CreateObject("pedal").AddComponent<PointerCounter>();
+
+  EXPECT_EQ(Run("text panel/title\ntext panel\ntree panel\nscene\ndown pedal\nup pedal\nup pedal\n").status, 0) << err.str();
+  EXPECT_EQ(out.str(), "Two\\nlines\nTwo\\nlines\npanel\n  title \"Two\\nlines\"\n  hidden (inactive)\n" +
+                           std::to_string(e.scenes().activeSceneIndex()) + " " + e.scenes().activeSceneName() + "\n");
+  EXPECT_EQ(pedal.downs, 1);
+  EXPECT_EQ(pedal.ups, 2);
+
+  EXPECT_EQ(Run("down panel\n").status, 2);
+  EXPECT_NE(err.str().find("t.nls:1: \"panel\" takes no pointer down"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("text panel/hidden\n").status, 2);
+  EXPECT_NE(err.str().find("t.nls:1: \"panel/hidden\" shows no text"), std::string::npos) << err.str();
 }
 
 TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
