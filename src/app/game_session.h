@@ -52,6 +52,9 @@ class GameSession {
 
   // Registers the build and loads the splash scene.
   void Boot();
+  // The host calls this after every frame: the push client registers after the first, once the
+  // splash's components have subscribed.
+  void AfterFrame();
   void Shutdown();
 
   engine::Engine& engine() { return *engine_; }
@@ -95,10 +98,6 @@ class GameSession {
   std::unique_ptr<services::SandboxPrimaryAds> primaryAds_;
   bool pushRegistered_ = false;
   bool shutDown_ = false;
-
- public:
-  // The push client registers on the first frame, after the splash's components subscribed.
-  void AfterFrame();
 };
 
 }  // namespace app
