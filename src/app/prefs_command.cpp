@@ -1,6 +1,7 @@
 #include "app/prefs_command.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -83,7 +84,7 @@ std::optional<TypedValue> ParseTyped(const std::string& type, const std::string&
     problem = "\"" + text + "\" is not an int (32-bit whole number)";
   } else if (type == "float") {
     float v = 0.0f;
-    if (ParseWhole(text, v)) return v;
+    if (ParseWhole(text, v) && std::isfinite(v)) return v;
     problem = "\"" + text + "\" is not a float";
   } else if (type == "string") {
     return text;

@@ -62,6 +62,9 @@ TEST(PrefsCommand, BadUsageIsExitTwoWithAClearMessage) {
       {{"set", "int", "Currency", "3000000000"}, "prefs: \"3000000000\" is not an int (32-bit whole number)"},
       {{"set", "int", "Currency", ""}, "prefs: \"\" is not an int (32-bit whole number)"},
       {{"set", "float", "Speed", "fast"}, "prefs: \"fast\" is not a float"},
+      {{"set", "float", "Speed", "nan"}, "prefs: \"nan\" is not a float"},
+      {{"set", "float", "Speed", "inf"}, "prefs: \"inf\" is not a float"},
+      {{"set", "float", "Speed", "1e39"}, "prefs: \"1e39\" is not a float"},
   };
   for (const Case& c : cases) {
     Outcome o = RunPrefs(dir, c.args);
