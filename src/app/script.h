@@ -5,7 +5,7 @@
 //   press PATH                         click a button (only if active and interactable)
 //   down PATH | up PATH                pointer down / up on an object
 //   text PATH | tree [PATH] | scene    print a text / the object tree / the active scene
-//   expect text PATH = VALUE           fail unless it holds (\n and \\ escapes in VALUE)
+//   expect text PATH = VALUE           fail unless it holds (\n, \t and \\ escapes in VALUE and TEXT)
 //   expect active PATH | expect inactive PATH | expect scene INDEX
 //   expect pref int KEY = N | expect pref string KEY = VALUE | expect log TEXT
 //   store approve | store cancel | store fail REASON | store init-fail REASON
