@@ -116,7 +116,8 @@ void ReadParameters(std::map<std::string, std::string>& values, const Json& para
     if (!defaultValue.is_object()) Reject("defaultValue of \"" + key + "\" must be an object");
     if (const auto value = defaultValue.find("value"); value != defaultValue.end()) {
       Add(values, key, *value);
-    } else if (defaultValue.value("useInAppDefault", std::string()) != "true") {
+    } else if (const auto inApp = defaultValue.find("useInAppDefault");
+               inApp == defaultValue.end() || *inApp != "true") {
       Reject("defaultValue of \"" + key + "\" has neither value nor useInAppDefault");
     }
   }

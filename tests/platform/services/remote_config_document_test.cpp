@@ -65,6 +65,8 @@ TEST(RemoteConfigDocument, RejectsOtherShapesNamingTheFault) {
       {R"({"parameters": {"a": "1"}})", "parameter \"a\" must be an object"},
       {R"({"parameters": {"a": {"defaultValue": "1"}}})", "defaultValue of \"a\" must be an object"},
       {R"({"parameters": {"a": {"defaultValue": {}}}})", "neither value nor useInAppDefault"},
+      {R"({"parameters": {"a": {"defaultValue": {"useInAppDefault": {"on": true}}}}})",
+       "defaultValue of \"a\" has neither value nor useInAppDefault"},
       {R"({"parameters": {"a": {"defaultValue": {"value": {"x": 1}}}}})", "value of \"a\""},
       {R"({"parameters": {"a": {"defaultValue": {"value": "1"}}},
            "parameterGroups": {"g": {"parameters": {"a": {"defaultValue": {"value": "2"}}}}}})",
