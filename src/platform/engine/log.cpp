@@ -1,6 +1,7 @@
 #include "platform/engine/log.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace engine {
 namespace {
@@ -31,6 +32,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::EndedByException(std::string_view what) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Error(std::string(what) + " ended by an exception: " + e.what());
+  } catch (...) {
+    Error(std::string(what) + " ended by an unknown exception");
+  }
+}
 
 LogSink Log::SetSink(LogSink sink) {
   std::lock_guard lock(SinkMutex());

@@ -25,6 +25,10 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
+  // From inside a catch block: logs the exception being handled at error level as
+  // "<what> ended by an exception: <message>", or "<what> ended by an unknown exception".
+  static void EndedByException(std::string_view what);
+
   // Replaces the sink and returns the previous one. An empty sink restores the console sink.
   static LogSink SetSink(LogSink sink);
   static void ConsoleSink(LogLevel level, std::string_view text);

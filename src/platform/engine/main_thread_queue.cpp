@@ -1,8 +1,5 @@
 #include "platform/engine/main_thread_queue.h"
 
-#include <exception>
-#include <string>
-
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -21,10 +18,8 @@ std::size_t MainThreadQueue::Drain() {
   for (auto& work : running_) {
     try {
       work();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("main-thread work ended by an exception: ") + e.what());
     } catch (...) {
-      Log::Error("main-thread work ended by an unknown exception");
+      Log::EndedByException("main-thread work");
     }
   }
   std::size_t n = running_.size();

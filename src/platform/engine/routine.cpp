@@ -9,14 +9,6 @@ RoutineClock& CurrentRoutineClock() {
   return clock;
 }
 
-void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("routine ended by an exception: ") + e.what());
-  } catch (...) {
-    Log::Error("routine ended by an unknown exception");
-  }
-}
+void Routine::promise_type::unhandled_exception() { Log::EndedByException("routine"); }
 
 }  // namespace engine

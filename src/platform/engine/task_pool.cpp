@@ -1,8 +1,5 @@
 #include "platform/engine/task_pool.h"
 
-#include <exception>
-#include <string>
-
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -48,10 +45,8 @@ void TaskPool::Run() {
     }
     try {
       work();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("background work ended by an exception: ") + e.what());
     } catch (...) {
-      Log::Error("background work ended by an unknown exception");
+      Log::EndedByException("background work");
     }
     inFlight_.fetch_sub(1, std::memory_order_acq_rel);
   }
