@@ -15,6 +15,8 @@
 //
 // Every concrete component derives from Behaviour<Derived> (or Behaviour<Derived, Base>) so the
 // engine can copy it; fields that are Refs into the copied hierarchy are remapped through VisitRefs.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,12 +45,6 @@ class RefVisitor {
   }
   // Returns the object the reference should point to (the same object when not remapped).
   virtual Object* Map(Object* target) = 0;
-};
-
-// Handle of a started routine, for StopRoutine.
-struct RoutineId {
-  std::uint64_t value = 0;
-  explicit operator bool() const { return value != 0; }
 };
 
 class Component : public Object {
@@ -93,18 +89,25 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void VisitRefs(RefVisitor&) {}
-  // Whether this component type has an Update worth calling (set by Behaviour).
+  // False for a component type without an Update: the engine then never calls it. Read once, when
+  // the component is attached.
   virtual bool WantsUpdate() const { return true; }
 
  private:
   friend class Engine;
   friend class GameObject;
+  friend class RoutineScheduler;
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
+  bool removing_ = false;  // in the batch the engine is removing: about to be freed
   std::uint64_t order_ = 0;  // (object sequence, component sequence) packed; run order
+  std::size_t updateSlot_ = kNoSlot;  // index in the engine's update list, once it joined
+  std::uint32_t routineCount_ = 0;   // see RoutineScheduler
 };
 
 template <class Derived, class Base = Component>

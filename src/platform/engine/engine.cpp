@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 
 #include "platform/engine/log.h"
 
@@ -25,21 +24,6 @@ unsigned ThreadsFrom(const Settings& s) {
   return n > 0 ? static_cast<unsigned>(n) : 1u;
 }
 
-template <class T>
-void EraseValue(std::vector<T*>& v, T* value) {
-  v.erase(std::remove(v.begin(), v.end(), value), v.end());
-}
-
-void CollectPostOrder(GameObject& o, std::vector<GameObject*>& out) {
-  for (Transform* child : o.transform().children()) CollectPostOrder(child->gameObject(), out);
-  out.push_back(&o);
-}
-
-void MarkSubtree(GameObject& o, const std::function<void(GameObject&)>& fn) {
-  fn(o);
-  for (Transform* child : o.transform().children()) MarkSubtree(child->gameObject(), fn);
-}
-
 }  // namespace
 
 Engine::Engine(Settings settings, EngineOptions options)
@@ -50,20 +34,20 @@ Engine::Engine(Settings settings, EngineOptions options)
       tasks_(std::make_unique<TaskPool>(ThreadsFrom(settings_))) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
-  components_.reserve(1024);
+  updaters_.reserve(1024);
   pendingStart_.reserve(256);
   startBuffer_.reserve(256);
 }
 
 Engine::~Engine() {
   tasks_->Shutdown();
-  for (auto& o : objects_)
-    if (o && !o->transform().parent()) Destroy(*o);
+  for (const auto& o : objects_)
+    if (!o->transform().parent()) Destroy(*o);
   FlushDestroyed();
-  for (auto& r : routines_)
-    if (r->top) r->top.destroy();
-  routines_.clear();
-  invocations_.clear();
+  // What the destruction callbacks made goes without callbacks; its routines first, while their
+  // components still exist.
+  routines_.Clear();
+  invocations_.Clear();
   objects_.clear();
   extensions_.clear();
   if (CurrentEngine() == this) CurrentEngine() = previous_;
@@ -87,22 +71,21 @@ void Engine::Tick(float dt) {
   time_.deltaTime = dt * time_.timeScale;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
-  inFrame_ = true;
+  JoinUpdaters();  // components attached since the last frame's updates
+  ScopedFlag frame(inFrame_);
 
   mainThread_.Drain();
   RunStarts();
   RunUpdates();
-  RunRoutines();
-  RunInvocations();
+  routines_.Resume(time_);
+  invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
   EndOfFrame();
-  inFrame_ = false;
 }
 
 void Engine::RunStarts() {
   startBuffer_.swap(pendingStart_);
   for (Component* c : startBuffer_) {
-    if (c->started_ || !c->owner_) continue;
     if (c->isActiveAndEnabled() && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) {
       c->started_ = true;
       c->Start();
@@ -114,105 +97,29 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // The list does not change during the frame: joins happen before it, removals after it.
+  for (Component* c : updaters_)
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) c->Update();
-  }
 }
 
-void Engine::RunRoutines() {
-  const std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineEntry* e = routines_[i].get();
-    if (e->stopped || !e->top || e->top.done()) continue;
-    // Like updates, routines of something destroyed this frame do not run again before it goes.
-    if (e->owner->IsPendingDestroy() || e->owner->owner_->IsPendingDestroy()) continue;
-    RoutineState& s = e->state;
-    bool ready = false;
-    switch (s.wait) {
-      case RoutineState::Wait::None: ready = false; break;
-      case RoutineState::Wait::Frame: ready = time_.frameCount >= s.resumeFrame; break;
-      case RoutineState::Wait::Seconds: ready = time_.frameCount >= s.resumeFrame && time_.time >= s.resumeAt; break;
-      case RoutineState::Wait::Until: ready = time_.frameCount >= s.resumeFrame && s.until && UntilHolds(*e); break;
-    }
-    if (ready && !e->stopped) ResumeRoutine(*e);
-  }
-  ReapRoutines();
-}
-
-bool Engine::UntilHolds(RoutineEntry& e) {
-  try {
-    return e.state.until();
-  } catch (const std::exception& ex) {
-    Log::Error(std::string("routine ended by an exception: ") + ex.what());
-  } catch (...) {
-    Log::Error("routine ended by an unknown exception");
-  }
-  e.stopped = true;
-  return false;
-}
-
-void Engine::ResumeRoutine(RoutineEntry& e) {
-  e.state.wait = RoutineState::Wait::None;
-  e.state.until = nullptr;
-  CurrentRoutineClock() = {time_.time, time_.frameCount};
-  e.running = true;
-  std::coroutine_handle<> h = e.state.current;
-  h.resume();
-  e.running = false;
-  if (e.stopped && e.top) {
-    e.top.destroy();
-    e.top = {};
-  }
-}
-
-void Engine::ReapRoutines() {
-  auto dead = [](const std::unique_ptr<RoutineEntry>& e) {
-    if (e->running) return false;
-    if (e->stopped || !e->top || e->top.done()) {
-      if (e->top) e->top.destroy();
-      e->top = {};
-      return true;
-    }
-    return false;
-  };
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), dead), routines_.end());
-}
-
-void Engine::RunInvocations() {
-  inInvocationStage_ = true;
-  for (auto& inv : invocations_) {
-    if (inv.due > time_.time) break;  // sorted by due time
-    if (inv.done) continue;
-    inv.done = true;
-    if (inv.ownerToken.expired() || inv.owner->IsPendingDestroy() || inv.owner->owner_->IsPendingDestroy()) continue;
-    inv.fn();
-  }
-  inInvocationStage_ = false;
-  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const Invocation& i) { return i.done; }),
-                     invocations_.end());
-  for (auto& inv : newInvocations_) {
-    auto at = std::upper_bound(invocations_.begin(), invocations_.end(), inv, [](const Invocation& a, const Invocation& b) {
-      return a.due < b.due || (a.due == b.due && a.sequence < b.sequence);
-    });
-    invocations_.insert(at, std::move(inv));
-  }
-  newInvocations_.clear();
+void Engine::JoinUpdaters() {
+  if (!updatersHaveHoles_ && newUpdaters_.empty()) return;
+  if (updatersHaveHoles_) updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+  const auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  const auto joined = static_cast<std::ptrdiff_t>(updaters_.size());
+  updaters_.insert(updaters_.end(), newUpdaters_.begin(), newUpdaters_.end());
+  newUpdaters_.clear();
+  std::sort(updaters_.begin() + joined, updaters_.end(), byOrder);
+  std::inplace_merge(updaters_.begin(), updaters_.begin() + joined, updaters_.end(), byOrder);
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+  updatersHaveHoles_ = false;
 }
 
 void Engine::EndOfFrame() {
   FlushDestroyed();
   scenes_.EndOfFrame();
-  FlushDestroyed();
-  // Registered after activation so the new scene's components update in the next frame.
-  for (Component* c : incoming_) RegisterComponent(*c);
-  incoming_.clear();
-  ReapRoutines();
-  if (objectsDirty_) {
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    objectsDirty_ = false;
-  }
+  FlushDestroyed();  // what the new scene's Awake destroyed (a duplicate singleton) goes at once
+  routines_.Reap();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,6 +130,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   GameObject& o = *owned;
   o.sequence_ = nextObjectSequence_++;
   o.sceneIndex_ = scenes_.activeSceneIndex();
+  o.slot_ = objects_.size();
   objects_.push_back(std::move(owned));
   if (parent) {
     o.prefab_ = parent->gameObject().prefab_;
@@ -283,133 +191,20 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, s
   return *root;
 }
 
-void Engine::Destroy(GameObject& object) {
-  if (object.IsPendingDestroy()) return;
-  MarkSubtree(object, [](GameObject& o) { o.pendingDestroy_ = true; });
-  destroyQueue_.push_back(&object);
-}
-
-void Engine::Destroy(Component& component) {
-  if (component.IsPendingDestroy() || (component.owner_ && component.owner_->IsPendingDestroy())) return;
-  component.pendingDestroy_ = true;
-  componentDestroyQueue_.push_back(&component);
-}
-
 void Engine::DontDestroyOnLoad(GameObject& object) {
-  MarkSubtree(object.transform().root().gameObject(), [](GameObject& o) { o.sceneIndex_ = -1; });
-}
-
-void Engine::FlushDestroyed() {
-  std::vector<GameObject*> order;
-  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Component*> comps;
-    comps.swap(componentDestroyQueue_);
-    for (Component* c : comps) DestroyComponentNow(*c);
-
-    std::vector<GameObject*> roots;
-    roots.swap(destroyQueue_);
-    for (GameObject* root : roots) {
-      // A root may already be gone with an ancestor destroyed earlier in this batch.
-      auto alive = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == root; });
-      if (alive == objects_.end()) continue;
-      order.clear();
-      CollectPostOrder(*root, order);
-      for (GameObject* o : order)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) DisableIfEnabled(*o->components_[i]);
-      for (GameObject* o : order)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-          Component& c = *o->components_[i];
-          if (c.awoken_) {
-            c.awoken_ = false;
-            c.OnDestroy();
-          }
-        }
-      if (Transform* p = root->transform_.parent()) {
-        auto& siblings = p->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform_), siblings.end());
-        root->transform_.parent_ = nullptr;
-      }
-      for (GameObject* o : order) DestroyNow(*o);
-    }
-  }
-}
-
-void Engine::DestroyComponentNow(Component& c) {
-  GameObject* owner = c.owner_;
-  if (!owner) return;
-  DisableIfEnabled(c);
-  if (c.awoken_) {
-    c.awoken_ = false;
-    c.OnDestroy();
-  }
-  StopRoutines(c);
-  auto it = std::lower_bound(components_.begin(), components_.end(), &c, [](Component* a, Component* b) {
-    if (!a) return false;
-    return a->order_ < b->order_;
-  });
-  auto hit = std::find(components_.begin(), components_.end(), &c);
-  (void)it;
-  if (hit != components_.end()) {
-    *hit = nullptr;
-    componentsDirty_ = true;
-  }
-  EraseValue(incoming_, &c);
-  EraseValue(pendingStart_, &c);
-  EraseValue(pendingWake_, &c);
-  auto& list = owner->components_;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
-}
-
-void Engine::DestroyNow(GameObject& o) {
-  for (auto& c : o.components_) {
-    StopRoutines(*c);
-    auto hit = std::find(components_.begin(), components_.end(), c.get());
-    if (hit != components_.end()) {
-      *hit = nullptr;
-      componentsDirty_ = true;
-    }
-    EraseValue(incoming_, c.get());
-    EraseValue(pendingStart_, c.get());
-    EraseValue(pendingWake_, c.get());
-  }
-  if (Transform* parent = o.transform_.parent_) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
-    o.transform_.parent_ = nullptr;
-  }
-  for (auto& p : objects_) {
-    if (p.get() == &o) {
-      // Children made by the callbacks above were not in the batch: they go in the next one.
-      for (Transform* child : o.transform_.children_) {
-        child->parent_ = nullptr;
-        Destroy(child->gameObject());
-      }
-      o.transform_.children_.clear();
-      p.reset();
-      objectsDirty_ = true;
-      return;
-    }
-  }
-}
-
-void Engine::DestroyAllSceneObjects() {
-  for (auto& o : objects_) {
-    if (!o || o->prefab_ || o->sceneIndex_ == -1 || o->transform().parent()) continue;
-    Destroy(*o);
-  }
-  FlushDestroyed();
+  ForSubtree(object.transform().root().gameObject(), [](GameObject& o) { o.sceneIndex_ = -1; });
 }
 
 GameObject* Engine::Find(std::string_view name) const {
   for (const auto& o : objects_)
-    if (o && !o->prefab_ && !o->IsPendingDestroy() && o->name() == name && o->activeInHierarchy()) return o.get();
+    if (!o->prefab_ && !o->IsPendingDestroy() && o->name() == name && o->activeInHierarchy()) return o.get();
   return nullptr;
 }
 
 GameObject* Engine::FindAny(std::string_view name) const {
   if (GameObject* active = Find(name)) return active;
   for (const auto& o : objects_)
-    if (o && !o->prefab_ && !o->IsPendingDestroy() && o->name() == name) return o.get();
+    if (!o->prefab_ && !o->IsPendingDestroy() && o->name() == name) return o.get();
   return nullptr;
 }
 
@@ -423,55 +218,40 @@ GameObject* Engine::FindPath(std::string_view path) const {
     start = slash + 1;
   }
   if (parts.empty() || parts[0].empty()) return nullptr;
-  GameObject* best = nullptr;
-  for (int pass = 0; pass < 2 && !best; ++pass) {
+  // Active roots first, so of two roots with the same name the one the player sees wins.
+  for (bool activeOnly : {true, false}) {
     for (const auto& o : objects_) {
-      if (!o || o->prefab_ || o->IsPendingDestroy() || o->transform().parent() || o->name() != parts[0]) continue;
-      if (pass == 0 && !o->activeInHierarchy()) continue;
+      if (o->prefab_ || o->IsPendingDestroy() || o->transform().parent() || o->name() != parts[0]) continue;
+      if (activeOnly && !o->activeInHierarchy()) continue;
       GameObject* node = o.get();
       for (std::size_t i = 1; node && i < parts.size(); ++i) {
         Transform* t = node->transform().Find(parts[i]);
         node = t ? &t->gameObject() : nullptr;
       }
-      if (node) {
-        best = node;
-        break;
-      }
+      if (node) return node;
     }
   }
-  return best;
+  return nullptr;
 }
 
 std::vector<GameObject*> Engine::RootObjects() const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_)
-    if (o && !o->prefab_ && !o->IsPendingDestroy() && !o->transform().parent()) out.push_back(o.get());
+    if (!o->prefab_ && !o->IsPendingDestroy() && !o->transform().parent()) out.push_back(o.get());
   return out;
 }
 
 std::size_t Engine::ObjectCount() const {
   std::size_t n = 0;
-  for (const auto& o : objects_) n += (o && !o->prefab_) ? 1 : 0;
+  for (const auto& o : objects_) n += o->prefab_ ? 0 : 1;
   return n;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void Engine::RegisterComponent(Component& c) {
-  // The ordered insert below needs the list without the holes destruction leaves.
-  if (componentsDirty_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    componentsDirty_ = false;
-  }
-  auto at = std::upper_bound(components_.begin(), components_.end(), &c,
-                             [](Component* a, Component* b) { return a->order_ < b->order_; });
-  components_.insert(at, &c);
-}
-
 void Engine::OnComponentAttached(Component& c) {
-  if (inFrame_) incoming_.push_back(&c);
-  else RegisterComponent(c);
+  if (c.WantsUpdate()) newUpdaters_.push_back(&c);
   if (c.owner_->prefab_) return;
   if (buildDepth_ > 0) pendingWake_.push_back(&c);
   else if (c.owner_->activeInHierarchy()) Wake(c);
@@ -495,7 +275,7 @@ void Engine::EnableIfReady(Component& c) {
 }
 
 void Engine::DisableIfEnabled(Component& c) {
-  StopRoutines(c);  // also those started in Awake, before OnEnable ran
+  routines_.StopAll(c);  // also those started in Awake, before OnEnable ran
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
   c.OnDisable();
@@ -506,7 +286,7 @@ void Engine::EndBuild() {
   std::vector<Component*> batch;
   batch.swap(pendingWake_);
   for (Component* c : batch)
-    if (c->owner_ && c->owner_->activeInHierarchy()) Wake(*c);
+    if (c->owner_->activeInHierarchy()) Wake(*c);  // Wake is idempotent: a repeated entry does nothing
 }
 
 void Engine::OnEnabledChanged(Component& c) {
@@ -515,34 +295,36 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
-  bool nowActive = object.activeInHierarchy();
-  if (wasActive == nowActive || object.prefab_) return;
-  // Only the objects whose own flag allows it change with their ancestor.
-  std::function<void(GameObject&)> visit = [&](GameObject& o) {
-    if (&o != &object && !o.activeSelf_) return;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (nowActive) {
-        if (buildDepth_ > 0 && !c.awoken_) {
-          // Wakes with the rest of the build, after its fields are set.
-          if (std::find(pendingWake_.begin(), pendingWake_.end(), &c) == pendingWake_.end()) pendingWake_.push_back(&c);
-          continue;
-        }
-        Wake(c);
-      } else {
-        DisableIfEnabled(c);
-      }
-    }
-    for (std::size_t i = 0; i < o.transform_.children_.size(); ++i) visit(o.transform_.children_[i]->gameObject());
-  };
-  visit(object);
+  if (object.prefab_ || wasActive == object.activeInHierarchy()) return;
+  FollowActive(object);
+}
+
+// Brings the components of object, and of the descendants whose own flag lets them follow it, in
+// line with whether they are active in the hierarchy now. The state is read afresh for each
+// component, so a callback that switches the object back (OnEnable deactivating it) leaves every
+// component as the final state says, not as the first change did.
+void Engine::FollowActive(GameObject& object) {
+  // By index: callbacks may add components and children.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!object.activeInHierarchy())
+      DisableIfEnabled(c);
+    else if (buildDepth_ > 0 && !c.awoken_)
+      pendingWake_.push_back(&c);  // wakes with the rest of the build, after its fields are set
+    else
+      Wake(c);
+  }
+  for (std::size_t i = 0; i < object.transform_.children_.size(); ++i) {
+    GameObject& child = object.transform_.children_[i]->gameObject();
+    if (child.activeSelf_) FollowActive(child);
+  }
 }
 
 void Engine::OnParentChanged(GameObject& object, bool wasActive) {
   if (Transform* p = object.transform_.parent()) {
-    int scene = p->gameObject().sceneIndex_;
-    bool prefab = p->gameObject().prefab_;
-    MarkSubtree(object, [&](GameObject& o) {
+    const int scene = p->gameObject().sceneIndex_;
+    const bool prefab = p->gameObject().prefab_;
+    ForSubtree(object, [scene, prefab](GameObject& o) {
       o.sceneIndex_ = scene;
       o.prefab_ = prefab;
     });
@@ -556,77 +338,31 @@ void Engine::OnParentChanged(GameObject& object, bool wasActive) {
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   if (!routine.Valid()) return {};
   // Awake may start routines: the component is enabled and on an active object, if not yet OnEnable'd.
-  const bool runnable = owner.owner_ && owner.awoken_ && owner.enabled_ && !owner.IsPendingDestroy() &&
-                        owner.owner_->activeInHierarchy();
+  const bool runnable = owner.awoken_ && owner.enabled_ && !owner.IsPendingDestroy() && owner.owner_->activeInHierarchy();
   if (!runnable) {
     Log::Error("routine not started: " + owner.name() + " is inactive or disabled");
     return {};
   }
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->owner = &owner;
-  entry->ownerToken = owner.Token();
-  entry->top = routine.Release();
-  entry->top.promise().state = &entry->state;
-  entry->state.current = entry->top;
-  entry->id = nextRoutineId_++;
-  RoutineEntry& e = *entry;
-  routines_.push_back(std::move(entry));
-  ResumeRoutine(e);
-  return RoutineId{e.id};
+  return routines_.Start(owner, std::move(routine), time_);
 }
 
-void Engine::StopRoutine(Component& owner, RoutineId id) {
-  for (auto& e : routines_) {
-    if (e->owner != &owner || e->id != id.value || e->stopped) continue;
-    e->stopped = true;
-    if (!e->running && e->top) {
-      e->top.destroy();
-      e->top = {};
-    }
-  }
-}
+void Engine::StopRoutine(Component& owner, RoutineId id) { routines_.Stop(owner, id); }
 
-void Engine::StopRoutines(Component& owner) {
-  for (auto& e : routines_) {
-    if (e->owner != &owner || e->stopped) continue;
-    e->stopped = true;
-    if (!e->running && e->top) {
-      e->top.destroy();
-      e->top = {};
-    }
-  }
-}
-
-std::size_t Engine::RunningRoutineCount() const {
-  std::size_t n = 0;
-  for (const auto& e : routines_) n += (!e->stopped && e->top && !e->top.done()) ? 1 : 0;
-  return n;
-}
+void Engine::StopRoutines(Component& owner) { routines_.StopAll(owner); }
 
 void Engine::Invoke(Component& owner, std::function<void()> fn, std::string_view name, float delay) {
-  Invocation inv{&owner, owner.Token(), std::move(fn), std::string(name), time_.time + std::max(0.0f, delay),
-                 nextInvocationSequence_++};
-  if (inInvocationStage_) {
-    newInvocations_.push_back(std::move(inv));
-    return;
-  }
-  auto at = std::upper_bound(invocations_.begin(), invocations_.end(), inv, [](const Invocation& a, const Invocation& b) {
-    return a.due < b.due || (a.due == b.due && a.sequence < b.sequence);
-  });
-  invocations_.insert(at, std::move(inv));
+  invocations_.Schedule(owner, std::move(fn), name, time_.time + std::max(0.0f, delay));
 }
 
 void Engine::CancelInvoke(Component& owner, std::string_view name, bool all) {
-  for (auto* list : {&invocations_, &newInvocations_})
-    for (auto& inv : *list)
-      if (inv.owner == &owner && !inv.ownerToken.expired() && (all || inv.name == name)) inv.done = true;
+  if (all)
+    invocations_.CancelAll(owner);
+  else
+    invocations_.Cancel(owner, name);
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
-  for (const auto* list : {&invocations_, &newInvocations_})
-    for (const auto& inv : *list)
-      if (inv.owner == &owner && !inv.done && !inv.ownerToken.expired() && inv.name == name) return true;
-  return false;
+  return invocations_.IsPending(owner, name);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,9 +25,11 @@
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/invocation_scheduler.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/random.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/task_pool.h"
@@ -137,7 +140,7 @@ class Engine {
   void Invoke(Component& owner, std::function<void()> fn, std::string_view name, float delay);
   void CancelInvoke(Component& owner, std::string_view name, bool all);
   bool IsInvoking(const Component& owner, std::string_view name) const;
-  std::size_t RunningRoutineCount() const;
+  std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
 
   // Lifecycle plumbing used by GameObject and Component.
   void OnComponentAttached(Component& c);
@@ -147,45 +150,45 @@ class Engine {
 
  private:
   friend class SceneManager;
-  struct RoutineEntry {
-    Component* owner;
-    std::weak_ptr<LifeToken> ownerToken;
-    Routine::Handle top;
-    RoutineState state;
-    std::uint64_t id;
-    bool stopped = false;
-    bool running = false;
-  };
-  struct Invocation {
-    Component* owner;
-    std::weak_ptr<LifeToken> ownerToken;
-    std::function<void()> fn;
-    std::string name;
-    double due;
-    std::uint64_t sequence;
-    bool done = false;
-  };
 
+  // Calls fn on object and everything under it, parents before children. fn must not reparent.
+  template <class F>
+  static void ForSubtree(GameObject& object, F&& fn) {
+    fn(object);
+    for (Transform* child : object.transform().children()) ForSubtree(child->gameObject(), fn);
+  }
+
+  // Lifecycle (engine.cpp).
   void EndBuild();
   void Wake(Component& c);
   void EnableIfReady(Component& c);
   void DisableIfEnabled(Component& c);
+  void FollowActive(GameObject& object);
   void RunStarts();
   void RunUpdates();
-  void RunRoutines();
-  void RunInvocations();
+  void JoinUpdaters();
   void EndOfFrame();
-  void FlushDestroyed();
-  void DestroyNow(GameObject& object);
-  void DestroyComponentNow(Component& c);
-  void ResumeRoutine(RoutineEntry& entry);
-  bool UntilHolds(RoutineEntry& entry);
-  void ReapRoutines();
-  void RegisterComponent(Component& c);
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent,
                              std::unordered_map<const Object*, Object*>& map);
+
+  // Destruction (engine_destruction.cpp).
+  void FlushDestroyed();
+  static void CollectMarked(GameObject& object, std::vector<GameObject*>& out);
+  void RunDestroyCallbacks(std::span<GameObject* const> subtree);
+  void Remove(const std::vector<Component*>& components, const std::vector<GameObject*>& objects);
   void DestroyAllSceneObjects();
-  bool IsLive(const GameObject& o) const { return !o.IsPendingDestroy(); }
+
+  // Sets a flag for the length of a scope, also when an exception leaves it.
+  class ScopedFlag {
+   public:
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+   private:
+    bool& flag_;
+  };
 
   Settings settings_;
   Time time_;
@@ -193,29 +196,28 @@ class Engine {
   Random random_;
   MainThreadQueue mainThread_;
   SceneManager scenes_;
+  RoutineScheduler routines_;
+  InvocationScheduler invocations_;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  std::vector<Component*> components_;                // run order
-  std::vector<Component*> pendingStart_;
+  // Every object, in creation order; an object's slot_ is its index. No holes outside Remove.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  // Components whose Update runs, in run order (Component::order_); a component's updateSlot_ is
+  // its index. Destruction leaves null holes, closed by JoinUpdaters between update stages.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> newUpdaters_;  // attached since the last join
+  bool updatersHaveHoles_ = false;
+  std::vector<Component*> pendingStart_;  // woken, Start not yet run
   std::vector<Component*> startBuffer_;
-  std::vector<Component*> pendingWake_;
-  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> pendingWake_;  // attached inside a build scope
+  std::vector<GameObject*> destroyQueue_;  // every object marked, parents before children
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::vector<Invocation> invocations_;
   std::vector<std::pair<std::type_index, std::unique_ptr<void, void (*)(void*)>>> extensions_;
   std::vector<Subsystem*> subsystems_;
   std::vector<std::pair<std::type_index, void*>> services_;
   int buildDepth_ = 0;
   bool inFrame_ = false;
-  bool inInvocationStage_ = false;
-  std::vector<Component*> incoming_;  // attached during a frame; joins components_ at its end
-  std::vector<Invocation> newInvocations_;
+  bool flushing_ = false;
   std::uint64_t nextObjectSequence_ = 1;
-  std::uint64_t nextRoutineId_ = 1;
-  std::uint64_t nextInvocationSequence_ = 1;
-  bool componentsDirty_ = false;
-  bool objectsDirty_ = false;
   Engine* previous_ = nullptr;
   // Joined first on destruction, before any object or service its work could touch goes away.
   std::unique_ptr<TaskPool> tasks_;
@@ -224,7 +226,7 @@ class Engine {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
   for (const auto& o : objects_) {
-    if (!o || o->prefab_ || o->IsPendingDestroy()) continue;
+    if (o->prefab_ || o->IsPendingDestroy()) continue;
     if (!includeInactive && !o->activeInHierarchy()) continue;
     if (T* t = o->GetComponent<T>()) return t;
   }
@@ -235,7 +237,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
-    if (!o || o->prefab_ || o->IsPendingDestroy()) continue;
+    if (o->prefab_ || o->IsPendingDestroy()) continue;
     if (!includeInactive && !o->activeInHierarchy()) continue;
     for (T* t : o->GetComponents<T>()) out.push_back(t);
   }

@@ -73,6 +73,8 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   int sceneIndex_ = -1;
   bool prefab_ = false;
+  bool removing_ = false;  // in the batch the engine is removing: about to be freed
+  std::size_t slot_ = 0;   // index in the engine's object list
   std::uint64_t sequence_ = 0;
   std::uint32_t nextComponentSequence_ = 0;
   std::vector<std::unique_ptr<Component>> components_;

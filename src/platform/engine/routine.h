@@ -25,6 +25,12 @@
 
 namespace engine {
 
+// Handle of a started routine, for StopRoutine; a default one names none.
+struct RoutineId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+
 struct RoutineState {
   enum class Wait { None, Seconds, Frame, Until };
   Wait wait = Wait::None;

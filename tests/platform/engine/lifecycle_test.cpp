@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -152,6 +154,68 @@ TEST_F(LifecycleTest, RefsOutliveTheirEngine) {
     ASSERT_TRUE(Singleton::instance);
   }
   EXPECT_FALSE(Singleton::instance);
+}
+
+class NoUpdate : public engine::Behaviour<NoUpdate> {
+ public:
+  void Start() override { gCalls->push_back("n.Start"); }
+  void Update() override { gCalls->push_back("n.Update"); }
+  bool WantsUpdate() const override { return false; }
+};
+
+TEST_F(LifecycleTest, ComponentWithoutUpdateStillStarts) {
+  Engine e;
+  e.CreateObject("obj").AddComponent<NoUpdate>();
+  e.Tick(0.1f);
+  e.Tick(0.1f);
+  EXPECT_EQ(Take(), (Steps{"n.Start"}));
+}
+
+// Switches its own object off the first time it is enabled.
+class SwitchesBack : public engine::Behaviour<SwitchesBack> {
+ public:
+  bool done = false;
+  void OnEnable() override {
+    gCalls->push_back("s.OnEnable");
+    if (!std::exchange(done, true)) gameObject().SetActive(false);
+  }
+  void OnDisable() override { gCalls->push_back("s.OnDisable"); }
+};
+
+TEST_F(LifecycleTest, ActivationUndoneByACallbackLeavesTheRestAsleep) {
+  Engine e;
+  GameObject& o = e.CreateObject("obj");
+  o.SetActive(false);
+  o.AddComponent<SwitchesBack>();
+  o.AddComponent<Recorder>();
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Steps{"s.OnEnable", "s.OnDisable"}));
+  EXPECT_FALSE(o.activeSelf());
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Steps{"s.OnEnable", "r.Awake", "r.OnEnable"}));
+}
+
+class ThrowsOnce : public engine::Behaviour<ThrowsOnce> {
+ public:
+  bool thrown = false;
+  void Update() override {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("update failed");
+  }
+};
+
+// An exception from Update leaves Tick; the engine is between frames again afterwards.
+TEST_F(LifecycleTest, FrameLeftByAnExceptionLeavesTheEngineUsable) {
+  Engine e;
+  int built = 0;
+  e.scenes().AddScene("Only", [&](Engine&) { ++built; });
+  e.CreateObject("thrower").AddComponent<ThrowsOnce>();
+  e.CreateObject("obj").AddComponent<Recorder>();
+  EXPECT_THROW(e.Tick(0.1f), std::runtime_error);
+  Take();
+  e.scenes().LoadSceneImmediate(0);  // between frames: at once, not at the end of some frame
+  EXPECT_EQ(built, 1);
+  e.Tick(0.1f);
+  EXPECT_EQ(Take(), (Steps{"r.Update"}));
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The routines of one engine: started on a component, resumed at the frame's routine stage.
+//
+// Contract (see routine.h for the waits):
+//  - Start runs the routine at once up to its first wait. Resume(time) then resumes, in start
+//    order, every routine whose wait is over. A routine started during Resume has already run to
+//    its first wait, and is resumed from the next frame's stage on.
+//  - A routine of a component pending destruction (or on an object pending destruction) is not
+//    resumed; the engine stops it when it removes the component.
+//  - Stop and StopAll end routines for good: a stopped routine never resumes. Its coroutine frame
+//    is destroyed at once, or, for the routine that is running (it stopped itself), as soon as it
+//    suspends. StopAll costs nothing for a component without routines.
+//  - Entries keep a plain pointer to their component: the engine calls StopAll before it frees one.
+//  - Reap forgets ended routines; call it outside Resume. Nothing here allocates except Start.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class Component;
+struct Time;
+
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  ~RoutineScheduler() { Clear(); }
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  RoutineId Start(Component& owner, Routine routine, const Time& time);
+  void Stop(const Component& owner, RoutineId id);
+  void StopAll(const Component& owner);
+  void Resume(const Time& time);
+  void Reap();
+  // Destroys every coroutine frame without touching the owners (engine shutdown).
+  void Clear();
+  // Routines started and neither finished nor stopped.
+  std::size_t RunningCount() const;
+
+ private:
+  struct Entry {
+    Component* owner;
+    Routine::Handle top;  // the routine Start took; owns the frames of the routines it awaits
+    RoutineState state;
+    std::uint64_t id;
+    bool stopped = false;
+    bool running = false;  // between resume and the next suspension
+  };
+  bool Due(Entry& e, const Time& time);
+  void Run(Entry& e, const Time& time);
+  void StopEntry(Entry& e);
+
+  std::vector<std::unique_ptr<Entry>> entries_;  // start order; entries never move while they run
+  std::uint64_t nextId_ = 1;
+};
+
+}  // namespace engine
