@@ -3,6 +3,7 @@
 // heap allocations per frame ("allocs_per_frame", target 0) after a warm-up of a few frames; the
 // parts run alone too, so an allocation can be traced to its stage. Baseline: the same 1,000
 // Update calls made directly through a vector, in the same run ("x_bare_updates" is the ratio).
+// BM_DestroyObjects times removing many objects in one frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -161,6 +162,32 @@ void BM_BareUpdates(benchmark::State& state) {
                            static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BareUpdates)->Unit(benchmark::kMicrosecond);
+
+// Removing n objects (a component each, and a child with one) in one frame, among kUpdaters others:
+// linear in n (Complexity reports the fit; past a few thousand objects the allocator and the caches
+// add to the cost per object).
+void BM_DestroyObjects(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  BusyScene scene(Mix{kUpdaters, 0, 0});
+  engine::Engine& e = scene.engine;
+  std::vector<engine::GameObject*> doomed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doomed.clear();
+    for (int i = 0; i < n; ++i) {
+      engine::GameObject& o = e.CreateObject("doomed");
+      o.AddComponent<Busy>();
+      e.CreateObject("child", &o.transform()).AddComponent<Busy>();
+      doomed.push_back(&o);
+    }
+    e.Tick(kFrame);  // joined and started, like a scene that has run
+    state.ResumeTiming();
+    for (engine::GameObject* o : doomed) e.Destroy(*o);
+    e.Tick(kFrame);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_DestroyObjects)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
