@@ -69,6 +69,27 @@ TEST_F(LifecycleTest, SequencesTable) {
          e.Tick(0.1f);
        },
        {"r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}},
+      {"destroyed before its first frame never starts",
+       [](Engine& e, GameObject& o, Recorder&) {
+         e.Destroy(o);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable", "r.OnDestroy"}},
+      {"disabled and enabled again starts once",
+       [](Engine& e, GameObject&, Recorder& r) {
+         e.Tick(0.1f);
+         r.SetEnabled(false);
+         r.SetEnabled(true);
+         e.Tick(0.1f);
+       },
+       {"r.Start", "r.Update", "r.OnDisable", "r.OnEnable", "r.Update"}},
+      {"inactive object destroyed: no second OnDisable",
+       [](Engine& e, GameObject& o, Recorder&) {
+         o.SetActive(false);
+         e.Destroy(o);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable", "r.OnDestroy"}},
       {"destroy component only",
        [](Engine& e, GameObject&, Recorder& r) {
          e.Destroy(r);
