@@ -62,6 +62,8 @@ class Engine {
   void Tick(float dt);
 
   // Objects -------------------------------------------------------------------------------------
+  // The object belongs to its parent's scene, or to the active one. Made before any scene has
+  // loaded, it belongs to none and is kept across loads like a DontDestroyOnLoad object.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // A template object for Instantiate: never wakes, never found by lookups, kept across loads.
   // Children created under it are templates too.
@@ -69,9 +71,13 @@ class Engine {
   // Deep copy of original's hierarchy; Refs inside it point into the copy. Named "<name> (Clone)"
   // unless a name is given. The copy wakes at once (unless inside a build scope).
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, std::string name = {});
-  // Deferred: removed at the end of the frame, children first (OnDisable, OnDestroy).
+  // Deferred: from now on the object and its subtree count as destroyed (no Start, Update, routine
+  // or delayed call; lookups skip them) and are removed at the end of the frame, children first
+  // (OnDisable, OnDestroy); Refs to them then read null. One moved out of the subtree meanwhile
+  // still goes. Destroying twice does nothing.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
+  // Keeps the object's whole root hierarchy across scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
   // Active objects of the loaded scenes and the persistent set, in creation order.
