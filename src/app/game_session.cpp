@@ -105,10 +105,8 @@ void GameSession::AfterFrame() {
 void GameSession::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  if (engine_) {
-    for (engine::GameObject* root : engine_->RootObjects()) engine_->Destroy(*root);
-    engine_->Tick(0);
-  }
+  // The engine joins its task pool, then destroys every object with its callbacks, while the
+  // services those callbacks may use still exist; no further frame runs.
   engine_.reset();
   primaryAds_.reset();
   sandboxStore_.reset();

@@ -4,8 +4,9 @@
 //
 // Lifetime: services outlive the scene graph (components unsubscribe from them when they go), and
 // the engine's task pool is joined before the services its work uses are destroyed:
-//   shutdown = destroy every object (OnDisable/OnDestroy) → destroy the engine (joins the pool)
-//              → destroy the services (the store saves as it closes).
+//   shutdown = destroy the engine (it joins the pool, then destroys every object with OnDisable and
+//              OnDestroy, running no further frame) → destroy the services (the store saves as it
+//              closes).
 #include <filesystem>
 #include <memory>
 #include <mutex>
