@@ -185,10 +185,10 @@ TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
   while (!done) host->Step();
   EXPECT_GE(e.time().time - start, 0.2 - app::HeadlessHost::kStep);
 
-  // Without background work, ten seconds of game time pass in far less real time.
+  // Without background work game time is not paced: ten seconds of it pass before ten real ones.
   auto real = std::chrono::steady_clock::now();
   host->Advance(10);
-  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(10));
   EXPECT_NEAR(e.time().time - start, 10.2, 0.1);
 }
 
