@@ -104,8 +104,9 @@ void SplashController::ArmUpdatePopup(bool markerStored, bool markerUnchanged) {
 }
 
 void SplashController::LoadSceneAsync() {
+  // A build without a scene after the splash gets no load (the engine logs why) and stays here.
   asop = engine().scenes().LoadSceneAsync(engine().scenes().activeSceneIndex() + 1);
-  asop->allowSceneActivation = false;
+  if (asop) asop->allowSceneActivation = false;
 }
 
 void SplashController::LoadNextScene() {

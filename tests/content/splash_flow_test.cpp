@@ -287,3 +287,25 @@ TEST(SplashFlow, WithoutARemoteConfigServiceTheDefaultsHandOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A build whose splash is its last scene has nothing to hand off to: the load is refused (logged)
+// and the splash stays, instead of the flow touching a load that does not exist.
+TEST(SplashFlow, WithoutASceneAfterTheSplashTheSplashStays) {
+  engine::LogCapture log;
+  store_test::TempDir dir;
+  store::PrefsStore prefs(dir.Path());
+  store::Prefs::Attach(&prefs);
+  {
+    engine::Engine e(splash_test::TestSettings());
+    e.scenes().AddScene("Splash", content::BuildSplashScene);
+    e.scenes().LoadSceneImmediate(0);
+    while (e.time().time < splash_test::kActivateAt + 1) e.Tick(splash_test::kFrame);
+    EXPECT_EQ(e.scenes().activeSceneIndex(), 0);
+    EXPECT_TRUE(log.Contains("scene 1 is not in the build"));
+  }
+  store::Prefs::Detach();
+}
+
+}  // namespace
