@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -26,12 +27,9 @@ std::string StoredDeviceId(const std::filesystem::path& dataDir) {
     std::string id;
     if (in && std::getline(in, id) && !id.empty()) return id;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
   std::string id = MakeDeviceId();
-  std::ofstream out(file, std::ios::trunc);
-  out << id << '\n';
-  if (!out) Log::Error("cannot store the device identifier in " + file.string());
+  if (std::string error = WriteFileDurably(file, id + "\n"); !error.empty())
+    Log::Error("cannot store the device identifier in " + file.string() + ": " + error);
   return id;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/services/push_local_client.h"
 
+#include "platform/engine/durable_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -46,25 +48,8 @@ std::string ReadTokenFile(const std::filesystem::path& path) {
 }
 
 void WriteTokenFile(const std::filesystem::path& path, const std::string& token) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) {
-    throw std::runtime_error("push token: cannot create " + path.parent_path().string() + ": " +
-                             error.message());
-  }
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << token << '\n';
-    out.flush();
-    if (!out) throw std::runtime_error("push token: cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    const std::string cause = error.message();
-    std::filesystem::remove(temporary, error);
-    throw std::runtime_error("push token: cannot store " + path.string() + ": " + cause);
-  }
+  if (std::string error = engine::WriteFileDurably(path, token + "\n"); !error.empty())
+    throw std::runtime_error("push token: cannot store " + path.string() + ": " + error);
 }
 
 }  // namespace

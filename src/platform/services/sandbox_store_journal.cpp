@@ -1,16 +1,12 @@
 #include "platform/services/sandbox_store_journal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 
 namespace services {
@@ -42,23 +38,6 @@ std::string Serialise(const std::vector<SandboxTransaction>& transactions) {
   return json{{"transactions", list}}.dump(2) + "\n";
 }
 
-[[noreturn]] void Throw(const std::filesystem::path& file, const std::string& step, int error) {
-  throw JournalError("store transactions " + file.string() + ": " + step + " failed: " +
-                     std::strerror(error));
-}
-
-void WriteAll(int fd, const std::string& data, const std::filesystem::path& file) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Throw(file, "write", errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 std::vector<SandboxTransaction> SandboxStoreJournal::Load() const {
@@ -81,42 +60,8 @@ std::vector<SandboxTransaction> SandboxStoreJournal::Load() const {
 }
 
 void SandboxStoreJournal::Save(const std::vector<SandboxTransaction>& transactions) const {
-  std::error_code ec;
-  std::filesystem::path folder = file_.parent_path();
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) Throw(file_, "creating the folder", ec.value());
-  }
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  std::string data = Serialise(transactions);
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) Throw(file_, "open", errno);
-  try {
-    WriteAll(fd, data, file_);
-    if (::fsync(fd) != 0) Throw(file_, "fsync", errno);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    Throw(file_, "close", error);
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    Throw(file_, "rename", error);
-  }
-  // The rename is durable only once the folder entry is on disk.
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (std::string error = engine::WriteFileDurably(file_, Serialise(transactions)); !error.empty())
+    throw JournalError("store transactions " + file_.string() + ": " + error);
 }
 
 }  // namespace services
