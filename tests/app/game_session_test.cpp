@@ -76,9 +76,9 @@ TEST_F(GameSessionTest, UnusableRemoteConfigSettingNamesTheKeyAndLeavesTheLogAsI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     engine::LogCapture log;
-    engine::Settings settings = Settings();
-    settings.Set(c.key, c.value);
     try {
+      engine::Settings settings = Settings();
+      settings.Set(c.key, c.value);  // refused here when outside the key's range
       app::GameSession session(std::move(settings));
       ADD_FAILURE() << "started";
     } catch (const engine::SettingsError& e) {

@@ -1,6 +1,7 @@
 #include "platform/engine/application.h"
 
 #include <fstream>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -46,7 +47,8 @@ Application::Application(const Settings& settings, const std::filesystem::path& 
   deviceId_ = str("deviceId", "");
   if (deviceId_.empty()) deviceId_ = StoredDeviceId(dataDir);
   // Settings name tiers 1..3 as players and studios do; the engine numbers them from 0.
-  graphicsTier_ = (settings.Has("graphicsTier") ? settings.GetInt("graphicsTier") : 3) - 1;
+  const int tier = settings.Has("graphicsTier") ? settings.GetInt("graphicsTier") : 3;
+  graphicsTier_ = tier > std::numeric_limits<int>::min() ? tier - 1 : tier;  // no overflow for a bad value
   screenWidth_ = settings.Has("screenWidth") ? settings.GetInt("screenWidth") : 1920;
   screenHeight_ = settings.Has("screenHeight") ? settings.GetInt("screenHeight") : 1080;
   auto num = [&](const char* key) { return settings.Has(key) ? settings.GetInt(key) : 0; };

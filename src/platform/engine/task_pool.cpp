@@ -1,12 +1,25 @@
 #include "platform/engine/task_pool.h"
 
+#include <string>
+#include <system_error>
+
 #include "platform/engine/log.h"
 
 namespace engine {
 
 TaskPool::TaskPool(unsigned threads) {
   if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+  workers_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { Run(); });
+    } catch (const std::system_error& e) {
+      if (workers_.empty()) throw TaskPoolError(std::string("no worker thread could be started: ") + e.what());
+      Log::Error("Task pool: started " + std::to_string(workers_.size()) + " of " + std::to_string(threads) +
+                 " worker threads (" + e.what() + "); running with " + std::to_string(workers_.size()));
+      break;
+    }
+  }
 }
 
 TaskPool::~TaskPool() { Shutdown(); }

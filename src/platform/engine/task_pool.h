@@ -6,15 +6,22 @@
 //    real time while it is non-zero.
 //  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
 //    after it does nothing. Work that throws is logged at error level; the worker carries on.
+//  - When the system refuses a thread (a process limit), the pool runs with the workers it got and
+//    logs how many at error level; with none at all the constructor throws TaskPoolError.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace engine {
+
+struct TaskPoolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class TaskPool {
  public:
@@ -27,6 +34,8 @@ class TaskPool {
   // Idempotent. Must not be called from a worker.
   void Shutdown();
   int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
+  // The workers running (fewer than asked when the system refused some).
+  std::size_t Threads() const { return workers_.size(); }
 
  private:
   void Run();
