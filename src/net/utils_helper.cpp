@@ -4,6 +4,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/task.h"
+#include "platform/engine/log.h"
+#include "platform/engine/task_pool.h"
 #include "platform/http/http_client.h"
 
 namespace {
@@ -45,9 +47,13 @@ std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double time
   request.totalTimeoutSeconds = timeoutSeconds;
   // Enough for a byte-order mark, the block, and the start of the next character.
   request.maxBodyBytes = kUtf8ByteOrderMark.size() + kReadBlockSize + 1;
+  request.cancel = engine::TaskPool::CurrentStopFlag();  // quitting ends the transfer
 
   const http::Response response = http::Get(request);
-  if (!response.transportOk || response.status < 200 || response.status > 298) return {};
+  if (!response.transportOk || response.status < 200 || response.status > 298) {
+    if (response.transportOk) engine::Log::Debug("HTTP GET " + resource + " answered status " + std::to_string(response.status));
+    return {};
+  }
 
   std::string_view body = response.body;
   if (body.starts_with(kUtf8ByteOrderMark)) body.remove_prefix(kUtf8ByteOrderMark.size());

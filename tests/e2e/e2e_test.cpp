@@ -228,3 +228,28 @@ TEST(NightlaneExecutable, ALockedDataDirectoryRefusesASecondGameAndStoreChangesB
 }
 
 }  // namespace
+
+namespace {
+
+// A failed fetch shows nothing by default (the game carries on with its defaults); with
+// --log-level debug the player can see which address failed and why.
+TEST(NightlaneExecutable, LogLevelDebugExplainsAFailedFetch) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-debug-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "quit.nls") << "wait 4\nquit\n";
+  const std::string url = "http://127.0.0.1:9/remote.json";  // discard port: nothing listens
+  std::vector<std::string> args = {"play", "--data-dir", (dir / "data").string(), "--script",
+                                   (dir / "quit.nls").string(), "--set", "remoteConfigUrl=" + url};
+  RunOutput quiet = RunNightlane(args);
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("debug: "), std::string::npos) << quiet.output;
+  args.insert(args.begin() + 1, {"--log-level", "debug"});
+  RunOutput told = RunNightlane(args);
+  EXPECT_EQ(told.status, 0) << told.output;
+  EXPECT_NE(told.output.find("debug: remote config fetch from " + url + " failed: "), std::string::npos)
+      << told.output;
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "content/default_settings.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -22,15 +23,19 @@ struct CommonOptions {
   std::string dataDir;
   std::string settingsFile;
   std::vector<std::string> overrides;
+  std::string logLevel = "info";
 };
 
 void AddCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--data-dir", o.dataDir, "where the store and its key live");
   cmd.add_option("--settings", o.settingsFile, "a JSON settings file")->check(CLI::ExistingFile);
   cmd.add_option("--set", o.overrides, "override one setting: key=value")->allow_extra_args(false);
+  cmd.add_option("--log-level", o.logLevel, "info (default) or debug: debug adds why fetches and stores failed")
+      ->check(CLI::IsMember({"info", "debug"}));
 }
 
 engine::Settings ResolveSettings(const CommonOptions& o) {
+  engine::Log::SetDebugEnabled(o.logLevel == "debug");
   engine::Settings s = content::DefaultSettings();
   if (!o.settingsFile.empty()) s.LoadFile(o.settingsFile);
   for (const auto& assignment : o.overrides) s.Override(assignment);

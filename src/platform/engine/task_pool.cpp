@@ -6,6 +6,13 @@
 #include "platform/engine/log.h"
 
 namespace engine {
+namespace {
+
+thread_local const std::atomic<bool>* currentStopFlag = nullptr;
+
+}  // namespace
+
+const std::atomic<bool>* TaskPool::CurrentStopFlag() { return currentStopFlag; }
 
 TaskPool::TaskPool(unsigned threads) {
   if (threads == 0) threads = 1;
@@ -25,6 +32,7 @@ TaskPool::TaskPool(unsigned threads) {
 TaskPool::~TaskPool() { Shutdown(); }
 
 void TaskPool::Shutdown() {
+  stopRequested_.store(true, std::memory_order_release);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -47,6 +55,7 @@ void TaskPool::Submit(std::function<void()> work) {
 }
 
 void TaskPool::Run() {
+  currentStopFlag = &stopRequested_;
   for (;;) {
     std::function<void()> work;
     {

@@ -6,6 +6,9 @@
 //    real time while it is non-zero.
 //  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
 //    after it does nothing. Work that throws is logged at error level; the worker carries on.
+//  - Shutdown first raises the pool's stop flag, which work running on the pool reads through
+//    CurrentStopFlag(): a transfer given it (http::Request::cancel) ends at once instead of holding
+//    the join, and so the quit, for its whole time-out.
 //  - When the system refuses a thread (a process limit), the pool runs with the workers it got and
 //    logs how many at error level; with none at all the constructor throws TaskPoolError.
 #include <atomic>
@@ -34,6 +37,8 @@ class TaskPool {
   // Idempotent. Must not be called from a worker.
   void Shutdown();
   int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
+  // On a worker: its pool's stop flag, true once Shutdown began. Elsewhere: null.
+  static const std::atomic<bool>* CurrentStopFlag();
   // The workers running (fewer than asked when the system refused some).
   std::size_t Threads() const { return workers_.size(); }
 
@@ -44,6 +49,7 @@ class TaskPool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  std::atomic<bool> stopRequested_{false};
   std::atomic<int> inFlight_{0};
   std::vector<std::thread> workers_;
 };

@@ -167,6 +167,10 @@ bool EngineStore::Save() {
                        "; the changes stay pending");
     return false;
   }
+  if (engine::Log::DebugEnabled()) {  // Save runs in frames: no text is built unless asked for
+    engine::Log::Debug("Preferences store " + file_.string() + " saved " + std::to_string(pending_.size()) +
+                       " changes");
+  }
   pending_.clear();
   return true;
 }
@@ -305,7 +309,13 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
 void EngineStore::OpenOrRecover() {
   std::string reason;
   OpenOutcome outcome = TryOpen(reason);
-  if (outcome == OpenOutcome::Opened) return;
+  if (outcome == OpenOutcome::Opened) {
+    engine::Log::Debug("Preferences store " + file_.string() + " opened with " + std::to_string(values_.size()) +
+                       " values");
+    return;
+  }
+  engine::Log::Debug("Preferences store " + file_.string() + " did not open: " + reason +
+                     (outcome == OpenOutcome::Damaged ? " (damaged)" : " (unavailable)"));
   KeepFilesAsTheyAre();
   CloseDatabase();
   values_.clear();
