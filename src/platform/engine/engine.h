@@ -116,6 +116,10 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   TaskPool& tasks() { return *tasks_; }
   bool BackgroundBusy() const { return tasks_->InFlight() > 0; }
+  // Blocks until no background work is in flight or the deadline passes; true when idle.
+  bool WaitBackgroundIdleUntil(std::chrono::steady_clock::time_point deadline) {
+    return tasks_->WaitIdleUntil(deadline);
+  }
 
   // One instance of T per engine, made on first use and ticked at stage 7 when it is a Subsystem.
   template <class T>
