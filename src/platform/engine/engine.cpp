@@ -282,6 +282,7 @@ void Engine::DisableIfEnabled(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
   c.OnDisable();
+  c.enabledSubscriptions_.clear();
 }
 
 void Engine::EndBuild() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/subscription.h"
 
 namespace engine {
 
@@ -134,6 +135,12 @@ class Event {
     });
   }
 
+  // Subscribes handler and returns the link that unsubscribes it again.
+  [[nodiscard]] Subscription Connect(const Handler& handler) {
+    Subscribe(handler);
+    return Subscription([this, handler] { Unsubscribe(handler); });
+  }
+
   void Clear() {
     Swap([](List& next) { next.clear(); });
   }
@@ -210,6 +217,36 @@ class Event {
   std::atomic<Node*> current_{nullptr};
   std::atomic<Node*> retired_{nullptr};
   mutable std::atomic<int> readers_{0};
+};
+
+// The public side of an event: subscribe, unsubscribe and Connect only. A class keeps its Event
+// private (it alone raises or clears it) and exposes a sink:
+//
+//   class UIController {
+//     static inline engine::Event<Type, float> inputAction_;  // private; declared before its sink
+//    public:
+//     static inline engine::EventSink<Type, float> OnInputAction{inputAction_};
+//   };
+//
+// The sink only holds the event's address, so it is constant-initialised and safe to use from
+// other static initialisers. It forwards to the event and has the same thread-safety.
+template <class... Args>
+class EventSink {
+ public:
+  using Handler = typename Event<Args...>::Handler;
+
+  constexpr explicit EventSink(Event<Args...>& event) : event_(&event) {}
+  EventSink(const EventSink&) = delete;
+  EventSink& operator=(const EventSink&) = delete;
+
+  void Subscribe(const Handler& handler) const { event_->Subscribe(handler); }
+  void Unsubscribe(const Handler& handler) const { event_->Unsubscribe(handler); }
+  [[nodiscard]] Subscription Connect(const Handler& handler) const { return event_->Connect(handler); }
+  bool HasSubscribers() const { return event_->HasSubscribers(); }
+  std::size_t SubscriberCount() const { return event_->SubscriberCount(); }
+
+ private:
+  Event<Args...>* event_;
 };
 
 }  // namespace engine
