@@ -49,4 +49,18 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   return {};
 }
 
+std::string SyncFileAndFolder(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failed("open", errno);
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0) return Failed("fsync", synced);
+  const std::filesystem::path folder = file.parent_path();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Failed("folder fsync", errno);
+  const int dirSynced = ::fsync(dir) == 0 ? 0 : errno;
+  ::close(dir);
+  return dirSynced == 0 ? std::string() : Failed("folder fsync", dirSynced);
+}
+
 }  // namespace engine

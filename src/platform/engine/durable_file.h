@@ -13,4 +13,9 @@ namespace engine {
 // "creating the folder", "open", "write", "fsync", "close", "rename"); the temporary is removed.
 std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data);
 
+// Flushes a file another writer made (a database created without syncing) and then its folder
+// entry, so both the content and the name survive a crash. Empty text on success, else
+// "<step> failed: <reason>" (steps: "open", "fsync", "folder fsync").
+std::string SyncFileAndFolder(const std::filesystem::path& file);
+
 }  // namespace engine
