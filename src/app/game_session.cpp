@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "content/scenes.h"
+#include "platform/engine/durable_file.h"
 #include "platform/http/url.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/purchasing.h"
@@ -59,17 +60,24 @@ GameSession::GameSession(engine::Settings settings) {
     engine::Log::ConsoleSink(level, text);
   });
 
+  // A first run makes the key material, the push token and the device identifier here; their
+  // folder entries reach the disk in one flush, before anything can be saved under the key.
+  engine::FolderSync installationFiles;
   prefs_ = std::make_unique<store::PrefsStore>(dataDir_, settings.GetString("keyFile"));
   store::Prefs::Attach(prefs_.get());
-  push_ = std::make_unique<services::LocalPushClient>(dataDir_);
+  prefs_->Encrypted().Initialize(&installationFiles);
+  push_ = std::make_unique<services::LocalPushClient>(dataDir_, &installationFiles);
   secondaryAds_ = std::make_unique<services::SandboxRewardedVideo>();
   services::Ads::InstallSecondary(secondaryAds_.get());
 
   engine::EngineOptions options;
   options.dataDir = dataDir_;
+  options.folderSync = &installationFiles;
   std::filesystem::path catalogue = std::filesystem::path(settings.GetString("contentDir")) / "store_products.json";
   std::string platform = settings.GetString("platform");
   engine_ = std::make_unique<engine::Engine>(std::move(settings), options);
+  if (std::string error = installationFiles.Sync(); !error.empty())
+    engine::Log::Error("Data folder " + dataDir_.string() + ": " + error + "; the files made on this first run may not survive a crash");
 
   remoteConfig_ = std::make_unique<services::HttpRemoteConfigClient>(engine_->tasks(), remoteUrl, fetchTimeout);
   sandboxStore_ = std::make_unique<services::SandboxStore>(engine_->mainThread(), catalogue, dataDir_, platform);
