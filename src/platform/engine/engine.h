@@ -150,23 +150,31 @@ class Engine {
     return nullptr;
   }
 
-  // Routines and invocations (used through Component).
+  // Routines that have started and not yet ended (started through Component::StartRoutine).
+  std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
+
+ private:
+  // The engine's internal surface: what Component, GameObject and Transform call on it, and the
+  // scene manager's access to the object list. Game code goes through those classes instead.
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  friend class SceneManager;
+
+  // Routines and invocations (Component::StartRoutine, Component::Invoke ...).
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopRoutines(Component& owner);
   void Invoke(Component& owner, std::function<void()> fn, std::string_view name, float delay);
   void CancelInvoke(Component& owner, std::string_view name, bool all);
   bool IsInvoking(const Component& owner, std::string_view name) const;
-  std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
 
-  // Lifecycle plumbing used by GameObject and Component.
+  // Lifecycle plumbing, called when a component is attached or enabled, an object (de)activated or
+  // reparented.
   void OnComponentAttached(Component& c);
   void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnEnabledChanged(Component& c);
   void OnParentChanged(GameObject& object, bool wasActiveInHierarchy);
-
- private:
-  friend class SceneManager;
 
   // Calls fn on object and everything under it, parents before children. fn must not reparent.
   template <class F>
