@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/store/os_random.h"
 
 namespace store {
 namespace {
@@ -87,7 +87,7 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
   ValueCipher::Key key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+  if (!FillFromOsRandom(key.data(), key.size())) {
     result.error = "no random source available to make key file " + file.string();
     return false;
   }
