@@ -59,7 +59,7 @@ void Engine::FlushDestroyed() {
       DisableIfEnabled(*c);
       if (c->awoken_) {
         c->awoken_ = false;
-        c->OnDestroy();
+        CallHook(*c, "OnDestroy", [c] { c->OnDestroy(); });
       }
     }
     std::size_t begin = 0;
@@ -89,7 +89,7 @@ void Engine::RunDestroyCallbacks(std::span<GameObject* const> subtree) {
       Component& c = *o->components_[i];
       if (c.awoken_) {
         c.awoken_ = false;
-        c.OnDestroy();
+        CallHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
       }
     }
 }

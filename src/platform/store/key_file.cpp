@@ -1,5 +1,7 @@
 #include "platform/store/key_file.h"
 
+#include "platform/engine/private_directory.h"
+
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <sys/stat.h>
@@ -85,7 +87,7 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
 // Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
 bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::FolderSync* folderSync) {
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
   ValueCipher::Key key{};
   if (!FillFromOsRandom(key.data(), key.size())) {

@@ -38,7 +38,6 @@ class RacingTest : public ::testing::Test {
  protected:
   RacingTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
   ~RacingTest() override {
-    Prefs::OnSetPrefsInt.Clear();
     Prefs::Detach();
   }
 
@@ -79,7 +78,7 @@ TEST_F(RacingTest, UpgradesRaiseLevelsToFiveAndStoreWithoutNotification) {
   ModHandler& handler = e.CreateObject("Mods").AddComponent<ModHandler>();
   int notifications = 0;
   auto counter = engine::Delegate<void(const std::string&, int)>::From([&](const std::string&, int) { ++notifications; });
-  Prefs::OnSetPrefsInt.Subscribe(counter);
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(counter);
 
   for (int i = 0; i < 7; ++i) handler.UpgradeSpeed();
   handler.UpgradeBrake();
