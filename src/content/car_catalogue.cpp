@@ -44,8 +44,7 @@ void CreateCarCatalogue(engine::Engine& e) {
     prefab.AddComponent<racing::ModApplier>();
     auto& body = prefab.AddComponent<engine::Renderer>();
     body.localBounds = {{0, 0.7f, 0}, {0.95f, 0.7f, 2.3f}};
-    body.material.name = std::string(car.name) + "_body";
-    body.material.SetColor("_Color", car.paint);
+    body.MakeMaterial(std::string(car.name) + "_body").SetColor("_Color", car.paint);
     catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
   }
   // The rest of the racing template's build data: the main menu plays one of these at random.

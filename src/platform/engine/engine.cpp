@@ -80,6 +80,7 @@ void Engine::Tick(float dt) {
   routines_.Resume(time_);
   invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
+  RunLateUpdates();
   EndOfFrame();
 }
 
@@ -100,6 +101,12 @@ void Engine::RunUpdates() {
   // The list does not change during the frame: joins happen before it, removals after it.
   for (Component* c : updaters_)
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) c->Update();
+}
+
+// Components attached during the frame joined no list yet: they first run next frame, as in Update.
+void Engine::RunLateUpdates() {
+  for (Component* c : updaters_)
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) c->LateUpdate();
 }
 
 void Engine::JoinUpdaters() {

@@ -9,7 +9,10 @@
 //   5. routines      resume routines whose wait is over
 //   6. invocations   delayed invocations that are due, earliest first
 //   7. subsystems    registered subsystems in registration order (tweens)
-//   8. end of frame  deferred destruction, then scene loading and activation
+//   8. late update   LateUpdate for the same components as stage 4, in the same order: after
+//                    everything else of the frame has moved objects (the camera brain places
+//                    the main camera here)
+//   9. end of frame  deferred destruction, then scene loading and activation
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
 // One Engine is current at a time (the last constructed and not yet destroyed).
 #include <cstdint>
@@ -172,6 +175,7 @@ class Engine {
   void FollowActive(GameObject& object);
   void RunStarts();
   void RunUpdates();
+  void RunLateUpdates();
   void JoinUpdaters();
   void EndOfFrame();
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent,
