@@ -16,9 +16,9 @@
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
 //
 // Error policy: a bug or bad data in one part of the game must not end the game. An exception that
-// leaves a component hook (Awake, OnEnable, Start, Update, OnDisable, OnDestroy), a routine,
-// main-thread work, background work, a delayed invocation or a tween callback is logged at error
-// level and goes no further; the rest of the frame runs. For a hook the line names the component's
+// leaves a component hook (Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy), a
+// routine, main-thread work, background work, a delayed invocation or a tween callback is logged
+// at error level and goes no further; the rest of the frame runs. For a hook the line names the component's
 // class and its object, "Mover.Update on \"Car\" ended by an exception: <message>"; the engine then
 // carries on as if the hook had returned (a Start that threw counts as run), so an Update that
 // threw is called again next frame. Calls the game makes into the engine with a bad argument
