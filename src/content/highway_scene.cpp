@@ -223,15 +223,17 @@ class HighwayBuilder {
     canvas.AddComponent<ui::Canvas>();
     Ui("Title", &canvas, {0, 500}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
 
-    engine::GameObject& left = Ui("leftTransform", &canvas, {-760, -300}, {400, 400});
-    engine::GameObject& right = Ui("rightTransform", &canvas, {760, -300}, {400, 400});
-    engine::GameObject& bottom = Ui("bottomTransform", &canvas, {0, -470}, {800, 140});
-    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-100, 0});
-    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {100, 0});
-    auto& brake = TouchButton(right, Type::BRAKE, {-100, 0});
-    auto& gas = TouchButton(right, Type::GAS, {100, 0});
-    auto& nos = TouchButton(bottom, Type::NOS, {-120, 0});
-    TouchButton(bottom, Type::HEADLIGHT, {120, 0});
+    // The three groups are full-screen layers at local position 0 (their home); the fold slides the
+    // whole layer, the buttons sit inside it at their places on screen.
+    engine::GameObject& left = Ui("leftTransform", &canvas, {0, 0}, kScreen);
+    engine::GameObject& right = Ui("rightTransform", &canvas, {0, 0}, kScreen);
+    engine::GameObject& bottom = Ui("bottomTransform", &canvas, {0, 0}, kScreen);
+    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-840, -340});
+    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-620, -340});
+    auto& brake = TouchButton(right, Type::BRAKE, {620, -340});
+    auto& gas = TouchButton(right, Type::GAS, {840, -340});
+    auto& nos = TouchButton(bottom, Type::NOS, {-120, -440});
+    TouchButton(bottom, Type::HEADLIGHT, {120, -440});
 
     auto& input = canvas.AddComponent<racing::TouchInput>();
     input.gasButton = &gas;
