@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "net/web_get.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/task.h"
 #include "platform/engine/log.h"
-#include "platform/engine/task_pool.h"
 #include "platform/http/http_client.h"
 
 namespace {
@@ -41,15 +41,9 @@ std::string_view WholeCharacters(std::string_view text, std::size_t limit) {
 }  // namespace
 
 std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double timeoutSeconds) {
-  http::Request request;
-  request.url = resource;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
   // Enough for a byte-order mark, the block, and the start of the next character.
-  request.maxBodyBytes = kUtf8ByteOrderMark.size() + kReadBlockSize + 1;
-  request.cancel = engine::TaskPool::CurrentStopFlag();  // quitting ends the transfer
-
-  const http::Response response = http::Get(request);
+  const http::Response response =
+      http::Get(net_detail::WebGet(resource, timeoutSeconds, kUtf8ByteOrderMark.size() + kReadBlockSize + 1));
   if (!response.transportOk || response.status < 200 || response.status > 298) {
     if (response.transportOk) engine::Log::Debug("HTTP GET " + resource + " answered status " + std::to_string(response.status));
     return {};
@@ -67,7 +61,7 @@ engine::Routine UtilsHelper::CheckInternetConnection(std::function<void(bool)> a
 
   engine::Engine& e = engine::Engine::Current();
   const std::string address = e.settings().GetString("websiteUrl");
-  const double timeoutSeconds = e.settings().GetDouble("httpTimeoutSeconds");
+  const double timeoutSeconds = net_detail::HttpTimeoutSeconds(e.settings());
   // The task's state is shared with the pool thread; the routine frame may be destroyed while the
   // fetch is still running, and nothing of the frame is captured by the work.
   const engine::Task<std::string> fetch =

@@ -3,7 +3,9 @@
 // Contract:
 //  - Submit is thread-safe. Work runs on a worker, never on the caller's thread.
 //  - InFlight() counts work submitted and not yet finished; the headless host paces game time to
-//    real time while it is non-zero.
+//    real time while it is non-zero. WaitIdleUntil blocks until it reaches zero or the deadline
+//    passes, so a paced step ends as soon as the work does. Work posts its continuation before it
+//    counts as finished, so a caller woken by the count finds the continuation queued.
 //  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
 //    after it does nothing. Work that throws is logged at error level; the worker carries on.
 //  - Shutdown first raises the pool's stop flag, which work running on the pool reads through
@@ -12,6 +14,7 @@
 //  - When the system refuses a thread (a process limit), the pool runs with the workers it got and
 //    logs how many at error level; with none at all the constructor throws TaskPoolError.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -41,12 +44,15 @@ class TaskPool {
   static const std::atomic<bool>* CurrentStopFlag();
   // The workers running (fewer than asked when the system refused some).
   std::size_t Threads() const { return workers_.size(); }
+  // True when nothing is in flight on return (false: the deadline passed first).
+  bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline);
 
  private:
   void Run();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;  // notified when inFlight_ reaches zero
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
   std::atomic<bool> stopRequested_{false};

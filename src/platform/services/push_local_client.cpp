@@ -47,23 +47,23 @@ std::string ReadTokenFile(const std::filesystem::path& path) {
   return text;
 }
 
-void WriteTokenFile(const std::filesystem::path& path, const std::string& token) {
-  if (std::string error = engine::WriteFileDurably(path, token + "\n"); !error.empty())
+void WriteTokenFile(const std::filesystem::path& path, const std::string& token, engine::FolderSync* folderSync) {
+  if (std::string error = engine::WriteFileDurably(path, token + "\n", folderSync); !error.empty())
     throw std::runtime_error("push token: cannot store " + path.string() + ": " + error);
 }
 
 }  // namespace
 
-LocalPushClient::LocalPushClient(std::filesystem::path dataDir) {
+LocalPushClient::LocalPushClient(std::filesystem::path dataDir, engine::FolderSync* folderSync) {
   const std::filesystem::path path = dataDir / kTokenFileName;
   token_ = ReadTokenFile(path);
   if (!IsToken(token_)) {
     token_ = NewToken();
-    WriteTokenFile(path, token_);
+    WriteTokenFile(path, token_, folderSync);
   }
 }
 
-void LocalPushClient::Register() { TokenReceived.Raise(this, TokenReceivedEventArgs{token_}); }
+void LocalPushClient::Register() { tokenReceived_.Raise(this, TokenReceivedEventArgs{token_}); }
 
 void LocalPushClient::Deliver(const std::string& messageId,
                               const std::map<std::string, std::string>& data) {
@@ -73,7 +73,7 @@ void LocalPushClient::Deliver(const std::string& messageId,
   args.Message.Data = data;
   args.Message.RawData =
       nlohmann::json(data).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  MessageReceived.Raise(this, args);
+  messageReceived_.Raise(this, args);
 }
 
 }  // namespace services

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sandbox_store_catalogue.h"
@@ -517,21 +518,20 @@ TEST_F(SandboxStoreTest, CallbacksQueuedForADestroyedStoreAreDropped) {
   EXPECT_TRUE(listener.events.empty());
 }
 
-TEST_F(SandboxStoreTest, PurchasingEntryUsesTheInstalledStore) {
-  ASSERT_EQ(Purchasing::Installed(), nullptr);
+TEST_F(SandboxStoreTest, PurchasingEntryUsesTheCurrentEnginesStore) {
   Purchasing::Initialize(&listener, ThreePacks());
-  EXPECT_TRUE(log.Contains("Purchasing.Initialize: no store is installed"));
-  queue.Drain();
-  EXPECT_TRUE(listener.events.empty());
+  EXPECT_TRUE(log.Contains("Purchasing.Initialize: no store is installed")) << "no engine";
 
-  {
-    auto store = MakeStore();
-    Purchasing::Install(store.get());
-    Purchasing::Initialize(&listener, ThreePacks());
-    queue.Drain();
-    EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
-  }
-  EXPECT_EQ(Purchasing::Installed(), nullptr) << "a destroyed store uninstalls itself";
+  engine::Engine e;
+  auto store = MakeStore();
+  Purchasing::Initialize(&listener, ThreePacks());
+  queue.Drain();
+  EXPECT_TRUE(listener.events.empty()) << "nothing provided";
+
+  e.Provide<PurchasingBackend>(store.get());
+  Purchasing::Initialize(&listener, ThreePacks());
+  queue.Drain();
+  EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
 }
 
 }  // namespace
