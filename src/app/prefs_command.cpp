@@ -141,6 +141,22 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::filesystem:
     return kNothing;
   }
   if (command == "set" || command == "delete") {
+    // Changing a store the game would repair is refused too: only the game keeps files aside.
+    if (Exists(database)) {
+      PrefsStore probe(dataDir, keyFile, store::EngineStore::Access::ReadOnly);
+      if (probe.Engine().Problem().empty() && !probe.Engine().Keys().empty()) {
+        if (!Exists(keyPath)) {
+          err << "prefs: " << database.string() << ": no key file at " << keyPath.string()
+              << " for its values; nothing changed\n";
+          return kNothing;
+        }
+        probe.Encrypted().Initialize();
+      }
+      if (!probe.Engine().Problem().empty()) {
+        err << "prefs: " << database.string() << ": " << probe.Engine().Problem() << "; nothing changed\n";
+        return kNothing;
+      }
+    }
     PrefsStore prefs(dataDir, keyFile);
     if (command == "set") return Set(prefs, args[2], *value, err);
     if (!prefs.Engine().HasKey(args[1]) || args[1] == EncryptedStore::kCheckKey) {

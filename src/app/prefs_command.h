@@ -12,7 +12,8 @@
 // Read commands (list, get) open the store read-only: they never create, change or move the data
 // directory, the database, its -wal/-shm or the key file. A damaged database, or one whose values
 // were sealed with other key material, is reported in one line naming the file and the cause
-// (exit 1) and left as it is; only the game repairs (keeps it aside and starts fresh).
+// (exit 1) and left as it is; only the game repairs (keeps it aside and starts fresh). set and
+// delete refuse such a store the same way (and one whose key file is missing), changing nothing.
 // Values written here raise no int-change notification: the game is not running in this process.
 #include <filesystem>
 #include <ostream>

@@ -183,6 +183,12 @@ TEST(PrefsCommand, ListAndGetReportADamagedOrMismatchedStoreAndLeaveEveryFileAsI
       EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    if (*c.cause != '\0') {
+      Outcome set = RunPrefs(dir, {"set", "int", "Currency", "3"});
+      EXPECT_EQ(set.status, 1) << "set repaired a store only the game may repair";
+      EXPECT_NE(set.err.find(c.cause), std::string::npos) << set.err;
+      EXPECT_EQ(Snapshot(dir), before);
+    }
   }
 }
 

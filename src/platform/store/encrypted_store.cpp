@@ -111,6 +111,8 @@ const std::string* EncryptedStore::FindText(const std::string& key, ReadStatus* 
   auto it = cache_.find(key);
   if (it == cache_.end() || it->second.revision != stored->revision) {
     if (!EnsureReady()) return result(ReadStatus::Unreadable, nullptr);
+    stored = engine_.Find(key);  // a first initialisation may have kept the database aside
+    if (stored == nullptr) return result(ReadStatus::Absent, nullptr);
     it = cache_.try_emplace(key).first;
     CacheEntry& entry = it->second;
     entry.revision = stored->revision;
