@@ -149,6 +149,7 @@ void Engine::EndOfFrame() {
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& o = *owned;
+  ++hierarchyRevision_;
   o.sequence_ = nextObjectSequence_++;
   o.sceneIndex_ = scenes_.activeSceneIndex();
   o.slot_ = objects_.size();
@@ -164,6 +165,7 @@ GameObject& Engine::CreatePrefab(std::string name) {
   GameObject& o = CreateObject(std::move(name));
   o.prefab_ = true;
   o.sceneIndex_ = -1;
+  ++hierarchyRevision_;
   return o;
 }
 
@@ -272,6 +274,7 @@ std::size_t Engine::ObjectCount() const {
 // Lifecycle
 
 void Engine::OnComponentAttached(Component& c) {
+  ++hierarchyRevision_;
   if (c.WantsUpdate()) newUpdaters_.push_back(&c);
   if (c.owner_->prefab_) return;
   if (buildDepth_ > 0) pendingWake_.push_back(&c);
@@ -317,6 +320,7 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
+  ++hierarchyRevision_;
   if (object.prefab_ || wasActive == object.activeInHierarchy()) return;
   FollowActive(object);
 }

@@ -103,6 +103,11 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const;
+  // Changes whenever a lookup by type or name could answer differently: an object or component
+  // made or marked for destruction, an object freed, (de)activated or re-parented. A component
+  // that caches what it found keeps the revision beside it and looks again only when it moved,
+  // instead of scanning every frame; a cached pointer is safe while the revision is unchanged.
+  std::uint64_t HierarchyRevision() const { return hierarchyRevision_; }
 
   // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
   // set fields first. Scopes nest; the outermost close wakes the batch in creation order.
@@ -127,6 +132,10 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   TaskPool& tasks() { return *tasks_; }
   bool BackgroundBusy() const { return tasks_->InFlight() > 0; }
+  // Blocks until no background work is in flight or the deadline passes; true when idle.
+  bool WaitBackgroundIdleUntil(std::chrono::steady_clock::time_point deadline) {
+    return tasks_->WaitIdleUntil(deadline);
+  }
 
   // One instance of T per engine, made on first use and ticked at stage 7 when it is a Subsystem.
   template <class T>
@@ -256,6 +265,7 @@ class Engine {
   bool inFrame_ = false;
   bool flushing_ = false;
   std::uint64_t nextObjectSequence_ = 1;
+  std::uint64_t hierarchyRevision_ = 0;
   Engine* previous_ = nullptr;
   // Joined first on destruction, before any object or service its work could touch goes away.
   std::unique_ptr<TaskPool> tasks_;

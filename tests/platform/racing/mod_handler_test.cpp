@@ -127,6 +127,48 @@ TEST_F(RacingTest, HandlerUpgradesTheCarTheGarageShows) {
   EXPECT_EQ(handler.currentApplier.Get(), nullptr);
 }
 
+// The handler searches the scene only when it changed; each change below must still be seen by
+// the next frame's Update.
+TEST_F(RacingTest, HandlerFollowsTheSceneAsItChangesFromFrameToFrame) {
+  ModHandler& handler = e.CreateObject("Mods").AddComponent<ModHandler>();
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+
+  ModApplier& loose = AddCar("Loose");
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &loose);
+  EXPECT_EQ(handler.currentController.Get(), loose.GetComponent<VehicleController>());
+
+  loose.gameObject().SetActive(false);
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  loose.gameObject().SetActive(true);
+
+  ModApplier& first = AddCar("CarA");
+  ModApplier& second = AddCar("CarB");
+  engine::GameObject& garageObject = e.CreateObject("Garage");
+  auto& garage = garageObject.AddComponent<FakeGarage>();
+  garage.controllers = {first.GetComponent<VehicleController>(), second.GetComponent<VehicleController>()};
+  garage.appliers = {&first, &second};
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &first);
+
+  garage.index = 1;  // a selection changes nothing in the hierarchy
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &second);
+  EXPECT_EQ(handler.currentController.Get(), second.GetComponent<VehicleController>());
+
+  e.Destroy(second.gameObject());
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  EXPECT_EQ(handler.currentController.Get(), nullptr);
+
+  e.Destroy(garageObject);  // back to the loose car once the garage is gone
+  e.Tick(1 / 60.f);
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &loose);
+}
+
 TEST_F(RacingTest, TestMoneyFollowsItsSetting) {
   for (bool on : {false, true}) {
     engine::Settings s;
