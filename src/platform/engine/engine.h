@@ -141,8 +141,12 @@ class Engine {
   template <class T>
   T& Extension();
 
-  // Services the host provides (store, remote config, purchasing, ads, push): not owned, must
-  // outlive the engine. Service<T>() is null until provided.
+  // Services the host provides, under the interface the game asks for: services::RemoteConfigClient,
+  // PushMessagingClient, PurchasingBackend (reached through services::Purchasing), PrimaryAds and
+  // RewardBasedVideoAd (through services::Ads), and store::PrefsStore. (Game code reads the
+  // preferences through store::Prefs, which uses the store attached to it; session::LocalSession
+  // attaches and provides the same one.) Not owned: a service must outlive the engine or be
+  // withdrawn first with Provide<T>(nullptr). Service<T>() is null until provided. Main thread.
   template <class T>
   void Provide(T* service) {
     for (auto& [type, ptr] : services_)
