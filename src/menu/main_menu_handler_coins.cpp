@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
+#include "settings/wallet.h"
 
 using K = PrefsEncryptedKeys;
 
@@ -22,7 +23,7 @@ void SetText(const engine::Ref<ui::Text>& label, std::string text) {
   if (label) label->text = std::move(text);
 }
 
-std::string BalanceText() { return std::to_string(store::Prefs::GetInt(K::_CURRENCY, 0)); }
+std::string BalanceText() { return std::to_string(Wallet::Balance()); }
 
 }  // namespace
 
@@ -65,8 +66,7 @@ void MainMenuHandler::BuyCoinPack3() {
 }
 
 void MainMenuHandler::BuyCurrency(int amount) {
-  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingAdd(amount, store::Prefs::GetInt(K::_CURRENCY, 0)));
-  store::EnginePrefs::Save();
+  Wallet::Credit(amount, Wallet::Commit::Now);
 }
 
 void MainMenuHandler::OnPrefsSetInt(const std::string& key, int /*val*/) {
