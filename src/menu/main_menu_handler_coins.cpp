@@ -19,10 +19,6 @@ namespace {
 
 using PrefsIntHandler = engine::Delegate<void(const std::string&, int)>;
 
-void SetText(const engine::Ref<ui::Text>& label, std::string text) {
-  if (label) label->text = std::move(text);
-}
-
 std::string BalanceText() { return std::to_string(Wallet::Balance()); }
 
 }  // namespace
@@ -38,19 +34,19 @@ void MainMenuHandler::Start() {
 
 void MainMenuHandler::ShowBalance() {
   const std::string balance = BalanceText();
-  SetText(currency, balance);
-  SetText(garageCurrency, balance);
+  ui::SetText(currency, balance);
+  ui::SetText(garageCurrency, balance);
 }
 
 void MainMenuHandler::UpdateStorePackState() {
   IAPManager* iap = IAPManager::Instance();
   if (iap == nullptr) return;
-  SetText(coinPack1Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1).value_or(""));
-  SetText(coinPack2Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_2).value_or(""));
-  SetText(coinPack3Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3).value_or(""));
-  SetText(coinPack1amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_1_AMOUNT, 0)));
-  SetText(coinPack2amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_2_AMOUNT, 0)));
-  SetText(coinPack3amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_3_AMOUNT, 0)));
+  ui::SetText(coinPack1Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1).value_or(""));
+  ui::SetText(coinPack2Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_2).value_or(""));
+  ui::SetText(coinPack3Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3).value_or(""));
+  ui::SetText(coinPack1amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_1_AMOUNT, 0)));
+  ui::SetText(coinPack2amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_2_AMOUNT, 0)));
+  ui::SetText(coinPack3amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_3_AMOUNT, 0)));
 }
 
 void MainMenuHandler::BuyCoinPack1() {

@@ -39,14 +39,9 @@ std::string_view WholeCharacters(std::string_view text, std::size_t limit) {
 }  // namespace
 
 std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double timeoutSeconds) {
-  http::Request request;
-  request.url = resource;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
   // Enough for a byte-order mark, the block, and the start of the next character.
-  request.maxBodyBytes = kUtf8ByteOrderMark.size() + kReadBlockSize + 1;
-
-  const http::Response response = http::Get(request);
+  const http::Response response =
+      http::Get(http::Request::Bounded(resource, timeoutSeconds, kUtf8ByteOrderMark.size() + kReadBlockSize + 1));
   if (!response.transportOk || response.status < 200 || response.status > 298) return {};
 
   std::string_view body = response.body;

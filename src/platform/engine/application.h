@@ -3,6 +3,7 @@
 // actions the game asks for (open a URL, quit, keep the screen awake).
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/settings.h"
@@ -29,7 +30,11 @@ class Application {
   const std::string& version() const { return version_; }
   const std::string& identifier() const { return identifier_; }
   const std::string& platform() const { return platform_; }  // "Android", "IPhonePlayer", ...
-  bool isApplePlatform() const { return platform_ == "IPhonePlayer" || platform_ == "OSXPlayer"; }
+  bool isApplePlatform() const { return IsApplePlatform(platform_); }
+  // The platform names that count as Apple ones: "IPhonePlayer" and "OSXPlayer".
+  static bool IsApplePlatform(std::string_view platform) {
+    return platform == "IPhonePlayer" || platform == "OSXPlayer";
+  }
   bool isDevelopmentBuild() const { return developmentBuild_; }
   const std::string& deviceUniqueIdentifier() const { return deviceId_; }
   // The engine's tier numbering: 0, 1, 2 for tiers 1 to 3; other values pass through unchanged.

@@ -1,4 +1,5 @@
 #include "platform/engine/durable_file.h"
+#include "platform/engine/posix_io.h"
 #include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
@@ -34,22 +35,13 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return Failed(step, error);
   };
-  for (std::size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon("write", errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!posix_io::WriteAll(fd, data.data(), data.size())) return abandon("write", errno);
   if (::fsync(fd) != 0) return abandon("fsync", errno);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("close", errno);
   if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("rename", errno);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  posix_io::SyncFolder(folder);
   return {};
 }
 

@@ -21,12 +21,8 @@ using Values = std::map<std::string, std::string>;
 
 // Fetches and reads the document; the error text on failure.
 RemoteConfigDocument FetchDocument(const std::string& url, double timeoutSeconds) {
-  http::Request request;
-  request.url = url;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
-  request.maxBodyBytes = HttpRemoteConfigClient::kMaxDocumentBytes + 1;
-  const http::Response response = http::Get(request);
+  const http::Response response =
+      http::Get(http::Request::Bounded(url, timeoutSeconds, HttpRemoteConfigClient::kMaxDocumentBytes + 1));
 
   RemoteConfigDocument failed;
   if (!response.transportOk) {
