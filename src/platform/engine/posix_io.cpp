@@ -22,11 +22,12 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
+int SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return errno;
+  const int result = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  return result;
 }
 
 }  // namespace engine::posix_io

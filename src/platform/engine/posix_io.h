@@ -11,8 +11,8 @@ namespace engine::posix_io {
 // says which) or when the file takes no more bytes.
 bool WriteAll(int fd, const void* data, std::size_t size);
 
-// fsync of the folder itself ("." when empty). Best effort: a folder that cannot be opened or
-// synced is left as it is, the file itself is already on disk.
-void SyncFolder(const std::filesystem::path& folder);
+// fsync of the folder itself ("." when empty); 0, or the errno of the open or fsync that failed.
+// Callers that only do their best ignore the result: the file itself is already on disk.
+int SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace engine::posix_io

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 #include "platform/store/os_random.h"
 
@@ -67,7 +68,7 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
 }
 
 // Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
-bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
+bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::FolderSync* folderSync) {
   std::error_code ec;
   if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
@@ -92,7 +93,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   }
   ::unlink(temp.c_str());
   if (ok) {
-    engine::posix_io::SyncFolder(file.parent_path());
+    if (folderSync != nullptr) {
+      folderSync->Add(file.parent_path());
+    } else {
+      engine::posix_io::SyncFolder(file.parent_path());
+    }
     result.key = key;
     result.created = true;
   }
@@ -102,11 +107,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
 
 }  // namespace
 
-KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file) {
+KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync) {
   Result result;
   LoadOutcome outcome = Load(file, result);
   if (outcome != LoadOutcome::Missing) return result;
-  if (Create(file, result)) return result;
+  if (Create(file, result, folderSync)) return result;
   if (!result.error.empty()) return result;
   // Another process linked its file first: use that one.
   if (Load(file, result) == LoadOutcome::Missing) {
