@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/engine_def.h"
 #include "platform/engine/settings.h"
 
 namespace engine {
@@ -36,9 +37,14 @@ struct SystemInfo {
 
 class Application {
  public:
-  // dataDir holds the per-installation device identifier when the deviceId setting is empty.
-  // A device identifier made now leaves its folder entry to folderSync when one is given.
-  Application(const Settings& settings, const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr);
+  // The facts of def; settings is what settings() answers. dataDir holds the per-installation
+  // device identifier when def.deviceId is empty; one made now leaves its folder entry to
+  // folderSync when one is given. Throws SettingsError for a qualityLevel that is no level.
+  Application(const EngineDef& def, const Settings& settings, const std::filesystem::path& dataDir,
+              FolderSync* folderSync = nullptr);
+  // The facts the settings give (ReadEngineDef).
+  Application(const Settings& settings, const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr)
+      : Application(ReadEngineDef(settings), settings, dataDir, folderSync) {}
 
   const std::string& version() const { return version_; }
   const std::string& identifier() const { return identifier_; }

@@ -35,6 +35,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
+#include "platform/engine/engine_def.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/invocation_scheduler.h"
 #include "platform/engine/main_thread_queue.h"
@@ -128,6 +129,8 @@ class Engine {
   const Time& time() const { return time_; }
   Application& app() { return app_; }
   const Settings& settings() const { return settings_; }
+  // What the engine took from its settings when it was made (engine_def.h).
+  const EngineDef& definition() const { return def_; }
   Random& random() { return random_; }
   SceneManager& scenes() { return scenes_; }
   MainThreadQueue& mainThread() { return mainThread_; }
@@ -243,6 +246,7 @@ class Engine {
   };
 
   Settings settings_;
+  EngineDef def_;  // settings_ read once (engine_def.h)
   Time time_;
   Application app_;
   Random random_;
