@@ -20,8 +20,8 @@
 // carries on as if the hook had returned (a Start that threw counts as run), so an Update that
 // threw is called again next frame. Calls the game makes into the engine with a bad argument
 // (an unknown scene index, a tween without a setter) still throw to that caller.
-// New code reports an expected failure as a value (std::optional<Problem>, or std::optional<T> /
-// bool when there is nothing to say), not as an exception or an empty string.
+// New code reports an expected failure as a value (engine::MaybeProblem, problem.h, or
+// std::optional<T> / bool when there is nothing to say), not as an exception or an empty string.
 // One Engine is current at a time (the last constructed and not yet destroyed).
 #include <cstdint>
 #include <filesystem>
