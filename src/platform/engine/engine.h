@@ -108,10 +108,11 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const;
-  // Changes whenever a lookup by type or name could answer differently: an object or component
-  // made or marked for destruction, an object freed, (de)activated or re-parented. A component
-  // that caches what it found keeps the revision beside it and looks again only when it moved,
-  // instead of scanning every frame; a cached pointer is safe while the revision is unchanged.
+  // Changes whenever a lookup by type could answer differently: an object or component made or
+  // marked for destruction, an object freed, (de)activated or re-parented (renames do not count:
+  // cache by type, not by name). A component that caches what it found keeps the revision beside
+  // it and looks again only when it moved, instead of scanning every frame; a cached pointer is
+  // safe while the revision is unchanged.
   std::uint64_t HierarchyRevision() const { return hierarchyRevision_; }
 
   // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
