@@ -84,6 +84,9 @@ void SharpenRows(float size, float intensity, const post::Image& source, post::I
   rowBegin = std::max(rowBegin, 0);
   rowEnd = std::min(rowEnd, h);
   if (w <= 0 || rowEnd <= rowBegin) return;
+  // The draw gives both images one size; a caller that does not gets nothing rather than a write
+  // past the destination.
+  if (destination.width != w || destination.height != h) return;
   if (!std::isfinite(size) || !std::isfinite(intensity)) {
     std::memcpy(destination.Row(rowBegin), source.Row(rowBegin),
                 static_cast<std::size_t>(rowEnd - rowBegin) * source.RowBytes());

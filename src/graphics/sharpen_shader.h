@@ -20,7 +20,8 @@ inline constexpr std::string_view kSharpenShaderName = "Hidden/Nightlane/PostPro
 // Pass 0 of the shader (a post::ShaderPass).
 void SharpenPass(const post::PropertySheet& sheet, const post::Image& source, post::Image& destination,
                  int rowBegin, int rowEnd);
-// The same, with the floats given directly.
+// The same, with the floats given directly. Rows [rowBegin, rowEnd) of destination, which must
+// have the source's size (otherwise nothing is written).
 void SharpenRows(float size, float intensity, const post::Image& source, post::Image& destination, int rowBegin,
                  int rowEnd);
 

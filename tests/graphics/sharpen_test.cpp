@@ -159,6 +159,13 @@ TEST(SharpenShader, MatchesTheFormulaOnNoiseIncludingTheBorders) {
   }
 }
 
+TEST(SharpenShader, ADestinationOfAnotherSizeIsLeftAlone) {
+  const post::Image edge = Edge(8, 8, 4, 0, 255);
+  post::Image small(4, 4);
+  SharpenRows(0.1f, 2.0f, edge, small, 0, 8);
+  EXPECT_EQ(small.pixels, std::vector<std::uint8_t>(4 * 4 * 4, 0));
+}
+
 TEST(SharpenShader, NonFiniteFloatsGiveAPlainCopy) {
   const post::Image edge = Edge(8, 8, 4, 0, 255);
   EXPECT_EQ(Sharpened(edge, std::numeric_limits<float>::quiet_NaN(), 2).pixels, edge.pixels);
