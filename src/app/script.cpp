@@ -10,6 +10,7 @@
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/highway_commands.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/services/sandbox_store.h"
@@ -132,7 +133,9 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     if (rest.empty()) fail(verb + " needs " + what);
   };
 
-  if (verb == "wait" || verb == "frames") {
+  if (ParseHighwayCommand(verb, rest, c, fail)) {
+    // the highway's commands (highway_commands.h)
+  } else if (verb == "wait" || verb == "frames") {
     needRest(verb == "wait" ? "SECONDS" : "N");
     c.verb = verb;
     c.number = ParseNumber(rest, verb == "wait" ? "wait SECONDS" : "frames N", fail);
@@ -190,7 +193,7 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
       c.verb = "expect log";
       c.value = Unescape(arg, fail);
     } else {
-      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, log)");
+      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, log, position, camera, emission)");
     }
   } else if (verb == "store" || verb == "ads" || verb == "push") {
     c.verb = verb;
@@ -262,6 +265,11 @@ void ScriptRunner::Execute(const Command& c) {
     if (!answer.empty()) throw CommandFailed(answer);
   };
 
+  if (std::optional<HighwayOutcome> outcome = RunHighwayCommand(c, e, out_)) {
+    if (outcome->kind == HighwayOutcome::Kind::ExpectationFailed) throw ExpectationFailed(outcome->message);
+    if (outcome->kind == HighwayOutcome::Kind::CommandFailed) throw CommandFailed(outcome->message);
+    return;
+  }
   if (c.verb == "wait") host_.Advance(c.number);
   else if (c.verb == "frames") host_.Frames(static_cast<std::uint64_t>(c.number));
   else if (c.verb == "press") {

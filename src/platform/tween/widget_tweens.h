@@ -13,5 +13,11 @@ Tween FadeAlpha(ui::CanvasGroup& group, float to, float duration);   // CanvasGr
 Tween Color(ui::Image& image, engine::Color to, float duration);      // Image::color
 Tween MoveAnchored(ui::RectTransform& rect, engine::Vector2 to, float duration);  // anchoredPosition
 Tween MoveLocal(engine::Transform& t, engine::Vector3 to, float duration);         // localPosition
+// One axis of localPosition; the other two are left to whatever else moves them meanwhile.
+Tween MoveLocalX(engine::Transform& t, float to, float duration);
+Tween MoveLocalY(engine::Transform& t, float to, float duration);
+// World position (Transform::position), read and written through the parents.
+Tween Move(engine::Transform& t, engine::Vector3 to, float duration);
+Tween FadeAlpha(ui::Image& image, float to, float duration);  // Image::color.a
 
 }  // namespace tween
