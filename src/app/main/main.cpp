@@ -13,9 +13,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/console.h"
+#include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/prefs_command.h"
@@ -77,6 +79,7 @@ int Play(const PlayOptions& o) {
   bool console = o.scriptFile.empty() && isatty(STDIN_FILENO);
   if (!console) commands = app::ParseScript(o.scriptFile.empty() ? app::kBuiltInTour : ReadFile(o.scriptFile), source);
 
+  app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run
   app::GameSession session(std::move(settings));
   session.Boot();
   app::HeadlessHost host(session, o.realtime);
@@ -107,6 +110,9 @@ Subcommand AddPrefs(CLI::App& cli) {
   return {cmd, [common, args] {
             engine::Settings s = ResolveSettings(*common);
             std::vector<std::string> words = args->empty() ? std::vector<std::string>{"list"} : *args;
+            const bool changes = words[0] == "set" || words[0] == "delete";
+            std::optional<app::DataDirLock> lock;  // readers take none
+            if (changes) lock.emplace(app::ResolveDataDir(s));
             return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), words, std::cout, std::cerr);
           }};
 }
