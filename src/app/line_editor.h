@@ -9,7 +9,8 @@
 //   file is loaded at start and written after every line entered (a killed console keeps what was
 //   typed), through a temporary file renamed over it; both are created 0600, and the folder
 //   0700, since a history can hold what a tester typed. A history that cannot be read or written
-//   costs the history only: the console still runs.
+//   costs the history only: the console still runs. Two consoles at once each write their own
+//   history whole: the last to write wins.
 // - ~/.editrc is read (libedit's own settings, e.g. "bind -v" for vi keys).
 #include <filesystem>
 #include <functional>

@@ -92,6 +92,10 @@ void ListButtons(std::ostream& out, engine::GameObject& o, int& count) {
 // ---- parse functions ----
 
 void ParsePath(const ArgumentReader& a, Command& c) { c.path = a.Need(); }
+void ParseButton(const ArgumentReader& a, Command& c) {
+  if (a.Rest().empty()) a.Fail("press needs PATH (buttons lists what can be pressed now)");
+  c.path = a.Rest();
+}
 void ParseOptionalPath(const ArgumentReader& a, Command& c) { c.path = a.Rest(); }
 
 void ParseWait(const ArgumentReader& a, Command& c) {
@@ -315,7 +319,7 @@ std::vector<CommandSpec> MakeTable() {
       {"frames", "N", "run N frames", "frames 3", "", C::Nothing, {}, ParseFrames,
        [](ScriptContext& s, const Command& c) { s.host.Frames(static_cast<std::uint64_t>(c.number)); }},
       {"press", "PATH", "click a button (only if active and interactable)", "press EnableMenu carSelectionMenu",
-       "buttons lists the buttons that can be pressed now.", C::Button, {}, ParsePath, RunPress},
+       "buttons lists the buttons that can be pressed now.", C::Button, {}, ParseButton, RunPress},
       {"buttons", "", "list the buttons that can be pressed now, by full path and label", "buttons", "", C::Nothing, {},
        nullptr, RunButtons},
       {"down", "PATH", "send pointer down to an object", "down GAS", "", C::Object, {}, ParsePath, RunPointer},

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,30 @@ TEST(ConsoleOnATerminal, WithoutATerminalNoLineEditorIsStarted) {
   EXPECT_EQ(output.find("nightlane> "), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(dir.Path() / "state")) << "no history without a terminal";
   EXPECT_FALSE(fs::exists(dir.Path() / ".local" / "state"));
+}
+
+// The history is bounded: a long one loaded at start keeps its newest lines, and the file written
+// back holds no more than the limit.
+TEST(ConsoleOnATerminal, HistoryKeepsItsNewestThousandLines) {
+  ScratchDir dir("console-history");
+  fs::path history = dir.Path() / "state" / "nightlane" / "history";
+  fs::create_directories(history.parent_path());
+  {
+    std::ofstream out(history);
+    out << "_HiStOrY_V2_\n";
+    for (int i = 1; i <= 1500; ++i) out << "frames\\040" << i << "\n";
+  }
+  TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
+  ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
+  tty.Send("quit\r");
+  ASSERT_EQ(tty.Exit(), 0) << tty.Output();
+
+  std::ifstream in(history);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1001u) << "the header and 1000 lines";
+  EXPECT_EQ(lines[1], "frames\\040502");
+  EXPECT_EQ(lines.back(), "quit");
 }
 
 }  // namespace

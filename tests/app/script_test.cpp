@@ -72,7 +72,7 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect scene 1.5", "s.nls:4: INDEX must be a whole number"},
       {"expect scene -1", "s.nls:4: INDEX must be between 0 and 2147483647"},
       {"expect pref int Currency = 3000000000", "s.nls:4: N must be between -2147483648 and 2147483647"},
-      {"press", "s.nls:4: press needs PATH"},
+      {"press", "s.nls:4: press needs PATH (buttons lists what can be pressed now)"},
       {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
       {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
