@@ -52,7 +52,8 @@ LineEditor::LineEditor(std::filesystem::path historyFile, Completer completer)
   ::el_set(el_, EL_PROMPT, &LineEditor::Prompt);
   ::el_set(el_, EL_HIST, ::history, history_);
   ::el_set(el_, EL_SIGNAL, 1);
-  ::el_set(el_, EL_ADDFN, "nightlane-complete", "complete a command, path or key", &LineEditor::OnTab);
+  // The wide form keeps the caller's strings; the narrow one copies them and never frees the copy.
+  ::el_wset(el_, EL_ADDFN, L"nightlane-complete", L"complete a command, path or key", &LineEditor::OnTab);
   ::el_set(el_, EL_BIND, "^I", "nightlane-complete", nullptr);
   ::el_set(el_, EL_BIND, "^R", "em-inc-search-prev", nullptr);
   ::el_source(el_, nullptr);

@@ -11,6 +11,7 @@
 //   (exit 2) with a message that names what was wrong (Quote() any text from the line).
 // `help`, `help COMMAND` and Tab completion read the row; the table test in
 // tests/app/script_test.cpp parses every example and checks help shows every row.
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -45,6 +46,13 @@ std::string Escape(const std::string& s) {
     else out += c;
   }
   return out;
+}
+
+// A path or key as a message shows it: as typed when short and printable, else quoted and cut.
+std::string Name(const std::string& text) {
+  bool plain = text.size() <= kQuoteLimit &&
+               std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
+  return plain ? text : Quote(text);
 }
 
 // The text an object shows: its own Text, else the first Text among its children.
@@ -232,13 +240,13 @@ void RunSetting(ScriptContext& s, const Command& c) {
 void RunExpectText(ScriptContext& s, const Command& c) {
   std::string actual = TextAt(s, c.path);
   if (actual != c.value)
-    throw ExpectationFailed("expect text " + c.path + ": expected \"" + Escape(c.value) + "\", got \"" + Escape(actual) + "\"");
+    throw ExpectationFailed("expect text " + Name(c.path) + ": expected " + Quote(c.value) + ", got " + Quote(actual));
 }
 
 void RunExpectActive(ScriptContext& s, const Command& c) {
   bool want = c.verb == "expect active";
   if (s.Object(c.path).activeInHierarchy() != want)
-    throw ExpectationFailed(c.verb + " " + c.path + ": it is " + (want ? "inactive" : "active"));
+    throw ExpectationFailed(c.verb + " " + Name(c.path) + ": it is " + (want ? "inactive" : "active"));
 }
 
 void RunExpectScene(ScriptContext& s, const Command& c) {
@@ -250,23 +258,22 @@ void RunExpectScene(ScriptContext& s, const Command& c) {
 }
 
 void RunExpectPrefInt(ScriptContext&, const Command& c) {
-  if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + c.path + ": no value is stored");
+  if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + Name(c.path) + ": no value is stored");
   int actual = store::Prefs::GetInt(c.path);
   if (actual != static_cast<int>(c.number))
-    throw ExpectationFailed("expect pref int " + c.path + ": expected " + std::to_string(static_cast<int>(c.number)) +
+    throw ExpectationFailed("expect pref int " + Name(c.path) + ": expected " + std::to_string(static_cast<int>(c.number)) +
                             ", stored " + std::to_string(actual));
 }
 
 void RunExpectPrefString(ScriptContext&, const Command& c) {
-  if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref string " + c.path + ": no value is stored");
+  if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref string " + Name(c.path) + ": no value is stored");
   std::string actual = store::Prefs::GetString(c.path);
   if (actual != c.value)
-    throw ExpectationFailed("expect pref string " + c.path + ": expected \"" + Escape(c.value) + "\", stored \"" +
-                            Escape(actual) + "\"");
+    throw ExpectationFailed("expect pref string " + Name(c.path) + ": expected " + Quote(c.value) + ", stored " + Quote(actual));
 }
 
 void RunExpectLog(ScriptContext& s, const Command& c) {
-  if (!s.session.Logged(c.value)) throw ExpectationFailed("expect log: no line \"" + Escape(c.value) + "\" was logged");
+  if (!s.session.Logged(c.value)) throw ExpectationFailed("expect log: no line " + Quote(c.value) + " was logged");
 }
 
 void NeedWaiting(bool answered, const Command& c) {

@@ -386,11 +386,17 @@ TEST_F(ScriptRunTest, StoreAndAdsCommandsMakeTheirTypedCallsAndSayWhenNothingWai
 }
 
 TEST_F(ScriptRunTest, RunErrorsQuoteABoundedPieceOfTheLine) {
-  std::string path(10 * 1024 * 1024, 'p');
-  path[3] = '\x01';
-  EXPECT_EQ(Run("press " + path + "\n").status, 2);
-  EXPECT_LT(err.str().size(), app::kQuoteLimit + 100);
-  EXPECT_EQ(err.str().rfind("t.nls:1: no object \"ppp\\x01", 0), 0u) << err.str().substr(0, 300);
+  session->engine().CreateObject("label").AddComponent<ui::Text>().text = "shown";
+  std::string huge(10 * 1024 * 1024, 'p');
+  huge[3] = '\x01';
+  for (const std::string& line : {"press " + huge, "expect text label = " + huge, "expect pref int " + huge + " = 1",
+                                  "expect log " + huge, "expect active " + huge}) {
+    SCOPED_TRACE(line.substr(0, 20));
+    err.str("");
+    EXPECT_NE(Run(line + "\n").status, 0);
+    EXPECT_LT(err.str().size(), 2 * app::kQuoteLimit) << err.str().substr(0, 600);
+    EXPECT_NE(err.str().find("ppp\\x01"), std::string::npos) << err.str().substr(0, 600);
+  }
 }
 
 TEST_F(ScriptRunTest, SettingPrintsTheValuesInEffect) {
