@@ -11,7 +11,6 @@
 #include "app/line_editor.h"
 #include "app/script.h"
 #include "platform/engine/engine.h"
-#include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/button.h"
 
@@ -56,7 +55,7 @@ class SessionCompletionSource final : public CompletionSource {
   }
 
   std::vector<std::string> PrefKeys() const override {
-    store::PrefsStore* prefs = store::Prefs::Current();
+    auto* prefs = session_.engine().Service<store::PrefsStore>();
     return prefs ? prefs->Engine().Keys() : std::vector<std::string>{};
   }
 

@@ -3,6 +3,7 @@
 //   nightlane play     [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
 //   nightlane prefs    [--data-dir DIR] [--settings FILE] [--set key=value]... [list | get KEY | set TYPE KEY VALUE | delete KEY]
 //   nightlane settings [--data-dir DIR] [--settings FILE] [--set key=value]...
+//   nightlane ip       [--settings FILE] [--set key=value]...
 //
 // One Add<Name> function per subcommand declares its options and returns how it runs; main lists
 // them once. Adding a subcommand is one such function and one line in main.
@@ -20,6 +21,8 @@
 #include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/ip_command.h"
+#include "app/ip_command.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
@@ -129,6 +132,15 @@ Subcommand AddSettings(CLI::App& cli) {
           }};
 }
 
+// ---- ip ----
+
+Subcommand AddIp(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  CLI::App* cmd = cli.add_subcommand("ip", "look up the public IP address through the echo service");
+  AddCommon(*cmd, *common);
+  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout); }};
+}
+
 // A usage error names what exists: the subcommands, or the options of the one being used.
 std::string ExplainUsageError(const CLI::App* cli, const CLI::Error& e) {
   std::vector<const CLI::App*> chosen = cli->get_subcommands([](const CLI::App* s) { return s->parsed(); });
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("nightlane ") + NIGHTLANE_VERSION, "print the version and exit");
   cli.require_subcommand(1);
   cli.failure_message(ExplainUsageError);
-  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli)};
+  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli)};
 
   try {
     cli.parse(argc, argv);
