@@ -18,6 +18,7 @@
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/highway_commands.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
 #include "content/default_settings.h"
@@ -380,6 +381,21 @@ std::vector<CommandSpec> MakeTable() {
        "ads secondary loaded", "", C::Choice, {"loaded", "empty", "reward"}, ParseSecondaryOutcome, RunSecondaryAds},
       {"push", "MESSAGE_ID key=value ...", "deliver a push message with its data", "push m-1 offer=coins", "", C::Nothing,
        {}, ParsePush, RunPush},
+      // The highway (highway_commands.cpp).
+      {"position", "PATH", "print the object's world position \"x y z\"", "position StreetHatch (Clone)", "", C::Object, {},
+       ParsePath, RunPosition},
+      {"expect position", "PATH [local] AXIS OP NUMBER", "fail unless the object's position along AXIS compares with NUMBER",
+       "expect position StreetHatch (Clone) z > 200",
+       "AXIS is x, y or z; OP is <, <=, =, >= or >; the world position unless local.", C::Object, {},
+       ParseExpectPosition, RunExpectPosition},
+      {"camera", "", "print the live virtual camera's object name", "camera", "", C::Nothing, {}, nullptr, RunCamera},
+      {"expect camera", "NAME", "fail unless the live virtual camera's object is NAME", "expect camera tpsCamera", "",
+       C::Object, {}, ParseExpectCamera, RunExpectCamera},
+      {"expect emission", "PATH = R G B A", "fail unless \"_EmissionColor\" of the first renderer at or under PATH is R G B A",
+       "expect emission tailLightMesh = 5 0 0 5", "Material 0 of the renderer; exact floats.", C::Object, {},
+       ParseExpectEmission, RunExpectEmission},
+      {"kill player", "", "the player car dies (its player-died event is raised)", "kill player", "", C::Nothing, {},
+       nullptr, RunKillPlayer},
       {"help", "[COMMAND]", "list the commands, or show one in full", "help expect", "", C::CommandName, {},
        ParseHelpTopic, RunHelp},
       {"quit", "", "end the run (the store saves)", "quit", "", C::Nothing, {}, nullptr,

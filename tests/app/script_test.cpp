@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cams/camera_brain.h"
+#include "platform/engine/renderer.h"
+
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -76,14 +79,25 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
       {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref or log, not \"colour\""},
-      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref or log"},
+      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera or emission, not \"colour\""},
+      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera or emission"},
       {"expect text a = trailing\\", "s.nls:4: a lone \\ at the end of the value"},
       {"expect text a = \\q", "s.nls:4: unknown escape \"\\\\q\""},
       {"push m1 novalue", "s.nls:4: push data must be key=value, got \"novalue\""},
       {"scene 2", "s.nls:4: scene takes no arguments"},
       {"help jump", "s.nls:4: no command \"jump\" (help lists the commands)"},
       {"setting colour", "s.nls:4: no setting \"colour\" (setting lists them)"},
+      {"position", "s.nls:4: position needs PATH"},
+      {"expect position car z >", "s.nls:4: expect position needs PATH [local] AXIS OP NUMBER, e.g. expect position car z > 200"},
+      {"expect position car w > 200", "s.nls:4: expect position: AXIS must be x, y or z, got \"w\""},
+      {"expect position car z => 200", "s.nls:4: expect position: OP must be <, <=, =, >= or >, got \"=>\""},
+      {"expect position car z > far", "s.nls:4: expect position: NUMBER must be a number, got \"far\""},
+      {"expect camera", "s.nls:4: expect camera needs NAME"},
+      {"camera tps", "s.nls:4: camera takes no arguments"},
+      {"expect emission lamp = 1 0 0", "s.nls:4: expect emission needs four numbers R G B A"},
+      {"expect emission lamp 1 0 0 1", "s.nls:4: expect emission needs PATH = R G B A"},
+      {"kill", "s.nls:4: kill needs player"},
+      {"kill traffic", "s.nls:4: kill takes player, not \"traffic\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -219,6 +233,22 @@ TEST(ScriptCommandTable, EveryRowParsesItsExampleAndAppearsInHelp) {
   EXPECT_FALSE(app::HelpText(""));
 }
 
+TEST(ScriptParse, HighwayCommandsKeepPathsWithSpacesAndTheirArguments) {
+  Command a = ParseCommand("expect position All Roads/RoadA (Clone) local z >= -2.5", 1, "t");
+  EXPECT_EQ(a.verb, "expect position");
+  EXPECT_EQ(a.path, "All Roads/RoadA (Clone)");
+  EXPECT_EQ(a.words, (std::vector<std::string>{"local", "z", ">="}));
+  EXPECT_EQ(a.number, -2.5);
+  Command b = ParseCommand("expect position StreetHatch (Clone) x < 13.5", 1, "t");
+  EXPECT_EQ(b.path, "StreetHatch (Clone)");
+  EXPECT_EQ(b.words[0], "world");
+  EXPECT_EQ(ParseCommand("expect camera orbitCamera", 1, "t").value, "orbitCamera");
+  Command e = ParseCommand("expect emission tailLightMesh = 5 0 0 5", 1, "t");
+  EXPECT_EQ(e.path, "tailLightMesh");
+  EXPECT_EQ(e.words, (std::vector<std::string>{"5", "0", "0", "5"}));
+  EXPECT_EQ(ParseCommand("kill player", 1, "t").verb, "kill player");
+}
+
 TEST(ScriptParse, WholeScriptSkipsCommentsAndFailsBeforeRunning) {
   auto commands = app::ParseScript("# a comment\n\nwait 1\n  # indented comment\nquit\n", "x");
   ASSERT_EQ(commands.size(), 2u);
@@ -271,6 +301,37 @@ TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
   EXPECT_EQ(Run("press Add 1\n").status, 2);
   EXPECT_NE(err.str().find("button \"Add 1\" is not active"), std::string::npos);
   EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ScriptRunTest, HighwayCommandsPrintAndExpectPositionsTheLiveCameraAndEmission) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& parent = e.CreateObject("rig");
+  parent.transform().localPosition = {0, 0, 100};
+  engine::GameObject& car = e.CreateObject("player car", &parent.transform());
+  car.transform().localPosition = {1.5f, 0, 20};
+  auto& lamp = e.CreateObject("lamp", &car.transform()).AddComponent<engine::Renderer>();
+  lamp.MakeMaterial("tail").SetColor("_EmissionColor", {5, 0, 0, 5});
+  e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  e.CreateObject("chase").AddComponent<cams::VirtualCamera>().SetPriority(11);
+  e.CreateObject("cockpit").AddComponent<cams::VirtualCamera>();
+
+  EXPECT_EQ(Run("position player car\nexpect position player car z = 120\nexpect position player car local z < 21\n"
+                "expect position rig/player car x >= 1.5\nframes 1\ncamera\nexpect camera chase\n"
+                "expect emission player car = 5 0 0 5\n")
+                .status,
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "1.5 0 120\nchase\n");
+  EXPECT_EQ(Run("expect position player car z > 120\n").status, 1);
+  EXPECT_NE(err.str().find("t.nls:1: expect position player car z > 120: it is 120"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect camera cockpit\n").status, 1);
+  EXPECT_NE(err.str().find("expect camera cockpit: the live camera is chase"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect emission lamp = 1 0 0 1\n").status, 1);
+  EXPECT_NE(err.str().find("expect emission lamp: it is 5 0 0 5"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("position nowhere\n").status, 2);
+  EXPECT_EQ(Run("expect emission rig/nothing = 1 0 0 1\n").status, 2);
+  EXPECT_EQ(Run("kill player\n").status, 2);
+  EXPECT_NE(err.str().find("no player car to kill"), std::string::npos);
 }
 
 // Counts the pointer events it gets.
