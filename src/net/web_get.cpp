@@ -6,11 +6,7 @@
 namespace net_detail {
 
 http::Request WebGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes) {
-  http::Request request;
-  request.url = url;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
-  request.maxBodyBytes = maxBodyBytes;
+  http::Request request = http::Request::Bounded(url, timeoutSeconds, maxBodyBytes);
   request.cancel = engine::TaskPool::CurrentStopFlag();  // on a pool: quitting ends the transfer
   return request;
 }

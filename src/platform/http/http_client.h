@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace http {
 
@@ -41,6 +42,17 @@ struct Request {
   std::string caFile;
   // Stops the transfer when it reads true; null = never cancelled.
   const std::atomic<bool>* cancel = nullptr;
+
+  // A GET of url in which connecting and the whole transfer each have timeoutSeconds, reading at
+  // most maxBodyBytes (the callers' usual request; other fields keep their defaults).
+  static Request Bounded(std::string url, double timeoutSeconds, std::size_t maxBodyBytes) {
+    Request request;
+    request.url = std::move(url);
+    request.connectTimeoutSeconds = timeoutSeconds;
+    request.totalTimeoutSeconds = timeoutSeconds;
+    request.maxBodyBytes = maxBodyBytes;
+    return request;
+  }
 };
 
 struct Response {
