@@ -96,6 +96,7 @@ void Engine::Tick(float dt) {
   routines_.Resume(time_);
   invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
+  RunLateUpdates();
   EndOfFrame();
 }
 
@@ -117,6 +118,13 @@ void Engine::RunUpdates() {
   for (Component* c : updaters_)
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
       CallHook(*c, "Update", [c] { c->Update(); });
+}
+
+// Components attached during the frame joined no list yet: they first run next frame, as in Update.
+void Engine::RunLateUpdates() {
+  for (Component* c : updaters_)
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
+      CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {

@@ -9,13 +9,16 @@
 //   5. routines      resume routines whose wait is over
 //   6. invocations   delayed invocations that are due, earliest first
 //   7. subsystems    registered subsystems in registration order (tweens)
-//   8. end of frame  deferred destruction, then scene loading and activation
+//   8. late update   LateUpdate for the same components as stage 4, in the same order: after
+//                    everything else of the frame has moved objects (the camera brain places
+//                    the main camera here)
+//   9. end of frame  deferred destruction, then scene loading and activation
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
 //
 // Error policy: a bug or bad data in one part of the game must not end the game. An exception that
-// leaves a component hook (Awake, OnEnable, Start, Update, OnDisable, OnDestroy), a routine,
-// main-thread work, background work, a delayed invocation or a tween callback is logged at error
-// level and goes no further; the rest of the frame runs. For a hook the line names the component's
+// leaves a component hook (Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy), a
+// routine, main-thread work, background work, a delayed invocation or a tween callback is logged
+// at error level and goes no further; the rest of the frame runs. For a hook the line names the component's
 // class and its object, "Mover.Update on \"Car\" ended by an exception: <message>"; the engine then
 // carries on as if the hook had returned (a Start that threw counts as run), so an Update that
 // threw is called again next frame. Calls the game makes into the engine with a bad argument
@@ -105,10 +108,11 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const;
-  // Changes whenever a lookup by type or name could answer differently: an object or component
-  // made or marked for destruction, an object freed, (de)activated or re-parented. A component
-  // that caches what it found keeps the revision beside it and looks again only when it moved,
-  // instead of scanning every frame; a cached pointer is safe while the revision is unchanged.
+  // Changes whenever a lookup by type could answer differently: an object or component made or
+  // marked for destruction, an object freed, (de)activated or re-parented (renames do not count:
+  // cache by type, not by name). A component that caches what it found keeps the revision beside
+  // it and looks again only when it moved, instead of scanning every frame; a cached pointer is
+  // safe while the revision is unchanged.
   std::uint64_t HierarchyRevision() const { return hierarchyRevision_; }
 
   // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
@@ -208,6 +212,7 @@ class Engine {
   void FollowActive(GameObject& object);
   void RunStarts();
   void RunUpdates();
+  void RunLateUpdates();
   void JoinUpdaters();
   void EndOfFrame();
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent,

@@ -269,3 +269,36 @@ TEST_F(LifecycleTest, AnExceptionFromADelayedCallIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a value in Update (or from a tween-like subsystem) that another component reads in LateUpdate.
+struct Mover : engine::Behaviour<Mover> {
+  float z = 0;
+  void Update() override { z += 1; }
+};
+struct Follower : engine::Behaviour<Follower> {
+  engine::Ref<Mover> target;
+  std::vector<float> seen;
+  int updates = 0;
+  void Update() override { ++updates; }
+  void LateUpdate() override { seen.push_back(target->z); }
+  void VisitRefs(engine::RefVisitor& v) override { v(target); }
+};
+
+TEST(LateUpdateTest, RunsAfterEveryUpdateOfTheFrameEvenOfLaterObjects) {
+  Engine e;
+  auto& follower = e.CreateObject("camera").AddComponent<Follower>();
+  auto& mover = e.CreateObject("car").AddComponent<Mover>();  // created later: updates later
+  follower.target = &mover;
+  e.Tick(0.1f);
+  e.Tick(0.1f);
+  EXPECT_EQ(follower.seen, (std::vector<float>{1, 2})) << "the car's move of the same frame is seen";
+  follower.SetEnabled(false);
+  e.Tick(0.1f);
+  EXPECT_EQ(follower.seen.size(), 2u) << "a disabled component gets no LateUpdate";
+  e.Destroy(follower.gameObject());
+  e.Tick(0.1f);
+}
+
+}  // namespace
