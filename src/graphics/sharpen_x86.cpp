@@ -7,7 +7,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
-// The whole loop, lambdas included, is compiled for AVX2; it only runs where the processor has it.
+// Each region below is compiled for its vector unit and only runs where VectorSpan found the
+// processor has it. The portable kernel it falls back to for tails is defined before the regions,
+// so its own code stays free of those instructions.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
