@@ -11,6 +11,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/highway_commands.h"
+#include "app/race_commands.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/services/sandbox_store.h"
@@ -133,8 +134,8 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     if (rest.empty()) fail(verb + " needs " + what);
   };
 
-  if (ParseHighwayCommand(verb, rest, c, fail)) {
-    // the highway's commands (highway_commands.h)
+  if (ParseHighwayCommand(verb, rest, c, fail) || ParseRaceCommand(verb, rest, c, fail)) {
+    // the highway's and the race's commands (highway_commands.h, race_commands.h)
   } else if (verb == "wait" || verb == "frames") {
     needRest(verb == "wait" ? "SECONDS" : "N");
     c.verb = verb;
@@ -265,7 +266,9 @@ void ScriptRunner::Execute(const Command& c) {
     if (!answer.empty()) throw CommandFailed(answer);
   };
 
-  if (std::optional<HighwayOutcome> outcome = RunHighwayCommand(c, e, out_)) {
+  std::optional<HighwayOutcome> outcome = RunHighwayCommand(c, e, out_);
+  if (!outcome) outcome = RunRaceCommand(c, e, out_);
+  if (outcome) {
     if (outcome->kind == HighwayOutcome::Kind::ExpectationFailed) throw ExpectationFailed(outcome->message);
     if (outcome->kind == HighwayOutcome::Kind::CommandFailed) throw CommandFailed(outcome->message);
     return;

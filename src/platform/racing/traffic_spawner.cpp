@@ -114,7 +114,7 @@ void TrafficSpawner::Drive(float playerZ, float cameraZ, float dt) {
     }
     engine::Vector3 p = o->transform().position();
     p.z += car.speed * dt;
-    if (p.z < cameraZ - recycleBehindMetres || p.z > farAhead) {
+    if (p.z < cameraZ - recycleBehindMetres || (!placed_ && p.z > farAhead)) {
       Idle(car);
       continue;
     }

@@ -9,8 +9,8 @@
 //    from startGapMetres to minimumGapMetres over densityRampMetres of the player's distance (with
 //    ±25 % jitter): the further the run, the denser the traffic.
 //  - Oncoming lanes (SetOncomingLeftLanes, two-way): cars on lanes left of x = 0 drive towards −z.
-//  - A car that falls recycleBehindMetres behind the camera, or drives more than twice the spawn
-//    distance ahead, goes idle (inactive) and back to the pool. Nothing is allocated after Awake.
+//  - A car that falls recycleBehindMetres behind the camera, or (random traffic) drives more than
+//    twice the spawn distance ahead of the player, goes idle (inactive) and back to the pool. Nothing is allocated after Awake.
 //  - Randomness: its own engine::Random, seeded from the setting "trafficSeed" (0 or absent: a
 //    seed drawn from the engine's Random), so a fixed seed repeats the same traffic.
 //  - Test placement: the setting "trafficPlacement" ("x:z,x:z…", metres; empty or absent: random
