@@ -90,6 +90,7 @@ void RaceHandler::Update() {
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
   startZ_ = player.transform().position().z;
+  timeLeft_ = mode_ == RaceMode::TimeAttack ? rules.timeAttackStartSeconds : 0;
   nextCheckpoint_ = rules.checkpointEveryMetres;
   const auto* body = player.GetComponent<engine::Renderer>();
   playerExtents_ = body ? body->localBounds.extents : playerHalfExtents;
