@@ -27,6 +27,7 @@
 #include "app/script.h"
 #include "app/settings_listing.h"
 #include "content/default_settings.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct CommonOptions {
   std::string dataDir;
   std::string settingsFile;
   std::vector<std::string> overrides;
+  std::string logLevel = "info";
 };
 
 void AddCommon(CLI::App& cmd, CommonOptions& o) {
@@ -47,10 +49,13 @@ void AddCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--settings", o.settingsFile, "a JSON settings file (nightlane settings lists the keys)")
       ->check(CLI::ExistingFile);
   cmd.add_option("--set", o.overrides, "override one setting: key=value")->allow_extra_args(false);
+  cmd.add_option("--log-level", o.logLevel, "info (default) or debug: debug adds why fetches and stores failed")
+      ->check(CLI::IsMember({"info", "debug"}));
 }
 
 // Compiled-in defaults, then the settings file, then each --set, then --data-dir.
 engine::Settings ResolveSettings(const CommonOptions& o) {
+  engine::Log::SetDebugEnabled(o.logLevel == "debug");
   engine::Settings s = content::DefaultSettings();
   if (!o.settingsFile.empty()) s.LoadFile(o.settingsFile);
   for (const auto& assignment : o.overrides) s.Override(assignment);
