@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/math.h"
 #include "platform/engine/settings.h"
 
 namespace engine {
@@ -51,6 +52,10 @@ class Application {
   float audioListenerVolume = 1;
   bool audioListenerPause = false;
   int qualityLevel = 0;
+  // Where the pointer is on the screen, in pixels from the bottom-left corner: the mouse, or on a
+  // touch screen the touch. The host keeps it current (the window host from its mouse events, the
+  // headless console through `pointer X Y`); game code only reads it. (0, 0) until the host says.
+  Vector2 pointerPosition;
   std::vector<std::string> qualityLevelNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
 
  private:
