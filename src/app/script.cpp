@@ -10,6 +10,8 @@
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "platform/cams/camera_brain.h"
+#include "platform/engine/camera.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/services/sandbox_store.h"
@@ -113,6 +115,8 @@ void CheckRange(double value, double min, double max, const std::string& what,
 
 // Beyond this a double no longer tells whole numbers apart.
 constexpr double kMaxFrames = 9007199254740992.0;  // 2^53
+// A pointer position is a float of the engine; far beyond any screen is a typo, not a place.
+constexpr double kMaxPointer = 1e6;
 
 }  // namespace
 
@@ -146,6 +150,14 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
   } else if (verb == "tree") {
     c.verb = verb;
     c.path = rest;
+  } else if (verb == "pointer") {
+    const std::vector<std::string> xy = Words(rest);
+    if (xy.size() != 2) fail("pointer needs X Y");
+    c.verb = verb;
+    c.number = ParseNumber(xy[0], "pointer X", fail);
+    c.number2 = ParseNumber(xy[1], "pointer Y", fail);
+    CheckRange(c.number, -kMaxPointer, kMaxPointer, "pointer X", fail);
+    CheckRange(c.number2, -kMaxPointer, kMaxPointer, "pointer Y", fail);
   } else if (verb == "scene" || verb == "quit") {
     if (!rest.empty()) fail(verb + " takes no arguments");
     c.verb = verb;
@@ -185,12 +197,16 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
       } else {
         c.value = Unescape(value, fail);
       }
+    } else if (kind == "camera") {
+      if (arg.empty()) fail("expect camera needs a NAME");
+      c.verb = "expect camera";
+      c.path = arg;
     } else if (kind == "log") {
       if (arg.empty()) fail("expect log needs a TEXT");
       c.verb = "expect log";
       c.value = Unescape(arg, fail);
     } else {
-      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, log)");
+      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, camera, log)");
     }
   } else if (verb == "store" || verb == "ads" || verb == "push") {
     c.verb = verb;
@@ -273,8 +289,11 @@ void ScriptRunner::Execute(const Command& c) {
     button->Press();
   } else if (c.verb == "down" || c.verb == "up") {
     engine::GameObject& o = object(c.path);
-    int n = c.verb == "down" ? ui::SendPointerDown(o) : ui::SendPointerUp(o);
+    const ui::PointerEventData at{e.app().pointerPosition};
+    int n = c.verb == "down" ? ui::SendPointerDown(o, at) : ui::SendPointerUp(o, at);
     if (n == 0) throw CommandFailed("\"" + c.path + "\" takes no pointer " + c.verb);
+  } else if (c.verb == "pointer") {
+    e.app().pointerPosition = {static_cast<float>(c.number), static_cast<float>(c.number2)};
   } else if (c.verb == "text") {
     out_ << Escape(textOf(c.path)) << '\n';
   } else if (c.verb == "tree") {
@@ -299,6 +318,13 @@ void ScriptRunner::Execute(const Command& c) {
     if (actual != static_cast<int>(c.number))
       throw ExpectationFailed("expect scene: expected " + std::to_string(static_cast<int>(c.number)) + ", the active scene is " +
                               std::to_string(actual) + " (" + e.scenes().activeSceneName() + ")");
+  } else if (c.verb == "expect camera") {
+    engine::Camera* main = engine::Camera::Main(e);
+    cams::CameraBrain* brain = main ? main->GetComponent<cams::CameraBrain>() : nullptr;
+    if (!brain) throw CommandFailed("no main camera with a camera brain");
+    cams::VirtualCamera* live = brain->ActiveVirtualCamera();
+    const std::string name = live ? live->gameObject().name() : "(none)";
+    if (name != c.path) throw ExpectationFailed("expect camera: expected " + c.path + ", the live camera is " + name);
   } else if (c.verb == "expect pref int") {
     if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + c.path + ": no value is stored");
     int actual = store::Prefs::GetInt(c.path);

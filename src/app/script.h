@@ -3,10 +3,12 @@
 //
 //   wait SECONDS | frames N            advance game time
 //   press PATH                         click a button (only if active and interactable)
-//   down PATH | up PATH                pointer down / up on an object
+//   down PATH | up PATH                pointer down / up on an object, at the pointer's position
+//   pointer X Y                        move the pointer to screen pixel (X, Y), from the bottom left
 //   text PATH | tree [PATH] | scene    print a text / the object tree / the active scene
 //   expect text PATH = VALUE           fail unless it holds (\n, \t and \\ escapes in VALUE and TEXT)
 //   expect active PATH | expect inactive PATH | expect scene INDEX
+//   expect camera NAME                 the virtual camera the main camera was put at last frame
 //   expect pref int KEY = N | expect pref string KEY = VALUE | expect log TEXT
 //   store approve | store cancel | store fail REASON | store init-fail REASON
 //   ads primary finished|skipped|failed|none | ads secondary loaded|empty|reward
@@ -37,7 +39,8 @@ struct Command {
   std::string verb;                // "wait", "press", "expect text", "store", ...
   std::string path;                // object path or key
   std::string value;               // the part after " = ", unescaped; or the log text
-  double number = 0;               // seconds, frame count, scene index, expected int
+  double number = 0;               // seconds, frame count, scene index, expected int; pointer X
+  double number2 = 0;              // pointer Y
   std::vector<std::string> words;  // store/ads/push arguments
 };
 

@@ -74,7 +74,7 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect text currency 5000", "s.nls:4: expected \"PATH = VALUE\""},
       {"expect pref bool X = 1", "s.nls:4: expect pref needs int or string, got \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: unknown expectation \"colour\" (text, active, inactive, scene, pref, log)"},
+      {"expect colour x", "s.nls:4: unknown expectation \"colour\" (text, active, inactive, scene, pref, camera, log)"},
       {"expect text a = trailing\\", "s.nls:4: a lone \\ at the end of the value"},
       {"ads tertiary reward", "s.nls:4: ads needs primary or secondary, got \"tertiary\""},
       {"push m1 novalue", "s.nls:4: push data must be key=value, got \"novalue\""},
