@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 #include "content/scenes.h"
+#include "platform/engine/private_directory.h"
 #include "platform/http/url.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/purchasing.h"
@@ -50,7 +52,8 @@ GameSession::GameSession(engine::Settings settings) {
   CheckRemoteConfigSettings(remoteUrl, fetchTimeout);
 
   dataDir_ = ResolveDataDir(settings);
-  std::filesystem::create_directories(dataDir_);
+  if (std::error_code ec = engine::CreatePrivateDirectories(dataDir_))
+    throw std::runtime_error("data directory " + dataDir_.string() + " cannot be created: " + ec.message());
   logSink_.emplace([this](engine::LogLevel level, std::string_view text) {
     {
       std::lock_guard lock(logMutex_);

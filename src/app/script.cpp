@@ -10,8 +10,7 @@
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
-#include "platform/cams/camera_brain.h"
-#include "platform/engine/camera.h"
+#include "app/highway_commands.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/services/sandbox_store.h"
@@ -136,7 +135,9 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     if (rest.empty()) fail(verb + " needs " + what);
   };
 
-  if (verb == "wait" || verb == "frames") {
+  if (ParseHighwayCommand(verb, rest, c, fail)) {
+    // the highway's commands (highway_commands.h)
+  } else if (verb == "wait" || verb == "frames") {
     needRest(verb == "wait" ? "SECONDS" : "N");
     c.verb = verb;
     c.number = ParseNumber(rest, verb == "wait" ? "wait SECONDS" : "frames N", fail);
@@ -197,16 +198,12 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
       } else {
         c.value = Unescape(value, fail);
       }
-    } else if (kind == "camera") {
-      if (arg.empty()) fail("expect camera needs a NAME");
-      c.verb = "expect camera";
-      c.path = arg;
     } else if (kind == "log") {
       if (arg.empty()) fail("expect log needs a TEXT");
       c.verb = "expect log";
       c.value = Unescape(arg, fail);
     } else {
-      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, camera, log)");
+      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, log, position, camera, emission)");
     }
   } else if (verb == "store" || verb == "ads" || verb == "push") {
     c.verb = verb;
@@ -278,6 +275,11 @@ void ScriptRunner::Execute(const Command& c) {
     if (!answer.empty()) throw CommandFailed(answer);
   };
 
+  if (std::optional<HighwayOutcome> outcome = RunHighwayCommand(c, e, out_)) {
+    if (outcome->kind == HighwayOutcome::Kind::ExpectationFailed) throw ExpectationFailed(outcome->message);
+    if (outcome->kind == HighwayOutcome::Kind::CommandFailed) throw CommandFailed(outcome->message);
+    return;
+  }
   if (c.verb == "wait") host_.Advance(c.number);
   else if (c.verb == "frames") host_.Frames(static_cast<std::uint64_t>(c.number));
   else if (c.verb == "press") {
@@ -318,13 +320,6 @@ void ScriptRunner::Execute(const Command& c) {
     if (actual != static_cast<int>(c.number))
       throw ExpectationFailed("expect scene: expected " + std::to_string(static_cast<int>(c.number)) + ", the active scene is " +
                               std::to_string(actual) + " (" + e.scenes().activeSceneName() + ")");
-  } else if (c.verb == "expect camera") {
-    engine::Camera* main = engine::Camera::Main(e);
-    cams::CameraBrain* brain = main ? main->GetComponent<cams::CameraBrain>() : nullptr;
-    if (!brain) throw CommandFailed("no main camera with a camera brain");
-    cams::VirtualCamera* live = brain->ActiveVirtualCamera();
-    const std::string name = live ? live->gameObject().name() : "(none)";
-    if (name != c.path) throw ExpectationFailed("expect camera: expected " + c.path + ", the live camera is " + name);
   } else if (c.verb == "expect pref int") {
     if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + c.path + ": no value is stored");
     int actual = store::Prefs::GetInt(c.path);

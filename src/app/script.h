@@ -8,11 +8,18 @@
 //   text PATH | tree [PATH] | scene    print a text / the object tree / the active scene
 //   expect text PATH = VALUE           fail unless it holds (\n, \t and \\ escapes in VALUE and TEXT)
 //   expect active PATH | expect inactive PATH | expect scene INDEX
-//   expect camera NAME                 the virtual camera the main camera was put at last frame
 //   expect pref int KEY = N | expect pref string KEY = VALUE | expect log TEXT
 //   store approve | store cancel | store fail REASON | store init-fail REASON
 //   ads primary finished|skipped|failed|none | ads secondary loaded|empty|reward
 //   push MESSAGE_ID key=value …        deliver a push message
+//   position PATH                      print the object's world position "x y z"
+//   expect position PATH [local] AXIS OP NUMBER
+//                                      AXIS x|y|z, OP < <= = >= >; world position unless local
+//                                      (e.g. expect position RoadA (Clone) z = 2000)
+//   camera | expect camera NAME        print / expect the live virtual camera's object name
+//   expect emission PATH = R G B A     "_EmissionColor" of material 0 of the first renderer at or
+//                                      under PATH (e.g. expect emission tailLightMesh = 5 0 0 5)
+//   kill player                        the player car dies (its player-died event is raised)
 //   quit
 //
 // PATH is object names joined by "/" from a root object; a PATH without "/" names the first object

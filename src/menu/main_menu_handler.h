@@ -87,10 +87,9 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
 
   // --- Lifecycle ------------------------------------------------------------------------------
   void Awake() override;      // roster
-  void OnEnable() override;   // coins: subscribes to the int-change notification
+  void OnEnable() override;   // coins: subscribes to the int-change notification while enabled
   void Start() override;      // coins: first-frame refresh of the pack panel and balance labels
   void Update() override;     // navigation: the loading bar
-  void OnDisable() override;  // coins: unsubscribes
 
   // --- Roster ---------------------------------------------------------------------------------
   void SpawnCar();

@@ -82,13 +82,8 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnEnable() {
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Subscribe(
-      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete));
-}
-
-void AdManager::OnDisable() {
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Unsubscribe(
-      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete));
+  KeepWhileEnabled(SplashController::onFirebaseRemoteConfigCallbackComplete.Connect(
+      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete)));
 }
 
 // The rewarded subscription stays with the network: unsubscribing here could race a notification

@@ -39,8 +39,7 @@ class AdManager : public engine::Behaviour<AdManager> {
   services::RewardBasedVideoAd* rewardBasedVideo = nullptr;
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override;  // listens for the splash's remote-config-complete event while enabled
   void OnDestroy() override;
   bool WantsUpdate() const override { return false; }
 

@@ -6,6 +6,7 @@
 #include "monetisation/iap_modal.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/store/prefs.h"
 
 namespace {
 
@@ -169,13 +170,24 @@ services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::P
   }
   const std::string& transaction = e.purchasedProduct.transactionID;
   if (CreditedTransactions::Contains(transaction)) {
+    // Credited earlier, maybe only in memory: complete once the credit is on disk, never credit again.
     engine::Log::Info("ProcessPurchase: transaction '" + transaction + "' was already credited");
-    return services::PurchaseProcessingResult::Complete;
+    return SavedOrPending(id);
   }
   engine::Log::Info("Coin Purchase successful");
-  CreditedTransactions::Add(transaction);  // committed by the crediting Save below
+  CreditedTransactions::Add(transaction);  // committed by the same Save as the credit
   modal->PurchasedCoinPack(std::string(pack->packId));
-  return services::PurchaseProcessingResult::Complete;
+  return SavedOrPending(id);
+}
+
+// Save commits every pending write at once (true when nothing is pending), so the credited id and
+// the balance reach the disk together. Completing a credit that is only in memory would let the
+// store close a purchase whose coins are gone at the next start.
+services::PurchaseProcessingResult IAPManager::SavedOrPending(const std::string& productId) {
+  if (store::Prefs::Save()) return services::PurchaseProcessingResult::Complete;
+  engine::Log::Error("ProcessPurchase: the credit for '" + productId +
+                     "' could not be saved; the purchase stays pending");
+  return services::PurchaseProcessingResult::Pending;
 }
 
 void IAPManager::OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {

@@ -57,7 +57,9 @@ class IAPManager : public engine::Behaviour<IAPManager> {
   // Credits a pack through IAPModal::Instance() and answers Complete (also for a product that is
   // no pack). With no IAPModal to credit a pack, logs an error and answers Pending so the store
   // delivers the purchase again. A transaction already credited (delivered again because the run
-  // ended before the store closed it) is answered Complete without a second credit.
+  // ended before the store closed it) is not credited a second time. The answer is Complete only
+  // once the balance and the credited transaction are saved; while the save fails it is Pending
+  // (logged at error level), and a later delivery retries the save.
   static services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e);
   static void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
@@ -69,6 +71,7 @@ class IAPManager : public engine::Behaviour<IAPManager> {
   static services::StoreListener& Listener();
 
   static bool IsInitialized();
+  static services::PurchaseProcessingResult SavedOrPending(const std::string& productId);
   void BuyProductID(const std::string& productId);
 
   static inline engine::Ref<IAPManager> instance_;

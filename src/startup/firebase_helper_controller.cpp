@@ -23,17 +23,10 @@ void FirebaseHelperController::Awake() {
 }
 
 void FirebaseHelperController::OnEnable() {
-  subscribedPush_ = engine().Service<services::PushMessagingClient>();
-  if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Subscribe(TokenHandler());
-  subscribedPush_->MessageReceived.Subscribe(MessageHandler());
-}
-
-void FirebaseHelperController::OnDisable() {
-  if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Unsubscribe(TokenHandler());
-  subscribedPush_->MessageReceived.Unsubscribe(MessageHandler());
-  subscribedPush_ = nullptr;
+  services::PushMessagingClient* push = engine().Service<services::PushMessagingClient>();
+  if (!push) return;
+  KeepWhileEnabled(push->TokenReceived.Connect(TokenHandler()));
+  KeepWhileEnabled(push->MessageReceived.Connect(MessageHandler()));
 }
 
 FirebaseHelperController::TokenDelegate FirebaseHelperController::TokenHandler() {

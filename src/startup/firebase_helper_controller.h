@@ -25,8 +25,7 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
   static FirebaseHelperController* Instance() { return instance.Get(); }
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override;  // subscribes to the push client while enabled
   bool WantsUpdate() const override { return false; }
 
   // Fetches with a cache expiry of 0 (always asks the source) and returns at once. On the main
@@ -68,7 +67,6 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
 
   services::RemoteConfigDefaults remoteConfigDefaultSets;
   LocalDefaultsConfig localDefaults_;
-  services::PushMessagingClient* subscribedPush_ = nullptr;  // set between OnEnable and OnDisable
 };
 
 }  // namespace FirebaseHelper

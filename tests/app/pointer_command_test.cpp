@@ -1,5 +1,5 @@
-// The console's pointer and live-camera commands: `pointer X Y` moves the engine's pointer, pointer
-// events are delivered where it is, and `expect camera NAME` reads the camera brain's choice.
+// The console's pointer: `pointer X Y` moves the engine's pointer and pointer events are delivered
+// where it is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +9,6 @@
 #include "app/headless_host.h"
 #include "app/script.h"
 #include "content/default_settings.h"
-#include "platform/cams/camera_brain.h"
-#include "platform/engine/camera.h"
 #include "platform/ui/pointer_events.h"
 
 namespace {
@@ -20,7 +18,6 @@ TEST(PointerScriptParse, TakesTwoNumbersWithinReach) {
   EXPECT_EQ(c.verb, "pointer");
   EXPECT_EQ(c.number, 960.5);
   EXPECT_EQ(c.number2, -20);
-  EXPECT_EQ(app::ParseCommand("expect camera touchOrbitCam", 1, "p.nls").path, "touchOrbitCam");
 
   struct Case {
     const char* line;
@@ -32,7 +29,6 @@ TEST(PointerScriptParse, TakesTwoNumbersWithinReach) {
       {"pointer left 2", "p.nls:2: pointer X must be a number, got \"left\""},
       {"pointer 1 nan", "p.nls:2: pointer Y must be a number, got \"nan\""},
       {"pointer 1e9 0", "p.nls:2: pointer X must be between -1000000 and 1000000"},
-      {"expect camera", "p.nls:2: expect camera needs a NAME"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -84,30 +80,6 @@ TEST_F(PointerScriptTest, PointerMovesThePointerAndEventsHappenWhereItIs) {
   EXPECT_EQ(probe.down, (engine::Vector2{100, 200}));
   EXPECT_EQ(probe.up, (engine::Vector2{300.5f, -4}));
   EXPECT_EQ(e.app().pointerPosition, (engine::Vector2{300.5f, -4}));
-}
-
-TEST_F(PointerScriptTest, ExpectCameraNamesTheCameraTheBrainPutTheMainCameraAt) {
-  engine::Engine& e = session->engine();
-  EXPECT_EQ(Run("expect camera wide\n").status, 2);
-  EXPECT_NE(err.str().find("p.nls:1: no main camera with a camera brain"), std::string::npos) << err.str();
-
-  cams::VirtualCamera* wide = nullptr;
-  cams::VirtualCamera* close = nullptr;
-  {
-    engine::Engine::BuildScope scope(e);
-    engine::GameObject& main = e.CreateObject("Main Camera");
-    main.AddComponent<engine::Camera>().isMainCamera = true;
-    main.AddComponent<cams::CameraBrain>();
-    wide = &e.CreateObject("wide").AddComponent<cams::VirtualCamera>();
-    close = &e.CreateObject("close").AddComponent<cams::VirtualCamera>();
-  }
-  wide->SetPriority(12);
-  close->SetPriority(9);
-  EXPECT_EQ(Run("frames 1\nexpect camera wide\n").status, 0) << err.str();
-  close->SetPriority(20);
-  EXPECT_EQ(Run("expect camera wide\nframes 1\nexpect camera close\n").status, 0) << "live as of the last frame";
-  EXPECT_EQ(Run("expect camera wide\n").status, 1);
-  EXPECT_NE(err.str().find("p.nls:1: expect camera: expected wide, the live camera is close"), std::string::npos) << err.str();
 }
 
 }  // namespace

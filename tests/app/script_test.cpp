@@ -74,11 +74,21 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect text currency 5000", "s.nls:4: expected \"PATH = VALUE\""},
       {"expect pref bool X = 1", "s.nls:4: expect pref needs int or string, got \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: unknown expectation \"colour\" (text, active, inactive, scene, pref, camera, log)"},
+      {"expect colour x", "s.nls:4: unknown expectation \"colour\" (text, active, inactive, scene, pref, log, position, camera, emission)"},
       {"expect text a = trailing\\", "s.nls:4: a lone \\ at the end of the value"},
       {"ads tertiary reward", "s.nls:4: ads needs primary or secondary, got \"tertiary\""},
       {"push m1 novalue", "s.nls:4: push data must be key=value, got \"novalue\""},
       {"scene 2", "s.nls:4: scene takes no arguments"},
+      {"position", "s.nls:4: position needs a PATH"},
+      {"expect position car z >", "s.nls:4: expect position needs PATH [local] AXIS OP NUMBER, e.g. expect position car z > 200"},
+      {"expect position car w > 200", "s.nls:4: expect position: AXIS must be x, y or z, got \"w\""},
+      {"expect position car z => 200", "s.nls:4: expect position: OP must be <, <=, =, >= or >, got \"=>\""},
+      {"expect position car z > far", "s.nls:4: expect position: NUMBER must be a number, got \"far\""},
+      {"expect camera", "s.nls:4: expect camera needs a NAME"},
+      {"camera tps", "s.nls:4: camera takes no arguments"},
+      {"expect emission lamp = 1 0 0", "s.nls:4: expect emission needs four numbers R G B A"},
+      {"expect emission lamp 1 0 0 1", "s.nls:4: expect emission needs PATH = R G B A"},
+      {"kill traffic", "s.nls:4: kill needs \"player\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -89,6 +99,22 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+TEST(ScriptParse, HighwayCommandsKeepPathsWithSpacesAndTheirArguments) {
+  Command a = ParseCommand("expect position All Roads/RoadA (Clone) local z >= -2.5", 1, "t");
+  EXPECT_EQ(a.verb, "expect position");
+  EXPECT_EQ(a.path, "All Roads/RoadA (Clone)");
+  EXPECT_EQ(a.words, (std::vector<std::string>{"local", "z", ">="}));
+  EXPECT_EQ(a.number, -2.5);
+  Command b = ParseCommand("expect position StreetHatch (Clone) x < 13.5", 1, "t");
+  EXPECT_EQ(b.path, "StreetHatch (Clone)");
+  EXPECT_EQ(b.words[0], "world");
+  EXPECT_EQ(ParseCommand("expect camera orbitCamera", 1, "t").value, "orbitCamera");
+  Command e = ParseCommand("expect emission tailLightMesh = 5 0 0 5", 1, "t");
+  EXPECT_EQ(e.path, "tailLightMesh");
+  EXPECT_EQ(e.words, (std::vector<std::string>{"5", "0", "0", "5"}));
+  EXPECT_EQ(ParseCommand("kill player", 1, "t").verb, "kill player");
 }
 
 TEST(ScriptParse, WholeScriptSkipsCommentsAndFailsBeforeRunning) {
@@ -190,6 +216,19 @@ TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
   host->Advance(10);
   EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(10));
   EXPECT_NEAR(e.time().time - start, 10.2, 0.1);
+}
+
+// A paced step that ends early because the work finished still hands the continuation to the
+// frame right after it, the frame a full step's sleep would have given it.
+TEST_F(ScriptRunTest, WorkFinishingWithinAPacedStepContinuesInTheNextFrame) {
+  engine::Engine& e = session->engine();
+  std::vector<std::uint64_t> continuedAt;
+  const std::uint64_t frameBefore = e.time().frameCount;
+  e.tasks().Submit([&] { e.mainThread().Post([&] { continuedAt.push_back(e.time().frameCount); }); });
+  host->Step();
+  ASSERT_EQ(continuedAt.size(), 1u);
+  EXPECT_EQ(continuedAt[0], frameBefore + 1);
+  EXPECT_FALSE(e.BackgroundBusy());
 }
 
 TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {

@@ -56,7 +56,6 @@ class MenuWorld {
   ~MenuWorld() {
     engine_.reset();
     IAPManager::SetInstance(nullptr);
-    store::Prefs::OnSetPrefsInt.Clear();
     store::Prefs::Detach();
   }
   MenuWorld(const MenuWorld&) = delete;

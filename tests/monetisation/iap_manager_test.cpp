@@ -226,6 +226,34 @@ TEST_F(IAPManagerTest, WithoutACreditingComponentThePurchaseStaysPendingAndComes
   EXPECT_TRUE(world.sandboxStore->OpenTransactions().empty());
 }
 
+// The preferences file becomes unusable mid-run (here: closed under the game). The coins live only
+// in memory, so the purchase must stay open: answered Complete, it would be gone at the next start.
+TEST_F(IAPManagerTest, ACreditThatCouldNotBeSavedStaysPendingAndIsPaidOnceAfterTheRestart) {
+  IAPManager& manager = StartedManager();
+  world.prefs->Engine().Close();
+  manager.BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_1);
+  ASSERT_TRUE(world.sandboxStore->Approve());
+  world.Frames(1);
+  ASSERT_EQ(world.sandboxStore->OpenTransactions().size(), 1u) << "answered Complete over a failed save";
+  const services::SandboxTransaction open = world.sandboxStore->OpenTransactions()[0];
+  EXPECT_EQ(world.Balance(), 1000 + 10000) << "credited in memory";
+
+  // Delivered again while the credit is still unsaved: no second credit, still not complete.
+  EXPECT_EQ(manager.ProcessPurchase(PurchaseOf(open.productId, open.transactionId)),
+            PurchaseProcessingResult::Pending);
+  EXPECT_EQ(world.Balance(), 1000 + 10000);
+
+  // The next run reads what reached the disk and is handed the open purchase again.
+  const std::filesystem::path dataDir = world.DataDir();
+  World restarted({}, dataDir);
+  EXPECT_EQ(restarted.Balance(), 1000);
+  restarted.engine->CreateObject("IAPManager").AddComponent<IAPManager>();
+  restarted.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
+  restarted.Frames(2);
+  EXPECT_EQ(restarted.Balance(), 1000 + 10000);
+  EXPECT_TRUE(restarted.sandboxStore->OpenTransactions().empty());
+}
+
 TEST_F(IAPManagerTest, CreditsStopAtTheLargestBalance) {
   store::Prefs::SetInt(PrefsEncryptedKeys::_CURRENCY, INT_MAX - 5);
   IAPManager& manager = StartedManager();

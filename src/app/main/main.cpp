@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/prefs_command.h"
@@ -66,6 +67,7 @@ int Play(const CommonOptions& common, const std::string& scriptFile, bool realti
   bool console = scriptFile.empty() && isatty(STDIN_FILENO);
   if (!console) commands = app::ParseScript(scriptFile.empty() ? app::kBuiltInTour : ReadFile(scriptFile), source);
 
+  app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run
   app::GameSession session(std::move(settings));
   session.Boot();
   app::HeadlessHost host(session, realtime);
@@ -100,6 +102,9 @@ int main(int argc, char** argv) {
   try {
     if (*play) return Play(playOptions, scriptFile, realtime);
     engine::Settings s = ResolveSettings(prefsOptions);
+    const bool changes = !prefsArgs.empty() && (prefsArgs[0] == "set" || prefsArgs[0] == "delete");
+    std::optional<app::DataDirLock> lock;  // readers take none
+    if (changes) lock.emplace(app::ResolveDataDir(s));
     return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), prefsArgs, std::cout, std::cerr);
   } catch (const app::ScriptError& e) {
     std::cerr << e.what() << '\n';

@@ -6,7 +6,6 @@
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/player_car_catalogue.h"
 #include "platform/store/prefs.h"
-#include "settings/prefs_encrypted_keys.h"
 
 namespace racing {
 
@@ -27,7 +26,7 @@ void PlayerCarSpawner::Start() {
     engine::Log::Error("No player car to spawn: the car catalogue is empty");
     return;
   }
-  int index = store::Prefs::GetInt(PrefsEncryptedKeys::_SELECTED_PLAYER_CAR_INDEX, 0);
+  int index = store::Prefs::GetInt(kSelectedPlayerCarIndexKey, 0);
   if (index < 0 || index >= static_cast<int>(cars.size()) || !cars[static_cast<std::size_t>(index)].playerCar) index = 0;
   engine::Engine& e = engine();
   engine::GameObject& car = e.Instantiate(*cars[static_cast<std::size_t>(index)].playerCar);

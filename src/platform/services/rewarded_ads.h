@@ -72,6 +72,9 @@ class AdRequest {
 };
 
 class RewardBasedVideoAd {
+ protected:
+  engine::Event<const void*, const Reward&> adRewarded_;  // raised by the network; see OnAdRewarded
+
  public:
   virtual ~RewardBasedVideoAd() = default;
 
@@ -82,7 +85,7 @@ class RewardBasedVideoAd {
   virtual bool IsLoaded() const = 0;
   virtual void Show() = 0;
 
-  engine::Event<const void*, const Reward&> OnAdRewarded;
+  engine::EventSink<const void*, const Reward&> OnAdRewarded{adRewarded_};
 };
 
 class Ads {

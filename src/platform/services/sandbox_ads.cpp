@@ -121,7 +121,7 @@ bool SandboxRewardedVideo::FinishShowing(Reward reward) {
     std::lock_guard lock(mutex_);
     if (state_ != State::Showing) return false;
     state_ = State::Idle;
-    work_.push_back([this, reward = std::move(reward)] { OnAdRewarded.Raise(this, reward); });
+    work_.push_back([this, reward = std::move(reward)] { adRewarded_.Raise(this, reward); });
   }
   wake_.notify_one();
   return true;

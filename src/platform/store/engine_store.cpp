@@ -1,6 +1,9 @@
 #include "platform/store/engine_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/engine/private_directory.h"
 
 namespace store {
 namespace {
@@ -64,11 +68,27 @@ bool Exists(const std::filesystem::path& p) {
          !ec;
 }
 
+// The player's values are theirs alone. SQLite gives the -wal and -shm files the mode of the database
+// file, so a database made 0600 (or narrowed to it) keeps its companions private too.
+void MakeOwnerOnly(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  for (const char* companion : {"", "-wal", "-shm"}) {
+    const std::filesystem::path p = WithSuffix(file, companion);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+      ::chmod(p.c_str(), st.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
 EngineStore::EngineStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  if (file_.has_parent_path()) engine::CreatePrivateDirectories(file_.parent_path());
+  MakeOwnerOnly(file_);
   OpenOrRecover();
 }
 
