@@ -22,6 +22,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/singleton.h"
 #include "platform/racing/garage_view.h"
 #include "platform/ui/button.h"
 
@@ -42,11 +43,13 @@ class VehicleController;
 }  // namespace racing
 
 class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing::GarageView {
+  using Singleton = engine::SceneSingleton<MainMenuHandler, engine::DuplicatePolicy::KeepFirst>;
+
  public:
   static constexpr float kMenuSwitchDelaySeconds = 0.3f;
 
   // The registered handler; null when none is registered or it has been destroyed.
-  static MainMenuHandler* Instance() { return _instance.Get(); }
+  static MainMenuHandler* Instance() { return Singleton::Get(); }
 
   // --- Fields, in the order of the scene data ------------------------------------------------
   engine::Ref<engine::GameObject> carSpawnLocation;  // where the shown car stands (its transform)
@@ -136,7 +139,6 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
   void VisitRefs(engine::RefVisitor& v) override;
 
  private:
-  static engine::Ref<MainMenuHandler> _instance;
 
   // Roster.
   void setupInstance();

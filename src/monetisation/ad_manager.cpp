@@ -74,7 +74,7 @@ AdManager::AdManager(const AdManager& other)
 void AdManager::Awake() {
   engine().DontDestroyOnLoad(gameObject());
   gameID = engine().settings().GetString("primaryAdsGameId");
-  adinstance.Reset(this);
+  Singleton::Claim(*this);
   relay_ = std::make_shared<RewardRelay>(engine().mainThread(), engine::Ref<AdManager>(this));
   rewardedHandler_ = engine::Delegate<void(const void*, const services::Reward&)>::From(
       [relay = relay_](const void*, const services::Reward&) { relay->Deliver(); });

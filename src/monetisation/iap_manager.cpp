@@ -56,25 +56,31 @@ services::StoreListener& IAPManager::Listener() {
   return listener;
 }
 
-IAPManager* IAPManager::Instance() { return instance_.Get(); }
-void IAPManager::SetInstance(IAPManager* manager) { instance_.Reset(manager); }
+void IAPManager::SetInstance(IAPManager* manager) { Singleton::Set(manager); }
 
-void IAPManager::Awake() { SetInstance(this); }
+void IAPManager::Awake() { Singleton::Claim(*this); }
 
 void IAPManager::Start() {
   engine().DontDestroyOnLoad(gameObject());
   if (!IsInitialized()) InitializePurchasing();
 }
 
+IAPManager::StoreHandles* IAPManager::Handles() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return nullptr;
+  StoreHandles& handles = engine->Extension<StoreHandles>();
+  if (handles.m_StoreController && handles.backend != engine->Service<services::PurchasingBackend>())
+    handles = StoreHandles(*engine);
+  return &handles;
+}
+
 bool IAPManager::IsInitialized() {
-  if (m_StoreController && handlesBackend_ != services::Purchasing::Installed()) ResetStoreHandles();
-  return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
+  const StoreHandles* handles = Handles();
+  return handles && handles->m_StoreController != nullptr && handles->m_StoreExtensionProvider != nullptr;
 }
 
 void IAPManager::ResetStoreHandles() {
-  m_StoreController = nullptr;
-  m_StoreExtensionProvider = nullptr;
-  handlesBackend_ = nullptr;
+  if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->Extension<StoreHandles>() = StoreHandles(*engine);
 }
 
 void IAPManager::InitializePurchasing() {
@@ -98,10 +104,10 @@ void IAPManager::BuyProductID(const std::string& productId) {
     engine::Log::Info("BuyProductID FAIL. Not initialized.");
     return;
   }
-  const services::Product* product = m_StoreController->Products().WithID(productId);
+  const services::Product* product = Handles()->m_StoreController->Products().WithID(productId);
   if (product && product->availableToPurchase) {
     engine::Log::Info("Purchasing product asychronously: '" + product->definition.id + "'");
-    m_StoreController->InitiatePurchase(*product);
+    Handles()->m_StoreController->InitiatePurchase(*product);
     return;
   }
   engine::Log::Info(productId);
@@ -114,7 +120,7 @@ std::optional<std::string> IAPManager::GetProductLocalizedPrice(const std::strin
     engine::Log::Error("IAP is not initialized. Must be initialized first");
     return std::nullopt;
   }
-  const services::Product* product = m_StoreController->Products().WithID(productId);
+  const services::Product* product = Handles()->m_StoreController->Products().WithID(productId);
   if (!product) {
     engine::Log::Error("Product NOT FOUND from give product id: " + productId);
     return std::nullopt;
@@ -133,7 +139,7 @@ void IAPManager::RestorePurchases() {
     return;
   }
   engine::Log::Info("RestorePurchases started ...");
-  services::AppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions();
+  services::AppleExtensions* apple = Handles()->m_StoreExtensionProvider->GetAppleExtensions();
   if (!apple) {
     engine::Log::Error("RestorePurchases FAIL. The store offers no Apple extension on " + app.platform());
     return;
@@ -146,9 +152,11 @@ void IAPManager::RestorePurchases() {
 
 void IAPManager::OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
   engine::Log::Info("OnInitialized: PASS");
-  m_StoreController = controller;
-  m_StoreExtensionProvider = extensions;
-  handlesBackend_ = services::Purchasing::Installed();
+  StoreHandles* handles = Handles();
+  if (!handles) return;
+  handles->m_StoreController = controller;
+  handles->m_StoreExtensionProvider = extensions;
+  handles->backend = engine::Engine::Current().Service<services::PurchasingBackend>();
 }
 
 void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) {

@@ -2,7 +2,8 @@
 // The coin-pack seller: registers the three consumable packs with the purchasing SDK, answers
 // price queries for the shop panel, starts purchases and hears the SDK's store callbacks.
 //
-// State is class-wide (every manager shares it):
+// State is shared by every manager of one engine (held per engine, so a new engine starts
+// uninitialised):
 //   uninitialised  m_StoreController null       -> initialising: Start of a manager
 //   initialising   the SDK was asked            -> initialised: OnInitialized
 //                                               -> uninitialised: OnInitializeFailed (no retry
@@ -14,24 +15,28 @@
 // component can be destroyed before that.
 //
 // The handles point into the purchasing backend that delivered them. They read as absent once that
-// backend is no longer the installed one; a host that replaces its backend, or a test between
-// cases, may also call ResetStoreHandles(). Main thread only.
+// backend is no longer the engine's PurchasingBackend service; a host that replaces its backend
+// may also call ResetStoreHandles(). Main thread only.
 #include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/services/purchasing.h"
 
 class IAPManager : public engine::Behaviour<IAPManager> {
+  using Singleton = engine::SceneSingleton<IAPManager, engine::DuplicatePolicy::ReplaceWithLatest>;
+
  public:
   // The store product identifiers, the same on every store.
   static inline const std::string PRODUCT_BUY_CoinPack_1 = "com.vexlomstudio.nightlane.10kcoins";
   static inline const std::string PRODUCT_BUY_CoinPack_2 = "com.vexlomstudio.nightlane.25kcoins";
   static inline const std::string PRODUCT_BUY_CoinPack_3 = "com.vexlomstudio.nightlane.65kcoins";
 
-  // The current manager: the last one created; null once it is destroyed.
-  static IAPManager* Instance();
+  // The current manager: the last one created in the current engine; null once it is destroyed.
+  static IAPManager* Instance() { return Singleton::Get(); }
+  // Makes manager the instance; nullptr forgets the current one.
   static void SetInstance(IAPManager* manager);
 
   void Awake() override;
@@ -63,20 +68,26 @@ class IAPManager : public engine::Behaviour<IAPManager> {
   static services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e);
   static void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
-  // Forgets the store handles (the state becomes uninitialised).
+  // Forgets the current engine's store handles (the state becomes uninitialised).
   static void ResetStoreHandles();
 
  private:
   class ClassListener;
   static services::StoreListener& Listener();
 
+  // The store handles of one engine (an Extension); all null while uninitialised.
+  struct StoreHandles {
+    explicit StoreHandles(engine::Engine&) {}
+    services::StoreController* m_StoreController = nullptr;
+    services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
+    // The backend provided when the handles arrived; the handles are valid while it stays provided.
+    services::PurchasingBackend* backend = nullptr;
+  };
+  // The current engine's handles, reset first when their backend is no longer the provided one;
+  // null with no engine.
+  static StoreHandles* Handles();
+
   static bool IsInitialized();
   static services::PurchaseProcessingResult SavedOrPending(const std::string& productId);
   void BuyProductID(const std::string& productId);
-
-  static inline engine::Ref<IAPManager> instance_;
-  static inline services::StoreController* m_StoreController = nullptr;
-  static inline services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
-  // The backend installed when the handles arrived; the handles are valid while it stays installed.
-  static inline services::PurchasingBackend* handlesBackend_ = nullptr;
 };

@@ -9,14 +9,8 @@
 
 namespace FirebaseHelper {
 
-engine::Ref<FirebaseHelperController> FirebaseHelperController::instance;
-
 void FirebaseHelperController::Awake() {
-  if (!instance) {
-    instance = this;
-  } else if (instance.Get() != this) {
-    engine().Destroy(gameObject());
-  }
+  Singleton::Claim(*this);
   engine().DontDestroyOnLoad(gameObject());
   SetRemoteConfigDefaults(RemoteConfig::FirebaseRemoteConfigData::GetRemoteConfigDefaults(engine()));
   SetDeveloperMode(true, true);

@@ -13,6 +13,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/services/push_messaging_client.h"
 #include "platform/services/remote_config_client.h"
 #include "startup/local_defaults_config.h"
@@ -20,9 +21,12 @@
 namespace FirebaseHelper {
 
 class FirebaseHelperController : public engine::Behaviour<FirebaseHelperController> {
+  using Singleton = engine::SceneSingleton<FirebaseHelperController, engine::DuplicatePolicy::KeepFirst>;
+
  public:
-  // The controller in use; null before the first one is created or once it is destroyed.
-  static FirebaseHelperController* Instance() { return instance.Get(); }
+  // The controller in use in the current engine; null before the first one is created or once it
+  // is destroyed.
+  static FirebaseHelperController* Instance() { return Singleton::Get(); }
 
   void Awake() override;
   void OnEnable() override;  // subscribes to the push client while enabled
@@ -54,8 +58,6 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
   void OnMessageReceived(const void* sender, const services::MessageReceivedEventArgs& e);
 
  private:
-  static engine::Ref<FirebaseHelperController> instance;
-
   using TokenDelegate = engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>;
   using MessageDelegate = engine::Delegate<void(const void*, const services::MessageReceivedEventArgs&)>;
   // Equal to every other binding of this controller's handler, so one unsubscribes the other.

@@ -120,7 +120,7 @@ void Report(int fd, const std::string& line) {
   std::mt19937 random(seed);
   app::GameSession session(SettingsFor(dir));
   DieAfterProcessPurchase dying(session.sandboxStore());
-  if (kill == Kill::InsideProcessPurchase) services::Purchasing::Install(&dying);
+  if (kill == Kill::InsideProcessPurchase) session.engine().Provide<services::PurchasingBackend>(&dying);
   session.Boot();
   if (!ReachMenu(session)) ::_exit(4);
   Report(fd, "menu");

@@ -1,6 +1,7 @@
 // nightlane: the game's executable.
 //   nightlane play  [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
 //   nightlane prefs [--data-dir DIR] [--settings FILE] [--set key=value]... list | get KEY | set TYPE KEY VALUE | delete KEY
+//   nightlane ip    [--settings FILE] [--set key=value]...
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/ip_command.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "content/default_settings.h"
@@ -97,10 +99,15 @@ int main(int argc, char** argv) {
   AddCommon(*prefs, prefsOptions);
   prefs->add_option("args", prefsArgs, "list | get KEY | set int|float|string KEY VALUE | delete KEY")->required();
 
+  CommonOptions ipOptions;
+  CLI::App* ip = cli.add_subcommand("ip", "look up the public IP address through the echo service");
+  AddCommon(*ip, ipOptions);
+
   CLI11_PARSE(cli, argc, argv);
 
   try {
     if (*play) return Play(playOptions, scriptFile, realtime);
+    if (*ip) return app::RunIpCommand(ResolveSettings(ipOptions), std::cout);
     engine::Settings s = ResolveSettings(prefsOptions);
     const bool changes = !prefsArgs.empty() && (prefsArgs[0] == "set" || prefsArgs[0] == "delete");
     std::optional<app::DataDirLock> lock;  // readers take none

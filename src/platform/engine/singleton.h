@@ -24,6 +24,10 @@
 //     static GameplayCamController* Instance() { return Singleton::Get(); }
 //     void Awake() override { Singleton::Claim(*this); ... }
 //   };
+//
+// The game's scene singletons and their policies:
+//   KeepFirst          FirebaseHelper::FirebaseHelperController, MainMenuHandler
+//   ReplaceWithLatest  AdManager (adinstance), IAPManager, IAPModal
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 
@@ -61,6 +65,22 @@ class SceneSingleton {
     Slot& slot = self.engine().template Extension<Slot>();
     if (slot.instance.Get() == &self) slot.instance.Reset();
   }
+
+  // Makes instance its engine's instance whatever the policy (for a class whose accessor has a
+  // setter); null forgets the current engine's instance.
+  static void Set(T* instance) {
+    Engine* engine = instance ? &instance->engine() : Engine::TryCurrent();
+    if (engine) engine->template Extension<Slot>().instance.Reset(instance);
+  }
+
+  // For a class whose accessor is spelled as a static field (`AdManager::adinstance.Get()`): an
+  // empty, constant stand-in that reads the current engine's slot, so the field holds no state.
+  //   static constexpr Singleton::Field adinstance{};
+  struct Field {
+    T* Get() const { return SceneSingleton::Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+  };
 
  private:
   struct Slot {

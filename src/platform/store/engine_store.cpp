@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "platform/engine/kept_aside.h"
 #include "platform/engine/log.h"
 #include "platform/engine/private_directory.h"
 
@@ -47,15 +47,6 @@ int QueryFirstText(sqlite3* db, const char* sql, std::string* firstColumn) {
   while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-  return buffer;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
@@ -340,11 +331,7 @@ void EngineStore::KeepFilesAsTheyAre() {
 }
 
 void EngineStore::MoveDamagedFilesAside(const std::string& reason) {
-  std::string stem = ".damaged-" + UtcStamp();
-  std::filesystem::path aside = WithSuffix(file_, stem);
-  for (int n = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")); ++n) {
-    aside = WithSuffix(file_, stem + "-" + std::to_string(n));
-  }
+  const std::filesystem::path aside = engine::UnusedKeptAsideName(file_);
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {
