@@ -348,7 +348,7 @@ void BuildMainMenuScene(engine::Engine& e) {
 
 namespace {
 
-// Points on a circle round the garage car (which stands at the origin), counter-clockwise from +x.
+// Points on a circle round the garage car (which stands at the origin), from +x towards +z.
 std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height) {
   std::vector<engine::Vector3> points;
   for (int i = 0; i < count; ++i) {
@@ -363,7 +363,8 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
 //   Main Camera          the engine's main camera; its brain puts it at the live virtual camera
 //   cutsceneCam          the only shot of the menu cutscene, looking at the car
 //   playableDirector     loops a slow pass of cutsceneCam round the car (eight 4 s legs)
-//   touchOrbitCam        on a tracked dolly along touchOrbitPath (a loop round the car)
+//   touchOrbitCam        on a tracked dolly along touchOrbitPath (a loop round the car, starting
+//                        at +x and running towards +z)
 //   carSelectionCam      a fixed three-quarter view of the car
 //   MainMenuCamController  the rig; the buttons of MenuCameraCanvas call its operations
 //   TouchOrbitDragArea   full screen, behind the menu's panels (so their controls take a touch
@@ -371,6 +372,10 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
 void BuildMenuCameras(engine::Engine& e, MenuBuilder& b) {
   constexpr float kLegSeconds = 4;
   constexpr int kLegs = 8;
+  // Path positions count waypoints, so the ring's density sets the drag's feel: 48 on a 6 m
+  // radius make a unit about 0.8 m, and a 100 px/s drag (10 units/s at the default factor) a lap in
+  // under five seconds.
+  constexpr int kOrbitWaypoints = 48;
 
   engine::GameObject& mainCamera = e.CreateObject("Main Camera");
   mainCamera.transform().localPosition = {0, 1.6f, -6};
@@ -401,7 +406,7 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b) {
   }
 
   auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-  orbitPath.waypoints = RingAroundCar(kLegs, 6, 1.6f);
+  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 6, 1.6f);
   orbitPath.looped = true;
   cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.waypoints[0]);
   touchOrbitCam.gameObject().AddComponent<cams::TrackedDolly>().path = &orbitPath;
