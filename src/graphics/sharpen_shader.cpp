@@ -33,32 +33,47 @@ inline std::uint8_t Saturate(std::int16_t v) {
   return static_cast<std::uint8_t>(std::clamp<std::int16_t>(v, 0, 255));
 }
 
-// The Laplacian term in 1/(4·256) units, for one channel of one pixel from its taps.
-// Every step fits 16 bits (|laplacian| <= 4 x 32 x 255, |change| <= 8 x 255), which the
-// vectoriser uses to work on 16-bit lanes.
+// The sharpened value of one channel from its taps. The Laplacian is written per tap pair,
+// weight × (2c − left − right), so a pair at distance 0 (the pixel itself) drops out and every
+// step fits 16 bits (|pair| <= 510, |laplacian| <= 2 axes × 32 × 510 = 32640, |change| <= 8 × 255):
+// the vectoriser then works on 16-bit lanes. SkipNearX / SkipNearY: the near pair of that axis is
+// the pixel itself (an offset under one pixel), known at compile time on the fast path.
+template <bool SkipNearX = false, bool SkipNearY = false>
 inline std::int16_t Sharpened(int c, int l0, int r0, int l1, int r1, int u0, int d0, int u1, int d1, const Axis& x,
-                     const Axis& y, int k) {
-  const auto laplacian = static_cast<std::int16_t>(4 * kWeightOne * c - x.nearWeight * (l0 + r0) -
-                                                   x.farWeight * (l1 + r1) - y.nearWeight * (u0 + d0) -
-                                                   y.farWeight * (u1 + d1));
+                              const Axis& y, std::int16_t k) {
+  auto pair = [c](int a, int b) { return static_cast<std::int16_t>(2 * c - a - b); };
+  int laplacian = x.farWeight * pair(l1, r1) + y.farWeight * pair(u1, d1);
+  if constexpr (!SkipNearX) laplacian += x.nearWeight * pair(l0, r0);
+  if constexpr (!SkipNearY) laplacian += y.nearWeight * pair(u0, d0);
   // Rounded (laplacian × k) / 2^15, written in the form compilers map to one rounding
   // high-half multiply of 16-bit lanes.
-  const auto change = static_cast<std::int16_t>((((laplacian * static_cast<std::int16_t>(k)) >> (kShift - 1)) + 1) >> 1);
+  const auto change =
+      static_cast<std::int16_t>((((static_cast<std::int16_t>(laplacian) * k) >> (kShift - 1)) + 1) >> 1);
   return static_cast<std::int16_t>(c + change);
 }
 
 // The columns whose taps all lie inside the row: every tap is a fixed distance from the pixel.
 // Kept apart from the edge handling and free of aliasing so the compiler vectorises it.
+template <bool SkipNearX, bool SkipNearY>
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void InteriorSpan(const std::uint8_t* __restrict c, const std::uint8_t* __restrict u0,
                   const std::uint8_t* __restrict d0, const std::uint8_t* __restrict u1,
                   const std::uint8_t* __restrict d1, std::uint8_t* __restrict out, std::ptrdiff_t begin,
-                  std::ptrdiff_t end, std::ptrdiff_t near, std::ptrdiff_t far, Axis x, Axis y, int k) {
+                  std::ptrdiff_t end, std::ptrdiff_t near, std::ptrdiff_t far, Axis x, Axis y, std::int16_t k) {
   for (std::ptrdiff_t i = begin; i < end; ++i)
-    out[i] = Saturate(Sharpened(c[i], c[i - near], c[i + near], c[i - far], c[i + far], u0[i], d0[i], u1[i], d1[i],
-                                x, y, k));
+    out[i] = Saturate(Sharpened<SkipNearX, SkipNearY>(c[i], c[i - near], c[i + near], c[i - far], c[i + far], u0[i],
+                                                      d0[i], u1[i], d1[i], x, y, k));
+}
+
+using SpanFunction = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
+                              const std::uint8_t*, std::uint8_t*, std::ptrdiff_t, std::ptrdiff_t, std::ptrdiff_t,
+                              std::ptrdiff_t, Axis, Axis, std::int16_t);
+
+SpanFunction PickSpan(const Axis& x, const Axis& y) {
+  if (x.whole == 0) return y.whole == 0 ? &InteriorSpan<true, true> : &InteriorSpan<true, false>;
+  return y.whole == 0 ? &InteriorSpan<false, true> : &InteriorSpan<false, false>;
 }
 
 }  // namespace
@@ -75,7 +90,9 @@ void SharpenRows(float size, float intensity, const post::Image& source, post::I
     return;
   }
   const Axis ax = MakeAxis(size, w), ay = MakeAxis(size, h);
-  const int k = static_cast<int>(std::lround(std::clamp(intensity, 0.0f, kMaxIntensity) * kIntensityOne));
+  const auto k =
+      static_cast<std::int16_t>(std::lround(std::clamp(intensity, 0.0f, kMaxIntensity) * kIntensityOne));
+  const SpanFunction interior = PickSpan(ax, ay);
   auto clampX = [w](int x) { return std::clamp(x, 0, w - 1); };
   auto clampY = [h](int y) { return std::clamp(y, 0, h - 1); };
 
@@ -104,7 +121,7 @@ void SharpenRows(float size, float intensity, const post::Image& source, post::I
                                           d0[at + ch], u1[at + ch], d1[at + ch], ax, ay, k));
     };
     for (int x = 0; x < interiorBegin; ++x) edgePixel(x);
-    InteriorSpan(c, u0, d0, u1, d1, out, static_cast<std::ptrdiff_t>(interiorBegin) * 4,
+    interior(c, u0, d0, u1, d1, out, static_cast<std::ptrdiff_t>(interiorBegin) * 4,
                  static_cast<std::ptrdiff_t>(interiorEnd) * 4, near, far, ax, ay, k);
     for (int x = std::max(interiorEnd, interiorBegin); x < w; ++x) edgePixel(x);
   }

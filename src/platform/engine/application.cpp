@@ -20,7 +20,7 @@ std::string MakeDeviceId() {
 }
 
 // The identifier lives in <dataDir>/device_id; made once per installation.
-std::string StoredDeviceId(const std::filesystem::path& dataDir) {
+std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* folderSync) {
   if (dataDir.empty()) return "headless-device";
   std::filesystem::path file = dataDir / "device_id";
   {
@@ -29,14 +29,15 @@ std::string StoredDeviceId(const std::filesystem::path& dataDir) {
     if (in && std::getline(in, id) && !id.empty()) return id;
   }
   std::string id = MakeDeviceId();
-  if (std::string error = WriteFileDurably(file, id + "\n"); !error.empty())
+  if (std::string error = WriteFileDurably(file, id + "\n", folderSync); !error.empty())
     Log::Error("cannot store the device identifier in " + file.string() + ": " + error);
   return id;
 }
 
 }  // namespace
 
-Application::Application(const Settings& settings, const std::filesystem::path& dataDir) : settings_(&settings) {
+Application::Application(const Settings& settings, const std::filesystem::path& dataDir, FolderSync* folderSync)
+    : settings_(&settings) {
   auto str = [&](const char* key, const char* fallback) {
     return settings.Has(key) ? settings.GetString(key) : std::string(fallback);
   };
@@ -45,7 +46,7 @@ Application::Application(const Settings& settings, const std::filesystem::path& 
   platform_ = str("platform", "Android");
   developmentBuild_ = settings.Has("developmentBuild") && settings.GetBool("developmentBuild");
   deviceId_ = str("deviceId", "");
-  if (deviceId_.empty()) deviceId_ = StoredDeviceId(dataDir);
+  if (deviceId_.empty()) deviceId_ = StoredDeviceId(dataDir, folderSync);
   // Settings name tiers 1..3 as players and studios do; the engine numbers them from 0.
   graphicsTier_ = (settings.Has("graphicsTier") ? settings.GetInt("graphicsTier") : 3) - 1;
   screenWidth_ = settings.Has("screenWidth") ? settings.GetInt("screenWidth") : 1920;

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+class FolderSync;
+
+
 enum class GraphicsTier { Tier1 = 0, Tier2 = 1, Tier3 = 2 };
 
 // What the device reports about itself (shown by the debug performance panel). The processor and
@@ -34,7 +37,8 @@ struct SystemInfo {
 class Application {
  public:
   // dataDir holds the per-installation device identifier when the deviceId setting is empty.
-  Application(const Settings& settings, const std::filesystem::path& dataDir);
+  // A device identifier made now leaves its folder entry to folderSync when one is given.
+  Application(const Settings& settings, const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr);
 
   const std::string& version() const { return version_; }
   const std::string& identifier() const { return identifier_; }

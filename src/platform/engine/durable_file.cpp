@@ -15,9 +15,33 @@ namespace {
 
 std::string Failed(const char* step, int error) { return std::string(step) + " failed: " + std::strerror(error); }
 
+int SyncFolder(const std::filesystem::path& folder) {
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const int result = ::fsync(dir) == 0 ? 0 : errno;
+  ::close(dir);
+  return result;
+}
+
 }  // namespace
 
-std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data) {
+void FolderSync::Add(const std::filesystem::path& folder) {
+  for (const auto& f : folders_)
+    if (f == folder) return;
+  folders_.push_back(folder);
+}
+
+std::string FolderSync::Sync() {
+  std::string error;
+  for (const auto& folder : folders_) {
+    const int result = SyncFolder(folder);
+    if (result != 0 && error.empty()) error = Failed("folder fsync", result);
+  }
+  folders_.clear();
+  return error;
+}
+
+std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data, FolderSync* folderSync) {
   const std::filesystem::path folder = file.parent_path();
   if (!folder.empty()) {
     if (std::error_code ec = CreatePrivateDirectories(folder)) return Failed("creating the folder", ec.value());
@@ -45,12 +69,22 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   fd = -1;
   if (closed != 0) return abandon("close", errno);
   if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("rename", errno);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (folderSync != nullptr) {
+    folderSync->Add(folder);
+  } else {
+    SyncFolder(folder);
   }
   return {};
+}
+
+std::string SyncFileAndFolder(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failed("open", errno);
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0) return Failed("fsync", synced);
+  const int dirSynced = SyncFolder(file.parent_path());
+  return dirSynced == 0 ? std::string() : Failed("folder fsync", dirSynced);
 }
 
 }  // namespace engine

@@ -48,7 +48,7 @@ void Engine::LogHookException(const Component& c, const char* hook) {
 
 Engine::Engine(Settings settings, EngineOptions options)
     : settings_(std::move(settings)),
-      app_(settings_, options.dataDir),
+      app_(settings_, options.dataDir, options.folderSync),
       random_(SeedFrom(settings_)),
       scenes_(*this),
       tasks_(std::make_unique<TaskPool>(ThreadsFrom(settings_))) {

@@ -61,6 +61,7 @@ class Subsystem {
 
 struct EngineOptions {
   std::filesystem::path dataDir;  // where the device identifier lives; empty for none
+  FolderSync* folderSync = nullptr;  // flushes a new device identifier's folder entry; null: at once
 };
 
 class Engine {

@@ -27,9 +27,9 @@ EncryptedStore::~EncryptedStore() {
   for (auto& [key, entry] : cache_) OPENSSL_cleanse(entry.text.data(), entry.text.size());
 }
 
-bool EncryptedStore::Initialize() {
+bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
   if (cipher_ != nullptr) return true;
-  KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_);
+  KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_, folderSync);
   if (!loaded.key) {
     failed_ = true;
     engine::Log::Error("Encrypted preferences: " + loaded.error +

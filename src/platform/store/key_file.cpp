@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 #include "platform/store/os_random.h"
 
@@ -84,7 +85,7 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
 }
 
 // Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
-bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
+bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::FolderSync* folderSync) {
   std::error_code ec;
   if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
@@ -109,7 +110,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   }
   ::unlink(temp.c_str());
   if (ok) {
-    SyncDirectory(file.parent_path());
+    if (folderSync != nullptr) {
+      folderSync->Add(file.parent_path());
+    } else {
+      SyncDirectory(file.parent_path());
+    }
     result.key = key;
     result.created = true;
   }
@@ -119,11 +124,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
 
 }  // namespace
 
-KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file) {
+KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync) {
   Result result;
   LoadOutcome outcome = Load(file, result);
   if (outcome != LoadOutcome::Missing) return result;
-  if (Create(file, result)) return result;
+  if (Create(file, result, folderSync)) return result;
   if (!result.error.empty()) return result;
   // Another process linked its file first: use that one.
   if (Load(file, result) == LoadOutcome::Missing) {
