@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cams/camera_brain.h"
+#include "platform/engine/renderer.h"
+
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -169,6 +172,37 @@ TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
   EXPECT_EQ(Run("press Add 1\n").status, 2);
   EXPECT_NE(err.str().find("button \"Add 1\" is not active"), std::string::npos);
   EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ScriptRunTest, HighwayCommandsPrintAndExpectPositionsTheLiveCameraAndEmission) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& parent = e.CreateObject("rig");
+  parent.transform().localPosition = {0, 0, 100};
+  engine::GameObject& car = e.CreateObject("player car", &parent.transform());
+  car.transform().localPosition = {1.5f, 0, 20};
+  auto& lamp = e.CreateObject("lamp", &car.transform()).AddComponent<engine::Renderer>();
+  lamp.MakeMaterial("tail").SetColor("_EmissionColor", {5, 0, 0, 5});
+  e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  e.CreateObject("chase").AddComponent<cams::VirtualCamera>().SetPriority(11);
+  e.CreateObject("cockpit").AddComponent<cams::VirtualCamera>();
+
+  EXPECT_EQ(Run("position player car\nexpect position player car z = 120\nexpect position player car local z < 21\n"
+                "expect position rig/player car x >= 1.5\nframes 1\ncamera\nexpect camera chase\n"
+                "expect emission player car = 5 0 0 5\n")
+                .status,
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "1.5 0 120\nchase\n");
+  EXPECT_EQ(Run("expect position player car z > 120\n").status, 1);
+  EXPECT_NE(err.str().find("t.nls:1: expect position player car z > 120: it is 120"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect camera cockpit\n").status, 1);
+  EXPECT_NE(err.str().find("expect camera cockpit: the live camera is chase"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect emission lamp = 1 0 0 1\n").status, 1);
+  EXPECT_NE(err.str().find("expect emission lamp: it is 5 0 0 5"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("position nowhere\n").status, 2);
+  EXPECT_EQ(Run("expect emission rig/nothing = 1 0 0 1\n").status, 2);
+  EXPECT_EQ(Run("kill player\n").status, 2);
+  EXPECT_NE(err.str().find("no player car to kill"), std::string::npos);
 }
 
 // Counts the pointer events it gets.

@@ -1,7 +1,8 @@
 #pragma once
 // Tweens of the widget values the game animates, on the engine that owns the widget. The target is
 // the component itself (MoveLocal: the transform's GameObject), so the tween ends with it and
-// TweenManager::KillTweensOf(component) stops it.
+// TweenManager::KillTweensOf(component) stops it. Values are set as computed: nothing snaps them to
+// whole units.
 #include "platform/engine/math.h"
 #include "platform/engine/transform.h"
 #include "platform/tween/tween.h"

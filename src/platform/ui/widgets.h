@@ -9,7 +9,9 @@
 
 namespace ui {
 
-// Rectangle of a UI object relative to its parent's anchors.
+// Rectangle of a UI object relative to its parent's anchors. Its place on screen is anchoredPosition
+// offset by its object's Transform localPosition (x, y): a layer at local position 0 sits where it is
+// laid out, and a tween of either value moves it (the highway HUD slides its groups by local x / y).
 class RectTransform : public engine::Behaviour<RectTransform> {
  public:
   engine::Vector2 anchoredPosition;
