@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ constexpr UpgradeButtonData kUpgradeButtons[] = {
     {UpgradeClass::NOS, "Upgrade NOS", "NOS"},             {UpgradeClass::Turbo, "Upgrade Turbo", "TURBO"},
 };
 
-void BuildMenuCameras(engine::Engine& e, MenuBuilder& b);
+void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels);
 
 }  // namespace
 
@@ -174,6 +175,8 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.highScoreMenu = &scores;
   h.optionsMenu = &options;
   h.loadingScreen = &loading;
+  // Before the panels' own controls, so the drag areas lie under them.
+  BuildMenuCameras(e, b, {&home, &garage});
 
   auto enableMenu = [menu](engine::GameObject& panel) {
     const engine::Ref<engine::GameObject> target = &panel;
@@ -343,7 +346,6 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.noButton = &b.Button("noButton", &popup, {-160, -170}, "NO", nullptr);
   h.backPopup = &b.Button("backPopup", &popup, {0, -170}, "OK", nullptr);
 
-  BuildMenuCameras(e, b);
 }
 
 namespace {
@@ -358,7 +360,7 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
   return points;
 }
 
-// The garage's cameras, with the controls that switch them and the drag area that orbits.
+// The garage's cameras, with the controls that switch them and the drag areas that orbit.
 //
 //   Main Camera          the engine's main camera; its brain puts it at the live virtual camera
 //   cutsceneCam          the only shot of the menu cutscene, looking at the car
@@ -366,10 +368,12 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
 //   touchOrbitCam        on a tracked dolly along touchOrbitPath (a loop round the car, starting
 //                        at +x and running towards +z)
 //   carSelectionCam      a fixed three-quarter view of the car
-//   MainMenuCamController  the rig; the buttons of MenuCameraCanvas call its operations
-//   TouchOrbitDragArea   full screen, behind the menu's panels (so their controls take a touch
-//                        first): pointer down begins an orbit drag, pointer up ends it
-void BuildMenuCameras(engine::Engine& e, MenuBuilder& b) {
+//   MainMenuCamController  the rig; the buttons of MenuCameraCanvas (a row along the top, over
+//                        every panel) call its operations
+//   TouchOrbitDragArea   a clear full-screen graphic in each of dragPanels, above the panel's
+//                        background and below its controls (call this before adding them):
+//                        pointer down begins an orbit drag, pointer up ends it
+void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels) {
   constexpr float kLegSeconds = 4;
   constexpr int kLegs = 8;
   // Path positions count waypoints, so the ring's density sets the drag's feel: 48 on a 6 m
@@ -423,11 +427,13 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b) {
     });
   };
 
-  engine::GameObject& dragCanvas = b.Ui("OrbitDragCanvas", nullptr, {0, 0}, kScreen);
-  dragCanvas.AddComponent<ui::Canvas>().sortingOrder = -1;
-  auto& drag = b.Ui("TouchOrbitDragArea", &dragCanvas, {0, 0}, kScreen).AddComponent<ui::EventTrigger>();
-  drag.onPointerDown.AddSceneListener(call(&MainMenuCamController::BeginOrbitMove));
-  drag.onPointerUp.AddSceneListener(call(&MainMenuCamController::EndOrbitMove));
+  for (engine::GameObject* panel : dragPanels) {
+    engine::GameObject& area = b.Ui("TouchOrbitDragArea", panel, {0, 0}, kScreen);
+    area.AddComponent<ui::Image>().color = {1, 1, 1, 0};
+    auto& drag = area.AddComponent<ui::EventTrigger>();
+    drag.onPointerDown.AddSceneListener(call(&MainMenuCamController::BeginOrbitMove));
+    drag.onPointerUp.AddSceneListener(call(&MainMenuCamController::EndOrbitMove));
+  }
 
   engine::GameObject& controls = b.Ui("MenuCameraCanvas", nullptr, {0, 0}, kScreen);
   controls.AddComponent<ui::Canvas>().sortingOrder = 1;
@@ -443,10 +449,14 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b) {
       {"StartCutscene", "PLAY", &MainMenuCamController::StartCutscene},
       {"StopCutscene", "STOP", &MainMenuCamController::StopCutscene},
   };
-  float x = -640;
+  constexpr engine::Vector2 kControlSize{190, 72};
+  float x = -400;
   for (const Control& c : buttons) {
-    b.Button(c.name, &controls, {x, -505}, c.caption, nullptr).onClick.AddSceneListener(call(c.op));
-    x += 330;
+    ui::Button& button = b.Button(c.name, &controls, {x, 480}, c.caption, nullptr);
+    button.onClick.AddSceneListener(call(c.op));
+    button.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
+    button.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
+    x += 200;
   }
 }
 
