@@ -3,7 +3,7 @@
 // touch-orbit camera (a tracked dolly the player drags along its path) or to the car-selection
 // camera. Which virtual camera is live is the camera brain's decision from the priorities; this
 // controller writes 12 for the chosen menu camera and 9 for the other, and 9 for both while the
-// cutscene plays (its own shots outrank them).
+// cutscene plays (the scene gives the cutscene's shots a higher priority while they are on).
 //
 //   | operation                      | camStatus after | cutscene | touchOrbitCam | carSelectionCam |
 //   |--------------------------------|-----------------|----------|---------------|-----------------|
