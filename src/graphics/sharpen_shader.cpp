@@ -5,22 +5,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/sharpen_kernel.h"
+
 namespace {
 
-// Fixed point chosen so the Laplacian fits 16 bits (4 × 32 × 255 = 32640) and the whole sum fits
-// 32 bits with room: the loop then vectorises to wide integer lanes.
-constexpr int kWeightOne = 32;      // bilinear weights in 1/32
-constexpr int kIntensityOne = 256;  // intensity in 1/256
-constexpr int kShift = 15;          // 1/(4 taps × 32 × 256)
-constexpr float kMaxIntensity = 8.0f;
-
-// One axis of the taps: the whole pixels of the offset and the bilinear weights of the near
-// (offset) and far (offset + 1) pixels.
-struct Axis {
-  int whole;
-  int nearWeight;
-  int farWeight;
-};
+using sharpen_detail::Axis;
+using sharpen_detail::kIntensityOne;
+using sharpen_detail::kMaxIntensity;
+using sharpen_detail::kWeightOne;
+using sharpen_detail::PortableSpan;
+using sharpen_detail::Saturate;
+using sharpen_detail::Sharpened;
+using sharpen_detail::SpanFunction;
 
 Axis MakeAxis(float size, int extent) {
   const double pixels = std::min(std::fabs(static_cast<double>(size)) * extent, static_cast<double>(extent));
@@ -29,61 +25,24 @@ Axis MakeAxis(float size, int extent) {
   return {whole, kWeightOne - far, far};
 }
 
-inline std::uint8_t Saturate(std::int16_t v) {
-  return static_cast<std::uint8_t>(std::clamp<std::int16_t>(v, 0, 255));
-}
-
-// The sharpened value of one channel from its taps. The Laplacian is written per tap pair,
-// weight × (2c − left − right), so a pair at distance 0 (the pixel itself) drops out and every
-// step fits 16 bits (|pair| <= 510, |laplacian| <= 2 axes × 32 × 510 = 32640, |change| <= 8 × 255):
-// the vectoriser then works on 16-bit lanes. SkipNearX / SkipNearY: the near pair of that axis is
-// the pixel itself (an offset under one pixel), known at compile time on the fast path.
-template <bool SkipNearX = false, bool SkipNearY = false>
-inline std::int16_t Sharpened(int c, int l0, int r0, int l1, int r1, int u0, int d0, int u1, int d1, const Axis& x,
-                              const Axis& y, std::int16_t k) {
-  auto pair = [c](int a, int b) { return static_cast<std::int16_t>(2 * c - a - b); };
-  int laplacian = x.farWeight * pair(l1, r1) + y.farWeight * pair(u1, d1);
-  if constexpr (!SkipNearX) laplacian += x.nearWeight * pair(l0, r0);
-  if constexpr (!SkipNearY) laplacian += y.nearWeight * pair(u0, d0);
-  // Rounded (laplacian × k) / 2^15, written in the form compilers map to one rounding
-  // high-half multiply of 16-bit lanes.
-  const auto change =
-      static_cast<std::int16_t>((((static_cast<std::int16_t>(laplacian) * k) >> (kShift - 1)) + 1) >> 1);
-  return static_cast<std::int16_t>(c + change);
-}
-
-// The columns whose taps all lie inside the row: every tap is a fixed distance from the pixel.
-// Kept apart from the edge handling and free of aliasing so the compiler vectorises it.
-template <bool SkipNearX, bool SkipNearY>
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void InteriorSpan(const std::uint8_t* __restrict c, const std::uint8_t* __restrict u0,
-                  const std::uint8_t* __restrict d0, const std::uint8_t* __restrict u1,
-                  const std::uint8_t* __restrict d1, std::uint8_t* __restrict out, std::ptrdiff_t begin,
-                  std::ptrdiff_t end, std::ptrdiff_t near, std::ptrdiff_t far, Axis x, Axis y, std::int16_t k) {
-  for (std::ptrdiff_t i = begin; i < end; ++i)
-    out[i] = Saturate(Sharpened<SkipNearX, SkipNearY>(c[i], c[i - near], c[i + near], c[i - far], c[i + far], u0[i],
-                                                      d0[i], u1[i], d1[i], x, y, k));
-}
-
-using SpanFunction = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
-                              const std::uint8_t*, std::uint8_t*, std::ptrdiff_t, std::ptrdiff_t, std::ptrdiff_t,
-                              std::ptrdiff_t, Axis, Axis, std::int16_t);
-
-SpanFunction PickSpan(const Axis& x, const Axis& y) {
-  if (x.whole == 0) return y.whole == 0 ? &InteriorSpan<true, true> : &InteriorSpan<true, false>;
-  return y.whole == 0 ? &InteriorSpan<false, true> : &InteriorSpan<false, false>;
+SpanFunction PickSpan(const Axis& x, const Axis& y, SharpenKernel kernel) {
+  if (kernel == SharpenKernel::Fastest)
+    if (SpanFunction fast = sharpen_detail::Avx2Span(x, y)) return fast;
+  if (x.whole == 0) return y.whole == 0 ? &PortableSpan<true, true> : &PortableSpan<true, false>;
+  return y.whole == 0 ? &PortableSpan<false, true> : &PortableSpan<false, false>;
 }
 
 }  // namespace
 
 void SharpenRows(float size, float intensity, const post::Image& source, post::Image& destination, int rowBegin,
-                 int rowEnd) {
+                 int rowEnd, SharpenKernel kernel) {
   const int w = source.width, h = source.height;
   rowBegin = std::max(rowBegin, 0);
   rowEnd = std::min(rowEnd, h);
   if (w <= 0 || rowEnd <= rowBegin) return;
+  // The draw gives both images one size; a caller that does not gets nothing rather than a write
+  // past the destination.
+  if (destination.width != w || destination.height != h) return;
   if (!std::isfinite(size) || !std::isfinite(intensity)) {
     std::memcpy(destination.Row(rowBegin), source.Row(rowBegin),
                 static_cast<std::size_t>(rowEnd - rowBegin) * source.RowBytes());
@@ -92,7 +51,7 @@ void SharpenRows(float size, float intensity, const post::Image& source, post::I
   const Axis ax = MakeAxis(size, w), ay = MakeAxis(size, h);
   const auto k =
       static_cast<std::int16_t>(std::lround(std::clamp(intensity, 0.0f, kMaxIntensity) * kIntensityOne));
-  const SpanFunction interior = PickSpan(ax, ay);
+  const SpanFunction interior = PickSpan(ax, ay, kernel);
   auto clampX = [w](int x) { return std::clamp(x, 0, w - 1); };
   auto clampY = [h](int y) { return std::clamp(y, 0, h - 1); };
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/data_dir_lock.h"
+#include "platform/http/loopback_server.h"
 
 namespace {
 
@@ -50,25 +50,19 @@ RunOutput RunNightlane(const std::vector<std::string>& args) {
   return r;
 }
 
+// The website the menu's connection check reads: one page carrying the schema.org marker.
 class WebRoot {
  public:
   WebRoot() {
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    server_.Start();
   }
-  ~WebRoot() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Url() const { return server_.Url("/"); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackServer server_;
 };
 
 class E2E : public ::testing::TestWithParam<std::string> {};

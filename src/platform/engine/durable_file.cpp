@@ -1,4 +1,5 @@
 #include "platform/engine/durable_file.h"
+#include "platform/engine/posix_io.h"
 #include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
@@ -15,14 +16,6 @@ namespace {
 
 std::string Failed(const char* step, int error) { return std::string(step) + " failed: " + std::strerror(error); }
 
-int SyncFolder(const std::filesystem::path& folder) {
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return errno;
-  const int result = ::fsync(dir) == 0 ? 0 : errno;
-  ::close(dir);
-  return result;
-}
-
 }  // namespace
 
 void FolderSync::Add(const std::filesystem::path& folder) {
@@ -34,7 +27,7 @@ void FolderSync::Add(const std::filesystem::path& folder) {
 std::string FolderSync::Sync() {
   std::string error;
   for (const auto& folder : folders_) {
-    const int result = SyncFolder(folder);
+    const int result = posix_io::SyncFolder(folder);
     if (result != 0 && error.empty()) error = Failed("folder fsync", result);
   }
   folders_.clear();
@@ -58,12 +51,7 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return Failed(step, error);
   };
-  for (std::size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon("write", errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!posix_io::WriteAll(fd, data.data(), data.size())) return abandon("write", errno);
   if (::fsync(fd) != 0) return abandon("fsync", errno);
   const int closed = ::close(fd);
   fd = -1;
@@ -72,7 +60,7 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   if (folderSync != nullptr) {
     folderSync->Add(folder);
   } else {
-    SyncFolder(folder);
+    posix_io::SyncFolder(folder);
   }
   return {};
 }
@@ -83,7 +71,7 @@ std::string SyncFileAndFolder(const std::filesystem::path& file) {
   const int synced = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   if (synced != 0) return Failed("fsync", synced);
-  const int dirSynced = SyncFolder(file.parent_path());
+  const int dirSynced = posix_io::SyncFolder(file.parent_path());
   return dirSynced == 0 ? std::string() : Failed("folder fsync", dirSynced);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/store/key_file.h"
 
+#include "platform/engine/posix_io.h"
 #include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
@@ -30,24 +31,6 @@ bool ReadAll(int fd, unsigned char* data, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 enum class LoadOutcome { Loaded, Missing, Failed };
@@ -99,7 +82,7 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   bool ok = fd >= 0;
   if (!ok) result.error = "key file " + file.string() + " cannot be created: " + ErrnoText();
-  if (ok && (::fchmod(fd, 0600) != 0 || !WriteAll(fd, key.data(), key.size()) || ::fsync(fd) != 0)) {
+  if (ok && (::fchmod(fd, 0600) != 0 || !engine::posix_io::WriteAll(fd, key.data(), key.size()) || ::fsync(fd) != 0)) {
     result.error = "key file " + file.string() + " cannot be written: " + ErrnoText();
     ok = false;
   }
@@ -113,7 +96,7 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::
     if (folderSync != nullptr) {
       folderSync->Add(file.parent_path());
     } else {
-      SyncDirectory(file.parent_path());
+      engine::posix_io::SyncFolder(file.parent_path());
     }
     result.key = key;
     result.created = true;
