@@ -28,7 +28,8 @@ TEST(PointerScriptParse, TakesTwoNumbersWithinReach) {
       {"pointer 1 2 3", "p.nls:2: pointer needs X Y"},
       {"pointer left 2", "p.nls:2: pointer X must be a number, got \"left\""},
       {"pointer 1 nan", "p.nls:2: pointer Y must be a number, got \"nan\""},
-      {"pointer 1e9 0", "p.nls:2: pointer X must be between -1000000 and 1000000"},
+      {"pointer 1e9 0", "p.nls:2: pointer X and Y must be between -1000000 and 1000000"},
+      {"pointer 0 -2e6", "p.nls:2: pointer X and Y must be between -1000000 and 1000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/data_dir_lock.h"
+#include "content/default_settings.h"
 #include "platform/http/loopback_server.h"
 
 namespace {
@@ -117,6 +119,14 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
   RunOutput bad = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", "graphicsTier=high"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("setting \"graphicsTier\""), std::string::npos) << bad.output;
+  for (const auto& [assignment, message] : std::vector<std::pair<std::string, std::string>>{
+           {"graphicsTier=-2147483648", "setting \"graphicsTier\" must be between 1 and 3"},
+           {"taskThreads=1000", "setting \"taskThreads\" must be between 1 and 64"},
+           {"fetchTimeoutSeconds=1000000", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600"}}) {
+    RunOutput out = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", assignment});
+    EXPECT_EQ(out.status, 2) << assignment << ": " << out.output;
+    EXPECT_NE(out.output.find(message), std::string::npos) << out.output;
+  }
   fs::remove_all(dir);
 }
 
@@ -186,6 +196,67 @@ TEST(NightlaneExecutable, DefaultRunLogsTheStartUpInOrder) {
   fs::remove_all(dir);
 }
 
+// The command line names what it has: the version of the build, every setting, the subcommands.
+TEST(NightlaneExecutable, VersionSettingsAndUsageErrorsSayWhatExists) {
+  RunOutput version = RunNightlane({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string("nightlane ") + NIGHTLANE_VERSION + "\n");
+
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-settings-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"screenWidth": 800})";
+  RunOutput listed = RunNightlane({"settings", "--settings", (dir / "settings.json").string(), "--set", "testMoney=true"});
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  std::istringstream lines(listed.output);
+  std::map<std::string, std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string w; words >> w;) row.push_back(w);
+    if (!row.empty()) rows[row[0]] = row;
+  }
+  engine::Settings declared = content::DefaultSettings();
+  EXPECT_EQ(rows.size(), declared.All().size() + 1) << "a header and one row per key\n" << listed.output;
+  for (const auto& [key, value] : declared.All()) EXPECT_TRUE(rows.count(key)) << key << " is not listed";
+  EXPECT_EQ(rows["screenWidth"], (std::vector<std::string>{"screenWidth", "integer", "1920", "800"}));
+  EXPECT_EQ(rows["testMoney"], (std::vector<std::string>{"testMoney", "boolean", "false", "true"}));
+  EXPECT_EQ(rows["deviceId"], (std::vector<std::string>{"deviceId", "string", "\"\"", "\"\""}));
+  RunOutput bad = RunNightlane({"settings", "--set", "screenWidth=wide"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("\"screenWidth\""), std::string::npos) << bad.output;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+  } usage[] = {
+      {{}, {"commands:", "play", "prefs", "settings"}},
+      {{"jump"}, {"unknown command \"jump\"", "play", "prefs", "settings"}},
+      {{"play", "--fast"}, {"--fast", "--script", "--realtime", "--data-dir"}},
+      {{"prefs", "--colour"}, {"--colour", "--data-dir", "--settings"}},
+  };
+  for (const auto& c : usage) {
+    SCOPED_TRACE(c.args.empty() ? "(nothing)" : c.args.back());
+    RunOutput r = RunNightlane(c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    for (const std::string& word : c.says) EXPECT_NE(r.output.find(word), std::string::npos) << word << "\n" << r.output;
+  }
+  fs::remove_all(dir);
+}
+
+// `prefs` alone lists, as `prefs list` does.
+TEST(NightlaneExecutable, PrefsAloneLists) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-prefs-list-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::string data = (dir / "data").string();
+  ASSERT_EQ(RunNightlane({"prefs", "--data-dir", data, "set", "int", "Currency", "42"}).status, 0);
+  RunOutput alone = RunNightlane({"prefs", "--data-dir", data});
+  EXPECT_EQ(alone.status, 0) << alone.output;
+  EXPECT_EQ(alone.output, RunNightlane({"prefs", "--data-dir", data, "list"}).output);
+  EXPECT_NE(alone.output.find("Currency = 42"), std::string::npos) << alone.output;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
@@ -210,6 +281,31 @@ TEST(NightlaneExecutable, ALockedDataDirectoryRefusesASecondGameAndStoreChangesB
     EXPECT_EQ(read.output, "7\n");
   }
   EXPECT_EQ(RunNightlane({"prefs", "--data-dir", dir.string(), "set", "int", "Currency", "8"}).status, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A failed fetch shows nothing by default (the game carries on with its defaults); with
+// --log-level debug the player can see which address failed and why.
+TEST(NightlaneExecutable, LogLevelDebugExplainsAFailedFetch) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-debug-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "quit.nls") << "wait 4\nquit\n";
+  const std::string url = "http://127.0.0.1:9/remote.json";  // discard port: nothing listens
+  std::vector<std::string> args = {"play", "--data-dir", (dir / "data").string(), "--script",
+                                   (dir / "quit.nls").string(), "--set", "remoteConfigUrl=" + url};
+  RunOutput quiet = RunNightlane(args);
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("debug: "), std::string::npos) << quiet.output;
+  args.insert(args.begin() + 1, {"--log-level", "debug"});
+  RunOutput told = RunNightlane(args);
+  EXPECT_EQ(told.status, 0) << told.output;
+  EXPECT_NE(told.output.find("debug: remote config fetch from " + url + " failed: "), std::string::npos)
+      << told.output;
   fs::remove_all(dir);
 }
 

@@ -203,6 +203,8 @@ void SandboxStore::Deliver(const std::string& transactionId) {
 
   delivering_.push_back(transactionId);
   PurchaseProcessingResult result = listener_->ProcessPurchase(PurchaseEventArgs{product});
+  engine::Log::Debug("sandbox store: transaction " + transactionId + " answered " +
+                     (result == PurchaseProcessingResult::Complete ? "Complete" : "Pending"));
   delivering_.erase(std::find(delivering_.begin(), delivering_.end(), transactionId));
 
   it = find();
@@ -242,28 +244,6 @@ bool SandboxStore::SaveJournal() {
     engine::Log::Error(e.what());
     return false;
   }
-}
-
-std::string SandboxStore::Command(const std::vector<std::string>& words) {
-  const std::string usage = "store: expected approve, cancel, fail REASON or init-fail REASON";
-  if (words.empty()) return usage;
-  const std::string& verb = words[0];
-  if ((verb == "approve" || verb == "cancel") && words.size() == 1) {
-    bool answered = verb == "approve" ? Approve() : Cancel();
-    return answered ? "" : "store " + verb + ": no purchase is waiting";
-  }
-  if (verb == "fail" && words.size() == 2) {
-    auto reason = ParsePurchaseFailureReason(words[1]);
-    if (!reason) return "unknown reason " + words[1];
-    return Fail(*reason) ? "" : "store fail: no purchase is waiting";
-  }
-  if (verb == "init-fail" && words.size() == 2) {
-    auto reason = ParseInitializationFailureReason(words[1]);
-    if (!reason) return "unknown reason " + words[1];
-    InitFail(*reason);
-    return "";
-  }
-  return usage;
 }
 
 }  // namespace services
