@@ -29,6 +29,8 @@ engine::Settings DefaultSettings() {
   s.Declare("supportsShadows", true);
   s.Declare("qualityLevel", 2, {0, 2});  // the rendering quality level at start: 0 Low, 1 Medium, 2 High
   s.Declare("randomSeed", 0, {-2147483648.0, 2147483647.0});  // 0: seeded from the clock
+  s.Declare("trafficSeed", 0, {-2147483648.0, 2147483647.0});  // the highway traffic's seed; 0: drawn from the engine's random
+  s.Declare("trafficPlacement", std::string(""));  // test traffic "x:z,x:z" (metres); empty: random traffic
   s.Declare("taskThreads", 4, {1, 64});
   s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none
 
