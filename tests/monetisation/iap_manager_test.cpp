@@ -215,8 +215,7 @@ TEST_F(IAPManagerTest, WithoutACreditingComponentThePurchaseStaysPendingAndComes
 
   // The next start of the store (here: a fresh store on the same folder) delivers it again.
   world.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
-  world.RestartStore();
-  IAPManager::ResetStoreHandles();  // the new store may live where the old one did
+  world.RestartStore();  // the new store may live where the old one did
   manager.InitializePurchasing();
   world.Frames(2);
   EXPECT_EQ(world.Balance(), 1000 + 22000);
