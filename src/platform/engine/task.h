@@ -41,9 +41,15 @@ class Task {
   }
 
   void ContinueOn(MainThreadQueue& queue, std::function<void(const Task<T>&)> fn) const {
-    Task self = *this;
-    auto post = [&queue, self, fn = std::move(fn)]() mutable {
-      queue.Post([self, fn = std::move(fn)] { fn(self); });
+    // The stored continuation holds the state weakly: a task that never completes (its work dropped
+    // by a pool shutting down) must not keep itself alive through its own continuation. When the
+    // continuation runs, the completing task holds the state.
+    std::weak_ptr<State> weak = state_;
+    auto post = [&queue, weak, fn = std::move(fn)]() mutable {
+      if (std::shared_ptr<State> state = weak.lock()) {
+        Task self(std::move(state));
+        queue.Post([self, fn = std::move(fn)] { fn(self); });
+      }
     };
     {
       std::lock_guard lock(state_->mutex);
@@ -67,6 +73,8 @@ class Task {
     std::string error;
     std::vector<std::function<void()>> continuations;
   };
+
+  explicit Task(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
   void Complete(TaskStatus status, std::optional<T> value, std::string error) {
     std::vector<std::function<void()>> run;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -281,6 +282,36 @@ TEST(TaskPoolLimitTest, APoolThatGetsFewerThreadsThanAskedRunsWithThemAndLogsIt)
   if (WIFEXITED(status)) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Work a pool drops at shutdown never completes its task; the continuation waiting on it must not
+// keep the task (and whatever the continuation holds) alive for ever.
+TEST(TaskThreads, AContinuationOfWorkDroppedAtShutdownIsFreed) {
+  engine::MainThreadQueue queue;
+  std::weak_ptr<int> held;
+  {
+    engine::TaskPool pool(1);
+    std::atomic<bool> release{false};
+    pool.Submit([&] {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    {
+      auto token = std::make_shared<int>(7);
+      held = token;
+      engine::Task<int> dropped = engine::RunOnPool(pool, [] { return 1; });
+      dropped.ContinueOn(queue, [token](const engine::Task<int>&) {});
+    }
+    std::thread stopper([&] { pool.Shutdown(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the queued work is dropped by now
+    release = true;
+    stopper.join();
+  }
+  queue.Drain();
+  EXPECT_TRUE(held.expired()) << "the dropped task keeps its continuation alive";
 }
 
 }  // namespace
