@@ -41,15 +41,11 @@ class Task {
   }
 
   void ContinueOn(MainThreadQueue& queue, std::function<void(const Task<T>&)> fn) const {
-    // The stored continuation holds the state weakly: a task that never completes (its work dropped
-    // by a pool shutting down) must not keep itself alive through its own continuation. When the
-    // continuation runs, the completing task holds the state.
-    std::weak_ptr<State> weak = state_;
-    auto post = [&queue, weak, fn = std::move(fn)]() mutable {
-      if (std::shared_ptr<State> state = weak.lock()) {
-        Task self(std::move(state));
-        queue.Post([self, fn = std::move(fn)] { fn(self); });
-      }
+    // The pending continuation gets the task when it completes instead of holding a copy of it: a
+    // copy would keep the state alive through its own list, so a task that never completes (work
+    // dropped at shutdown) would never be freed.
+    auto post = [&queue, fn = std::move(fn)](const Task& completed) mutable {
+      queue.Post([completed, fn = std::move(fn)] { fn(completed); });
     };
     {
       std::lock_guard lock(state_->mutex);
@@ -58,7 +54,7 @@ class Task {
         return;
       }
     }
-    post();
+    post(*this);
   }
 
   void SetResult(T value) { Complete(TaskStatus::Succeeded, std::move(value), {}); }
@@ -71,13 +67,11 @@ class Task {
     TaskStatus status = TaskStatus::Running;
     std::optional<T> value;
     std::string error;
-    std::vector<std::function<void()>> continuations;
+    std::vector<std::function<void(const Task&)>> continuations;
   };
 
-  explicit Task(std::shared_ptr<State> state) : state_(std::move(state)) {}
-
   void Complete(TaskStatus status, std::optional<T> value, std::string error) {
-    std::vector<std::function<void()>> run;
+    std::vector<std::function<void(const Task&)>> run;
     {
       std::lock_guard lock(state_->mutex);
       if (state_->status != TaskStatus::Running) return;
@@ -86,7 +80,7 @@ class Task {
       state_->error = std::move(error);
       run.swap(state_->continuations);
     }
-    for (auto& c : run) c();
+    for (auto& c : run) c(*this);
   }
 
   std::shared_ptr<State> state_;

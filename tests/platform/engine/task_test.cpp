@@ -99,6 +99,19 @@ TEST(TaskTest, ContinuationsRunWhereTheQueueDrainsWhenAttachedBeforeOrAfter) {
   EXPECT_EQ(got, (std::vector<std::string>{"before x", "after x"}));
 }
 
+// A continuation waiting on a task that never completes (its work dropped at shutdown) goes away
+// with the last copy of the task; it used to hold the task and so keep itself alive for ever.
+TEST(TaskTest, ATaskThatNeverCompletesIsFreedWithItsContinuations) {
+  MainThreadQueue q;
+  auto sentinel = std::make_shared<int>(0);
+  {
+    Task<int> task;
+    task.ContinueOn(q, [sentinel](const Task<int>&) {});
+    EXPECT_EQ(sentinel.use_count(), 2);
+  }
+  EXPECT_EQ(sentinel.use_count(), 1);
+}
+
 TEST(TaskThreads, PoolResultsComeBackOnTheMainThread) {
   engine::TaskPool pool(3);
   MainThreadQueue q;
