@@ -139,6 +139,10 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     if (c.number < 0) fail(verb + " cannot go back in time");
     if (verb == "frames" && c.number != std::floor(c.number)) fail("frames needs a whole number");
     if (verb == "frames") CheckRange(c.number, 0, kMaxFrames, "frames N", fail);
+  } else if (verb == "screenshot") {
+    needRest("FILE");
+    c.verb = verb;
+    c.path = rest;
   } else if (verb == "press" || verb == "down" || verb == "up" || verb == "text") {
     needRest("PATH");
     c.verb = verb;
@@ -326,6 +330,8 @@ void ScriptRunner::Execute(const Command& c) {
       data[c.words[i].substr(0, eq)] = c.words[i].substr(eq + 1);
     }
     session_.push().Deliver(c.words[0], data);
+  } else if (c.verb == "screenshot") {
+    host_.Screenshot(c.path);
   } else if (c.verb == "quit") {
     quit_ = true;
   }

@@ -11,6 +11,7 @@
 //   store approve | store cancel | store fail REASON | store init-fail REASON
 //   ads primary finished|skipped|failed|none | ads secondary loaded|empty|reward
 //   push MESSAGE_ID key=value …        deliver a push message
+//   screenshot FILE                    write the window's last frame as a PNG (nightlane window only)
 //   quit
 //
 // PATH is object names joined by "/" from a root object; a PATH without "/" names the first object
