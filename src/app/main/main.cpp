@@ -1,5 +1,6 @@
 // nightlane: the game's executable.
 //   nightlane play  [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
+//   nightlane window [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
 //   nightlane prefs [--data-dir DIR] [--settings FILE] [--set key=value]... list | get KEY | set TYPE KEY VALUE | delete KEY
 #include <CLI/CLI.hpp>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "app/headless_host.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
+#include "app/window/window_command.h"
 #include "content/default_settings.h"
 
 namespace {
@@ -89,6 +91,13 @@ int main(int argc, char** argv) {
   play->add_option("--script", scriptFile, "run the commands of FILE")->check(CLI::ExistingFile);
   play->add_flag("--realtime", realtime, "run game time at real speed");
 
+  CommonOptions windowOptions;
+  app::window::WindowCommandOptions windowRun;
+  CLI::App* window = cli.add_subcommand("window", "play the game in a window (SDL2)");
+  AddCommon(*window, windowOptions);
+  window->add_option("--script", windowRun.scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
+  window->add_flag("--frame-stats", windowRun.frameStats, "print logic, render and present times per frame on exit");
+
   CommonOptions prefsOptions;
   std::vector<std::string> prefsArgs;
   CLI::App* prefs = cli.add_subcommand("prefs", "list, get, set or delete stored preferences");
@@ -99,6 +108,7 @@ int main(int argc, char** argv) {
 
   try {
     if (*play) return Play(playOptions, scriptFile, realtime);
+    if (*window) return app::window::RunWindowCommand(ResolveSettings(windowOptions), windowRun);
     engine::Settings s = ResolveSettings(prefsOptions);
     return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), prefsArgs, std::cout, std::cerr);
   } catch (const app::ScriptError& e) {
