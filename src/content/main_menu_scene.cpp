@@ -234,6 +234,9 @@ void BuildMainMenuScene(engine::Engine& e) {
   auto& shopGroup = shop.AddComponent<ui::CanvasGroup>();
   shopGroup.alpha = 0;
   auto& shopFade = shop.AddComponent<UIWindowFadeHandler>();
+  // Scene data: the panel starts inactive, so the handler's Awake has not run when the first
+  // click fades it in (the shop opened clear).
+  shopFade.canvasGroup = &shopGroup;
   const engine::Ref<UIWindowFadeHandler> fade = &shopFade;
   home.transform().Find("EnableMenu shopMenu")->gameObject().GetComponent<ui::Button>()->onClick.AddSceneListener(
       ui::UnityAction::From([menu, fade, target = engine::Ref<engine::GameObject>(&shop)] {
