@@ -2,17 +2,12 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 #include "content/scenes.h"
+#include "platform/engine/private_directory.h"
 #include "platform/http/url.h"
-#include "platform/services/push_local_client.h"
-#include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
-#include "platform/services/rewarded_ads.h"
-#include "platform/services/sandbox_ads.h"
-#include "platform/services/sandbox_store.h"
-#include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 
 namespace app {
 
@@ -50,7 +45,8 @@ GameSession::GameSession(engine::Settings settings) {
   CheckRemoteConfigSettings(remoteUrl, fetchTimeout);
 
   dataDir_ = ResolveDataDir(settings);
-  std::filesystem::create_directories(dataDir_);
+  if (std::error_code ec = engine::CreatePrivateDirectories(dataDir_))
+    throw std::runtime_error("data directory " + dataDir_.string() + " cannot be created: " + ec.message());
   logSink_.emplace([this](engine::LogLevel level, std::string_view text) {
     {
       std::lock_guard lock(logMutex_);
@@ -59,26 +55,16 @@ GameSession::GameSession(engine::Settings settings) {
     engine::Log::ConsoleSink(level, text);
   });
 
-  prefs_ = std::make_unique<store::PrefsStore>(dataDir_, settings.GetString("keyFile"));
-  store::Prefs::Attach(prefs_.get());
-  push_ = std::make_unique<services::LocalPushClient>(dataDir_);
-  secondaryAds_ = std::make_unique<services::SandboxRewardedVideo>();
-  services::Ads::InstallSecondary(secondaryAds_.get());
-
-  engine::EngineOptions options;
-  options.dataDir = dataDir_;
-  std::filesystem::path catalogue = std::filesystem::path(settings.GetString("contentDir")) / "store_products.json";
-  std::string platform = settings.GetString("platform");
-  engine_ = std::make_unique<engine::Engine>(std::move(settings), options);
-
-  remoteConfig_ = std::make_unique<services::HttpRemoteConfigClient>(engine_->tasks(), remoteUrl, fetchTimeout);
-  sandboxStore_ = std::make_unique<services::SandboxStore>(engine_->mainThread(), catalogue, dataDir_, platform);
-  services::Purchasing::Install(sandboxStore_.get());
-  primaryAds_ = std::make_unique<services::SandboxPrimaryAds>(engine_->mainThread());
-  services::Ads::InstallPrimary(primaryAds_.get());
-
-  engine_->Provide<services::RemoteConfigClient>(remoteConfig_.get());
-  engine_->Provide<services::PushMessagingClient>(push_.get());
+  session::LocalSessionDef def;
+  def.dataDir = dataDir_;
+  def.keyFile = settings.GetString("keyFile");
+  def.push = true;
+  def.ads = true;
+  def.storeCatalogue = std::filesystem::path(settings.GetString("contentDir")) / "store_products.json";
+  def.storePlatform = settings.GetString("platform");
+  def.remoteConfigUrl = remoteUrl;
+  def.fetchTimeoutSeconds = fetchTimeout;
+  session_ = std::make_unique<session::LocalSession>(std::move(settings), std::move(def));
 }
 
 GameSession::~GameSession() { Shutdown(); }
@@ -91,33 +77,21 @@ bool GameSession::Logged(std::string_view text) const {
 }
 
 void GameSession::Boot() {
-  content::RegisterBuild(*engine_);
-  engine_->scenes().LoadSceneImmediate(content::kSplashScene);
+  content::RegisterBuild(engine());
+  engine().scenes().LoadSceneImmediate(content::kSplashScene);
 }
 
 void GameSession::AfterFrame() {
   if (!pushRegistered_) {
     pushRegistered_ = true;
-    push_->Register();
+    push().Register();
   }
 }
 
 void GameSession::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  // The engine joins its task pool, then destroys every object with its callbacks, while the
-  // services those callbacks may use still exist; no further frame runs.
-  engine_.reset();
-  primaryAds_.reset();
-  sandboxStore_.reset();
-  remoteConfig_.reset();
-  secondaryAds_.reset();
-  push_.reset();
-  if (prefs_) {
-    store::Prefs::Save();
-    store::Prefs::Detach();
-    prefs_.reset();
-  }
+  if (session_) session_->Shutdown();  // no further frame runs
   logSink_->Restore();
 }
 

@@ -2,11 +2,10 @@
 // One run of the game: the settings, the services behind the game's interfaces, the engine with the
 // build registered, and an orderly shutdown.
 //
-// Lifetime: services outlive the scene graph (components unsubscribe from them when they go), and
-// the engine's task pool is joined before the services its work uses are destroyed:
-//   shutdown = destroy the engine (it joins the pool, then destroys every object with OnDisable and
-//              OnDestroy, running no further frame) → destroy the services (the store saves as it
-//              closes).
+// Lifetime: the wiring and its shutdown order are session::LocalSession's (the engine first, with
+// every object's OnDisable and OnDestroy while the services still exist, then the services, then
+// the store, saved); this class adds the settings checks, the log lines `expect log` reads and the
+// push registration after the first frame.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -18,17 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
-
-namespace store {
-class PrefsStore;
-}
-namespace services {
-class RemoteConfigClient;
-class LocalPushClient;
-class SandboxStore;
-class SandboxPrimaryAds;
-class SandboxRewardedVideo;
-}  // namespace services
+#include "platform/session/local_session.h"
 
 namespace app {
 
@@ -58,12 +47,12 @@ class GameSession {
   void AfterFrame();
   void Shutdown();
 
-  engine::Engine& engine() { return *engine_; }
+  engine::Engine& engine() { return *session_->engine; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  services::SandboxStore& sandboxStore() { return *sandboxStore_; }
-  services::SandboxPrimaryAds& primaryAds() { return *primaryAds_; }
-  services::SandboxRewardedVideo& secondaryAds() { return *secondaryAds_; }
-  services::LocalPushClient& push() { return *push_; }
+  services::SandboxStore& sandboxStore() { return *session_->sandboxStore; }
+  services::SandboxPrimaryAds& primaryAds() { return *session_->primaryAds; }
+  services::SandboxRewardedVideo& secondaryAds() { return *session_->secondaryAds; }
+  services::LocalPushClient& push() { return *session_->push; }
   // Whether a line equal to text was logged since the session started (for `expect log`).
   bool Logged(std::string_view text) const;
 
@@ -90,13 +79,7 @@ class GameSession {
   mutable std::mutex logMutex_;  // lines arrive from pool and network threads too
   std::vector<std::string> logLines_;
   std::optional<LogSinkScope> logSink_;  // after the lines it appends to, so it goes first
-  std::unique_ptr<store::PrefsStore> prefs_;
-  std::unique_ptr<services::LocalPushClient> push_;
-  std::unique_ptr<services::SandboxRewardedVideo> secondaryAds_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<services::RemoteConfigClient> remoteConfig_;
-  std::unique_ptr<services::SandboxStore> sandboxStore_;
-  std::unique_ptr<services::SandboxPrimaryAds> primaryAds_;
+  std::unique_ptr<session::LocalSession> session_;
   bool pushRegistered_ = false;
   bool shutDown_ = false;
 };

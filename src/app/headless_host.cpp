@@ -22,7 +22,14 @@ void HeadlessHost::Pace() {
   ++pacedSteps_;
   auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(static_cast<double>(pacedSteps_) * kStep));
-  if (due > now) std::this_thread::sleep_until(due);
+  if (due <= now) return;
+  // Fast-forward holds the step only while the work runs: it ends when the work does, which is
+  // also when its continuation is queued, so the step after sees it exactly as a full sleep would.
+  if (realtime_) {
+    std::this_thread::sleep_until(due);
+  } else {
+    session_.engine().WaitBackgroundIdleUntil(due);
+  }
 }
 
 void HeadlessHost::Step() {

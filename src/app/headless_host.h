@@ -4,7 +4,9 @@
 // Game time is fast-forwarded (steps run back to back) unless realtime is set. While background
 // work is in flight (a fetch, an HTTP request) steps are paced to real time, so a request that takes
 // 200 ms of real time also takes at least 200 ms of game time and scripts see events in the order a
-// player would.
+// player would. A paced step ends at its deadline or as soon as the work finishes, whichever
+// comes first, so fast-forward never sleeps after the work is done (game time may lead real time
+// by at most that one step).
 #include <chrono>
 #include <cstdint>
 #include <string>

@@ -15,10 +15,18 @@ engine::Settings DefaultSettings() {
   s.Declare("screenHeight", 1080);
   s.Declare("deviceModel", std::string("Headless Device"));
   s.Declare("operatingSystem", std::string("Android OS 14 / API-34"));
-  s.Declare("processorType", std::string("ARM64 FP ASIMD AES"));
-  s.Declare("systemMemoryMB", 8192);
+  s.Declare("processorType", std::string(""));  // empty: the machine's processor name
+  s.Declare("processorCount", 0);               // 0: the machine's processor count
+  s.Declare("systemMemoryMB", 0);               // 0: the machine's memory size
+  // Graphics facts: a headless host has no graphics device to ask.
   s.Declare("graphicsDeviceName", std::string("Headless GPU"));
   s.Declare("graphicsMemoryMB", 2048);
+  s.Declare("graphicsDeviceType", std::string("Null"));
+  s.Declare("graphicsDeviceVersion", std::string("Null Device 1.0"));
+  s.Declare("graphicsMultiThreaded", false);
+  s.Declare("supportsComputeShaders", false);
+  s.Declare("supportsShadows", true);
+  s.Declare("qualityLevel", 2);  // the rendering quality level at start: 0 Low, 1 Medium, 2 High
   s.Declare("randomSeed", 0);  // 0: seeded from the clock
   s.Declare("taskThreads", 4);
   s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none

@@ -4,12 +4,20 @@
 
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
+#include "graphics/graphics_level.h"
+#include "graphics/image_effects_ssao.h"
+#include "graphics/resolution_changer.h"
+#include "graphics/sharpen.h"
 #include "menu/main_menu_handler.h"
 #include "menu/modification_upgrade.h"
 #include "menu/ui_window_fade_handler.h"
 #include "monetisation/button_press_controller.h"
+#include "platform/post/ambient_occlusion.h"
+#include "platform/post/profile.h"
+#include "platform/post/volume.h"
 #include "platform/racing/mod_handler.h"
 #include "platform/ui/button.h"
+#include "platform/ui/fps_counter.h"
 #include "platform/ui/widgets.h"
 #include "settings/auto_configuration.h"
 
@@ -21,6 +29,9 @@ constexpr engine::Vector2 kScreen = kReferenceScreen;
 // The column of menu buttons and the column of game modes on the home panel.
 constexpr float kColumnX = 210;
 constexpr float kFirstRowY = -260, kRowStep = 130;
+constexpr engine::Color kChosenColour{1.0f, 0.75f, 0.1f, 1};   // the highlighted choice
+constexpr engine::Color kOtherColour{1, 1, 1, 1};
+constexpr engine::Color kEffectOffColour{0.45f, 0.45f, 0.45f, 1};
 
 // Builds the menu's widgets under one parent. Buttons are named after the operation they call
 // (with its argument); objects a component field refers to are named after the field.
@@ -103,7 +114,10 @@ constexpr UpgradeButtonData kUpgradeButtons[] = {
 //   modsSelectionMenu   modCarPanel with the six upgrade buttons (re-priced each time it opens)
 //   sceneSelectionMenu  the two highways (build indices 2 and 3)
 //   shopMenu            the three coin packs (fades in and out)
-//   highScoreMenu       best scores;  optionsMenu  outside pages and quit
+//   highScoreMenu       best scores
+//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick") and the
+//                       debugPanel of development builds
+//   postProcess         the volume with ambient occlusion and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
 void BuildMainMenuScene(engine::Engine& e) {
   MenuBuilder b(e);
@@ -112,7 +126,25 @@ void BuildMainMenuScene(engine::Engine& e) {
   auto& autoConfiguration = config.AddComponent<AutoConfiguration>();
   engine::GameObject& afps = e.CreateObject("afps");
   afps.AddComponent<ui::Text>().text = "FPS";
+  afps.AddComponent<ui::FPSCounter>();
   autoConfiguration.afps = &afps;
+
+  // The menu's look: ambient occlusion (switched by the settings screen) and the sharpen pass.
+  // The occlusion starts inactive, as a fresh install's choice is off; the toggle applies the
+  // stored choice when the settings screen first opens.
+  auto menuProfile = std::make_shared<post::PostProcessProfile>();
+  auto& ao = menuProfile->AddSettings<post::AmbientOcclusion>();
+  ao.intensity.Override(1.0f);
+  ao.radius.Override(0.3f);
+  ao.active = false;
+  menuProfile->AddSettings<Sharpen>();
+  auto& postProcess = e.CreateObject("postProcess").AddComponent<post::PostProcessVolume>();
+  postProcess.sharedProfile = menuProfile;
+
+  auto& resolutionChanger = e.CreateObject("ResolutionChanger").AddComponent<ResolutionChanger>();
+  resolutionChanger.targetFPS = 60;
+  resolutionChanger.enabledColor = kChosenColour;
+  resolutionChanger.disabledColor = kOtherColour;
 
   engine::GameObject& handlerObject = e.CreateObject("MainMenuHandler");
   MainMenuHandler& h = handlerObject.AddComponent<MainMenuHandler>();
@@ -269,11 +301,48 @@ void BuildMainMenuScene(engine::Engine& e) {
   b.Back("EnableMenu homeMenu", scores, enableMenu(home));
 
   // Options.
-  b.Button("RateUs", &options, {0, 240}, "RATE US", call(&MainMenuHandler::RateUs));
-  b.Button("MoreGames", &options, {0, 120}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
-  b.Button("HelpUs", &options, {0, 0}, "HELP", call(&MainMenuHandler::HelpUs));
-  b.Button("QuitGame", &options, {0, -120}, "QUIT", call(&MainMenuHandler::QuitGame));
+  b.Button("RateUs", &options, {0, 400}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {0, 270}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {0, 140}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {0, 10}, "QUIT", call(&MainMenuHandler::QuitGame));
   b.Back("EnableMenu homeMenu", options, enableMenu(home));
+
+  // Options: graphics quality and ambient occlusion.
+  engine::GameObject& levelRow = b.Ui("GraphicsLevel", &options, {0, 700}, {700, 120});
+  auto& graphicsLevel = levelRow.AddComponent<GraphicsLevel>();
+  graphicsLevel.activeColor = kChosenColour;
+  graphicsLevel.deactiveColor = kOtherColour;
+  const engine::Ref<GraphicsLevel> level = &graphicsLevel;
+  engine::Ref<ui::Button>* levelButtons[] = {&graphicsLevel.lowButton, &graphicsLevel.mediumButton,
+                                             &graphicsLevel.highButton};
+  const char* const levelCaptions[] = {"LOW", "MEDIUM", "HIGH"};
+  for (int q = 1; q <= 3; ++q) {
+    *levelButtons[q - 1] = &b.Button("SetResolutionQuality " + std::to_string(q), &levelRow,
+                                     {-230.0f + 230.0f * static_cast<float>(q - 1), 0}, levelCaptions[q - 1], [level, q] {
+                                       if (GraphicsLevel* l = level.Get()) l->SetResolutionQuality(q);
+                                     });
+    (*levelButtons[q - 1])->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {210, 96};
+  }
+  ui::Button& ssaoButton = b.Button("OnClick", &options, {0, 560}, "SSAO", nullptr);
+  auto& ssao = ssaoButton.gameObject().AddComponent<ImageEffects_SSAO>();
+  ssao.enabledColor = kChosenColour;
+  ssao.disabledColor = kEffectOffColour;
+  ssao.postProcess = &postProcess;
+  const engine::Ref<ImageEffects_SSAO> ssaoToggle = &ssao;
+  ssaoButton.onClick.AddSceneListener(ui::UnityAction::From([ssaoToggle] {
+    if (ImageEffects_SSAO* t = ssaoToggle.Get()) t->OnClick();
+  }));
+
+  // Options: the debug performance panel (development builds only).
+  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
+  resolutionChanger.debugPanel = &debugPanel;
+  const engine::Ref<ResolutionChanger> changer = &resolutionChanger;
+  resolutionChanger.fpsButton = &b.Button("FPSOnClick", &debugPanel, {0, 300}, "FPS", [changer] {
+    if (ResolutionChanger* c = changer.Get()) c->FPSOnClick();
+  });
+  resolutionChanger.hardwareTier = &b.Label("hardwareTier", &debugPanel, {0, 200}, "", 26);
+  resolutionChanger.screenResolution = &b.Label("screenResolution", &debugPanel, {0, 150}, "", 26);
+  resolutionChanger.systemInfo = &b.Label("systemInfo", &debugPanel, {0, -120}, "", 22);
 
   // Loading.
   auto& loadingBackground = Stretch(b.Ui("loadingScreenBackgroundImage", &loading, {0, 0}, kScreen)).AddComponent<ui::Image>();

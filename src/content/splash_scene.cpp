@@ -3,6 +3,7 @@
 #include "platform/media/video_player.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
+#include "settings/auto_configuration.h"
 #include "startup/fade_manager.h"
 #include "startup/firebase_helper_controller.h"
 #include "startup/splash_controller.h"
@@ -45,6 +46,11 @@ ui::Button& PopupButton(engine::Engine& e, const std::string& name, engine::Tran
 // the main menu, or shows the update pop-up instead (see SplashController).
 void BuildSplashScene(engine::Engine& e) {
   constexpr engine::Vector2 kScreen = kReferenceScreen;
+
+  // First, so that every economy read of the run sees the first-run defaults: the store hands back
+  // open purchases as soon as it initialises, on this scene. The main menu runs it again (a no-op
+  // for every key it already wrote) with its FPS overlay.
+  e.CreateObject("AutoConfiguration").AddComponent<AutoConfiguration>();
 
   engine::GameObject& canvas = UiObject(e, "SplashCanvas", nullptr, {0, 0}, kScreen);
   canvas.AddComponent<ui::Canvas>();

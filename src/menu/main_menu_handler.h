@@ -22,6 +22,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/singleton.h"
 #include "platform/racing/garage_view.h"
 #include "platform/ui/button.h"
 
@@ -42,11 +43,13 @@ class VehicleController;
 }  // namespace racing
 
 class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing::GarageView {
+  using Singleton = engine::SceneSingleton<MainMenuHandler, engine::DuplicatePolicy::KeepFirst>;
+
  public:
   static constexpr float kMenuSwitchDelaySeconds = 0.3f;
 
   // The registered handler; null when none is registered or it has been destroyed.
-  static MainMenuHandler* Instance() { return _instance.Get(); }
+  static MainMenuHandler* Instance() { return Singleton::Get(); }
 
   // --- Fields, in the order of the scene data ------------------------------------------------
   engine::Ref<engine::GameObject> carSpawnLocation;  // where the shown car stands (its transform)
@@ -87,10 +90,9 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
 
   // --- Lifecycle ------------------------------------------------------------------------------
   void Awake() override;      // roster
-  void OnEnable() override;   // coins: subscribes to the int-change notification
+  void OnEnable() override;   // coins: subscribes to the int-change notification while enabled
   void Start() override;      // coins: first-frame refresh of the pack panel and balance labels
   void Update() override;     // navigation: the loading bar
-  void OnDisable() override;  // coins: unsubscribes
 
   // --- Roster ---------------------------------------------------------------------------------
   void SpawnCar();
@@ -137,7 +139,6 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
   void VisitRefs(engine::RefVisitor& v) override;
 
  private:
-  static engine::Ref<MainMenuHandler> _instance;
 
   // Roster.
   void setupInstance();

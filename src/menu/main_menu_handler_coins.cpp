@@ -27,11 +27,7 @@ std::string BalanceText() { return std::to_string(store::Prefs::GetInt(K::_CURRE
 }  // namespace
 
 void MainMenuHandler::OnEnable() {
-  store::Prefs::OnSetPrefsInt.Subscribe(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt));
-}
-
-void MainMenuHandler::OnDisable() {
-  store::Prefs::OnSetPrefsInt.Unsubscribe(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt));
+  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt)));
 }
 
 void MainMenuHandler::Start() {

@@ -18,7 +18,6 @@
 
 using K = PrefsEncryptedKeys;
 
-engine::Ref<MainMenuHandler> MainMenuHandler::_instance;
 
 namespace {
 
@@ -60,13 +59,7 @@ void MainMenuHandler::Awake() {
   SpawnCar();
 }
 
-void MainMenuHandler::setupInstance() {
-  if (!_instance) {
-    _instance.Reset(engine().FindObjectOfType<MainMenuHandler>());
-  } else if (_instance.Get() != this) {
-    engine().Destroy(gameObject());
-  }
-}
+void MainMenuHandler::setupInstance() { Singleton::Claim(*this); }
 
 void MainMenuHandler::CreateCars() {
   const auto& cars = racing::PlayerCarCatalogue::Instance().playerCars;

@@ -74,7 +74,7 @@ AdManager::AdManager(const AdManager& other)
 void AdManager::Awake() {
   engine().DontDestroyOnLoad(gameObject());
   gameID = engine().settings().GetString("primaryAdsGameId");
-  adinstance.Reset(this);
+  Singleton::Claim(*this);
   relay_ = std::make_shared<RewardRelay>(engine().mainThread(), engine::Ref<AdManager>(this));
   rewardedHandler_ = engine::Delegate<void(const void*, const services::Reward&)>::From(
       [relay = relay_](const void*, const services::Reward&) { relay->Deliver(); });
@@ -82,13 +82,8 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnEnable() {
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Subscribe(
-      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete));
-}
-
-void AdManager::OnDisable() {
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Unsubscribe(
-      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete));
+  KeepWhileEnabled(SplashController::onFirebaseRemoteConfigCallbackComplete.Connect(
+      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete)));
 }
 
 // The rewarded subscription stays with the network: unsubscribing here could race a notification

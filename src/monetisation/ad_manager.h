@@ -14,7 +14,8 @@
 // main thread (it writes the preferences store and, through its notification, the coin labels).
 // A reward that arrives after the manager is gone credits nothing.
 //
-// The installed networks must outlive the manager.
+// The networks are the engine's services (engine.Provide<services::PrimaryAds> and
+// <services::RewardBasedVideoAd>) and must outlive the manager.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +23,12 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/services/rewarded_ads.h"
 
 class AdManager : public engine::Behaviour<AdManager> {
+  using Singleton = engine::SceneSingleton<AdManager, engine::DuplicatePolicy::ReplaceWithLatest>;
+
  public:
   AdManager() = default;
   // A copy is a fresh manager: it shares no reward hand-off with the original.
@@ -33,14 +37,13 @@ class AdManager : public engine::Behaviour<AdManager> {
   // The primary network's game identifier; set from the build setting "primaryAdsGameId" when
   // the component is created.
   std::string gameID;
-  // The last manager created; null once it is destroyed.
-  static inline engine::Ref<AdManager> adinstance;
+  // The last manager created in the current engine; null once it is destroyed.
+  static constexpr Singleton::Field adinstance{};
   // The secondary network's shared rewarded-video object, taken when the component is created.
   services::RewardBasedVideoAd* rewardBasedVideo = nullptr;
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override;  // listens for the splash's remote-config-complete event while enabled
   void OnDestroy() override;
   bool WantsUpdate() const override { return false; }
 

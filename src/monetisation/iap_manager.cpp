@@ -6,6 +6,7 @@
 #include "monetisation/iap_modal.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/store/prefs.h"
 
 namespace {
 
@@ -55,25 +56,31 @@ services::StoreListener& IAPManager::Listener() {
   return listener;
 }
 
-IAPManager* IAPManager::Instance() { return instance_.Get(); }
-void IAPManager::SetInstance(IAPManager* manager) { instance_.Reset(manager); }
+void IAPManager::SetInstance(IAPManager* manager) { Singleton::Set(manager); }
 
-void IAPManager::Awake() { SetInstance(this); }
+void IAPManager::Awake() { Singleton::Claim(*this); }
 
 void IAPManager::Start() {
   engine().DontDestroyOnLoad(gameObject());
   if (!IsInitialized()) InitializePurchasing();
 }
 
+IAPManager::StoreHandles* IAPManager::Handles() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return nullptr;
+  StoreHandles& handles = engine->Extension<StoreHandles>();
+  if (handles.m_StoreController && handles.backend != engine->Service<services::PurchasingBackend>())
+    handles = StoreHandles(*engine);
+  return &handles;
+}
+
 bool IAPManager::IsInitialized() {
-  if (m_StoreController && handlesBackend_ != services::Purchasing::Installed()) ResetStoreHandles();
-  return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
+  const StoreHandles* handles = Handles();
+  return handles && handles->m_StoreController != nullptr && handles->m_StoreExtensionProvider != nullptr;
 }
 
 void IAPManager::ResetStoreHandles() {
-  m_StoreController = nullptr;
-  m_StoreExtensionProvider = nullptr;
-  handlesBackend_ = nullptr;
+  if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->Extension<StoreHandles>() = StoreHandles(*engine);
 }
 
 void IAPManager::InitializePurchasing() {
@@ -97,10 +104,10 @@ void IAPManager::BuyProductID(const std::string& productId) {
     engine::Log::Info("BuyProductID FAIL. Not initialized.");
     return;
   }
-  const services::Product* product = m_StoreController->Products().WithID(productId);
+  const services::Product* product = Handles()->m_StoreController->Products().WithID(productId);
   if (product && product->availableToPurchase) {
     engine::Log::Info("Purchasing product asychronously: '" + product->definition.id + "'");
-    m_StoreController->InitiatePurchase(*product);
+    Handles()->m_StoreController->InitiatePurchase(*product);
     return;
   }
   engine::Log::Info(productId);
@@ -113,7 +120,7 @@ std::optional<std::string> IAPManager::GetProductLocalizedPrice(const std::strin
     engine::Log::Error("IAP is not initialized. Must be initialized first");
     return std::nullopt;
   }
-  const services::Product* product = m_StoreController->Products().WithID(productId);
+  const services::Product* product = Handles()->m_StoreController->Products().WithID(productId);
   if (!product) {
     engine::Log::Error("Product NOT FOUND from give product id: " + productId);
     return std::nullopt;
@@ -132,7 +139,7 @@ void IAPManager::RestorePurchases() {
     return;
   }
   engine::Log::Info("RestorePurchases started ...");
-  services::AppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions();
+  services::AppleExtensions* apple = Handles()->m_StoreExtensionProvider->GetAppleExtensions();
   if (!apple) {
     engine::Log::Error("RestorePurchases FAIL. The store offers no Apple extension on " + app.platform());
     return;
@@ -145,9 +152,11 @@ void IAPManager::RestorePurchases() {
 
 void IAPManager::OnInitialized(services::StoreController* controller, services::ExtensionProvider* extensions) {
   engine::Log::Info("OnInitialized: PASS");
-  m_StoreController = controller;
-  m_StoreExtensionProvider = extensions;
-  handlesBackend_ = services::Purchasing::Installed();
+  StoreHandles* handles = Handles();
+  if (!handles) return;
+  handles->m_StoreController = controller;
+  handles->m_StoreExtensionProvider = extensions;
+  handles->backend = engine::Engine::Current().Service<services::PurchasingBackend>();
 }
 
 void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) {
@@ -169,13 +178,24 @@ services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::P
   }
   const std::string& transaction = e.purchasedProduct.transactionID;
   if (CreditedTransactions::Contains(transaction)) {
+    // Credited earlier, maybe only in memory: complete once the credit is on disk, never credit again.
     engine::Log::Info("ProcessPurchase: transaction '" + transaction + "' was already credited");
-    return services::PurchaseProcessingResult::Complete;
+    return SavedOrPending(id);
   }
   engine::Log::Info("Coin Purchase successful");
-  CreditedTransactions::Add(transaction);  // committed by the crediting Save below
+  CreditedTransactions::Add(transaction);  // committed by the same Save as the credit
   modal->PurchasedCoinPack(std::string(pack->packId));
-  return services::PurchaseProcessingResult::Complete;
+  return SavedOrPending(id);
+}
+
+// Save commits every pending write at once (true when nothing is pending), so the credited id and
+// the balance reach the disk together. Completing a credit that is only in memory would let the
+// store close a purchase whose coins are gone at the next start.
+services::PurchaseProcessingResult IAPManager::SavedOrPending(const std::string& productId) {
+  if (store::Prefs::Save()) return services::PurchaseProcessingResult::Complete;
+  engine::Log::Error("ProcessPurchase: the credit for '" + productId +
+                     "' could not be saved; the purchase stays pending");
+  return services::PurchaseProcessingResult::Pending;
 }
 
 void IAPManager::OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason) {

@@ -2,7 +2,8 @@
 // The coin-pack seller: registers the three consumable packs with the purchasing SDK, answers
 // price queries for the shop panel, starts purchases and hears the SDK's store callbacks.
 //
-// State is class-wide (every manager shares it):
+// State is shared by every manager of one engine (held per engine, so a new engine starts
+// uninitialised):
 //   uninitialised  m_StoreController null       -> initialising: Start of a manager
 //   initialising   the SDK was asked            -> initialised: OnInitialized
 //                                               -> uninitialised: OnInitializeFailed (no retry
@@ -14,24 +15,28 @@
 // component can be destroyed before that.
 //
 // The handles point into the purchasing backend that delivered them. They read as absent once that
-// backend is no longer the installed one; a host that replaces its backend, or a test between
-// cases, may also call ResetStoreHandles(). Main thread only.
+// backend is no longer the engine's PurchasingBackend service; a host that replaces its backend
+// may also call ResetStoreHandles(). Main thread only.
 #include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/services/purchasing.h"
 
 class IAPManager : public engine::Behaviour<IAPManager> {
+  using Singleton = engine::SceneSingleton<IAPManager, engine::DuplicatePolicy::ReplaceWithLatest>;
+
  public:
   // The store product identifiers, the same on every store.
   static inline const std::string PRODUCT_BUY_CoinPack_1 = "com.vexlomstudio.nightlane.10kcoins";
   static inline const std::string PRODUCT_BUY_CoinPack_2 = "com.vexlomstudio.nightlane.25kcoins";
   static inline const std::string PRODUCT_BUY_CoinPack_3 = "com.vexlomstudio.nightlane.65kcoins";
 
-  // The current manager: the last one created; null once it is destroyed.
-  static IAPManager* Instance();
+  // The current manager: the last one created in the current engine; null once it is destroyed.
+  static IAPManager* Instance() { return Singleton::Get(); }
+  // Makes manager the instance; nullptr forgets the current one.
   static void SetInstance(IAPManager* manager);
 
   void Awake() override;
@@ -57,23 +62,32 @@ class IAPManager : public engine::Behaviour<IAPManager> {
   // Credits a pack through IAPModal::Instance() and answers Complete (also for a product that is
   // no pack). With no IAPModal to credit a pack, logs an error and answers Pending so the store
   // delivers the purchase again. A transaction already credited (delivered again because the run
-  // ended before the store closed it) is answered Complete without a second credit.
+  // ended before the store closed it) is not credited a second time. The answer is Complete only
+  // once the balance and the credited transaction are saved; while the save fails it is Pending
+  // (logged at error level), and a later delivery retries the save.
   static services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e);
   static void OnPurchaseFailed(const services::Product& product, services::PurchaseFailureReason reason);
 
-  // Forgets the store handles (the state becomes uninitialised).
+  // Forgets the current engine's store handles (the state becomes uninitialised).
   static void ResetStoreHandles();
 
  private:
   class ClassListener;
   static services::StoreListener& Listener();
 
-  static bool IsInitialized();
-  void BuyProductID(const std::string& productId);
+  // The store handles of one engine (an Extension); all null while uninitialised.
+  struct StoreHandles {
+    explicit StoreHandles(engine::Engine&) {}
+    services::StoreController* m_StoreController = nullptr;
+    services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
+    // The backend provided when the handles arrived; the handles are valid while it stays provided.
+    services::PurchasingBackend* backend = nullptr;
+  };
+  // The current engine's handles, reset first when their backend is no longer the provided one;
+  // null with no engine.
+  static StoreHandles* Handles();
 
-  static inline engine::Ref<IAPManager> instance_;
-  static inline services::StoreController* m_StoreController = nullptr;
-  static inline services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
-  // The backend installed when the handles arrived; the handles are valid while it stays installed.
-  static inline services::PurchasingBackend* handlesBackend_ = nullptr;
+  static bool IsInitialized();
+  static services::PurchaseProcessingResult SavedOrPending(const std::string& productId);
+  void BuyProductID(const std::string& productId);
 };

@@ -18,10 +18,9 @@ const std::string* AmountKeyFor(const std::string& coinPackid) {
 
 }  // namespace
 
-IAPModal* IAPModal::Instance() { return instance_.Get(); }
-void IAPModal::SetInstance(IAPModal* modal) { instance_.Reset(modal); }
+void IAPModal::SetInstance(IAPModal* modal) { Singleton::Set(modal); }
 
-void IAPModal::Awake() { SetInstance(this); }
+void IAPModal::Awake() { Singleton::Claim(*this); }
 
 void IAPModal::BuyCoin(const std::optional<std::string>& id) {
   IAPManager* manager = IAPManager::Instance();

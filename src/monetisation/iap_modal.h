@@ -6,11 +6,16 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 
+// Despite its name it shows nothing: it is the component that credits a purchased pack.
 class IAPModal : public engine::Behaviour<IAPModal> {
+  using Singleton = engine::SceneSingleton<IAPModal, engine::DuplicatePolicy::ReplaceWithLatest>;
+
  public:
-  // The last crediting component created; null once it is destroyed.
-  static IAPModal* Instance();
+  // The last crediting component created in the current engine; null once it is destroyed.
+  static IAPModal* Instance() { return Singleton::Get(); }
+  // Makes modal the instance; nullptr forgets the current one.
   static void SetInstance(IAPModal* modal);
 
   void Awake() override;
@@ -22,6 +27,4 @@ class IAPModal : public engine::Behaviour<IAPModal> {
   // Main thread only (it writes the preferences store).
   void PurchasedCoinPack(const std::optional<std::string>& coinPackid);
 
- private:
-  static inline engine::Ref<IAPModal> instance_;
 };

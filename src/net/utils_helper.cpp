@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "net/web_get.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/task.h"
 #include "platform/http/http_client.h"
@@ -39,14 +40,9 @@ std::string_view WholeCharacters(std::string_view text, std::size_t limit) {
 }  // namespace
 
 std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double timeoutSeconds) {
-  http::Request request;
-  request.url = resource;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
   // Enough for a byte-order mark, the block, and the start of the next character.
-  request.maxBodyBytes = kUtf8ByteOrderMark.size() + kReadBlockSize + 1;
-
-  const http::Response response = http::Get(request);
+  const http::Response response =
+      http::Get(net_detail::WebGet(resource, timeoutSeconds, kUtf8ByteOrderMark.size() + kReadBlockSize + 1));
   if (!response.transportOk || response.status < 200 || response.status > 298) return {};
 
   std::string_view body = response.body;
@@ -61,7 +57,7 @@ engine::Routine UtilsHelper::CheckInternetConnection(std::function<void(bool)> a
 
   engine::Engine& e = engine::Engine::Current();
   const std::string address = e.settings().GetString("websiteUrl");
-  const double timeoutSeconds = e.settings().GetDouble("httpTimeoutSeconds");
+  const double timeoutSeconds = net_detail::HttpTimeoutSeconds(e.settings());
   // The task's state is shared with the pool thread; the routine frame may be destroyed while the
   // fetch is still running, and nothing of the frame is captured by the work.
   const engine::Task<std::string> fetch =

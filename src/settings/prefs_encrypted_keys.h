@@ -6,6 +6,8 @@
 // any dynamically initialised constant they must not be read by another file's static initialiser.
 #include <string>
 
+#include "platform/racing/mod_keys.h"
+
 class PrefsEncryptedKeys {
  public:
   PrefsEncryptedKeys() = default;
@@ -40,16 +42,17 @@ class PrefsEncryptedKeys {
   static inline const std::string _CONTROLLER_TYPE = "ControllerType";
   static inline const std::string _IS_DEFAULT_CONTROLLER_SWITCHED = "is_default_controller_switched";
 
-  // Per-car customisation: suffixes after a car's object name.
+  // Per-car customisation: suffixes after a car's object name (the template's own are in
+  // platform/racing/mod_keys.h).
   static inline const std::string _SELECTED_WHEEL = "SelectedWheel";
-  static inline const std::string _SPEED_LEVEL = "SpeedLevel";
-  static inline const std::string _HANDLING_LEVEL = "HandlingLevel";
-  static inline const std::string _BRAKE_LEVEL = "BrakeLevel";
+  static inline const std::string _SPEED_LEVEL = racing::mod_keys::kSpeedLevel;
+  static inline const std::string _HANDLING_LEVEL = racing::mod_keys::kHandlingLevel;
+  static inline const std::string _BRAKE_LEVEL = racing::mod_keys::kBrakeLevel;
   static inline const std::string _BODY_MAT = "BodyMat";
-  static inline const std::string _SIREN = "Siren";
-  static inline const std::string _SIREN_ATTACHED = "SirenAttached";
-  static inline const std::string _NOS = "NOS";
-  static inline const std::string _TURBO = "Turbo";
+  static inline const std::string _SIREN = racing::mod_keys::kSiren;
+  static inline const std::string _SIREN_ATTACHED = racing::mod_keys::kSirenAttached;
+  static inline const std::string _NOS = racing::mod_keys::kNos;
+  static inline const std::string _TURBO = racing::mod_keys::kTurbo;
 
   // Vehicle tuning, per vehicle, used by the vehicle-physics package only.
   static inline const std::string _FRONT_CAMBER = "_FrontCamber";

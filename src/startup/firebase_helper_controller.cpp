@@ -9,31 +9,18 @@
 
 namespace FirebaseHelper {
 
-engine::Ref<FirebaseHelperController> FirebaseHelperController::instance;
-
 void FirebaseHelperController::Awake() {
-  if (!instance) {
-    instance = this;
-  } else if (instance.Get() != this) {
-    engine().Destroy(gameObject());
-  }
+  Singleton::Claim(*this);
   engine().DontDestroyOnLoad(gameObject());
   SetRemoteConfigDefaults(RemoteConfig::FirebaseRemoteConfigData::GetRemoteConfigDefaults(engine()));
   SetDeveloperMode(true, true);
 }
 
 void FirebaseHelperController::OnEnable() {
-  subscribedPush_ = engine().Service<services::PushMessagingClient>();
-  if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Subscribe(TokenHandler());
-  subscribedPush_->MessageReceived.Subscribe(MessageHandler());
-}
-
-void FirebaseHelperController::OnDisable() {
-  if (!subscribedPush_) return;
-  subscribedPush_->TokenReceived.Unsubscribe(TokenHandler());
-  subscribedPush_->MessageReceived.Unsubscribe(MessageHandler());
-  subscribedPush_ = nullptr;
+  services::PushMessagingClient* push = engine().Service<services::PushMessagingClient>();
+  if (!push) return;
+  KeepWhileEnabled(push->TokenReceived.Connect(TokenHandler()));
+  KeepWhileEnabled(push->MessageReceived.Connect(MessageHandler()));
 }
 
 FirebaseHelperController::TokenDelegate FirebaseHelperController::TokenHandler() {

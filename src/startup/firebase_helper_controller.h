@@ -13,6 +13,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/services/push_messaging_client.h"
 #include "platform/services/remote_config_client.h"
 #include "startup/local_defaults_config.h"
@@ -20,13 +21,15 @@
 namespace FirebaseHelper {
 
 class FirebaseHelperController : public engine::Behaviour<FirebaseHelperController> {
+  using Singleton = engine::SceneSingleton<FirebaseHelperController, engine::DuplicatePolicy::KeepFirst>;
+
  public:
-  // The controller in use; null before the first one is created or once it is destroyed.
-  static FirebaseHelperController* Instance() { return instance.Get(); }
+  // The controller in use in the current engine; null before the first one is created or once it
+  // is destroyed.
+  static FirebaseHelperController* Instance() { return Singleton::Get(); }
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override;  // subscribes to the push client while enabled
   bool WantsUpdate() const override { return false; }
 
   // Fetches with a cache expiry of 0 (always asks the source) and returns at once. On the main
@@ -55,8 +58,6 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
   void OnMessageReceived(const void* sender, const services::MessageReceivedEventArgs& e);
 
  private:
-  static engine::Ref<FirebaseHelperController> instance;
-
   using TokenDelegate = engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>;
   using MessageDelegate = engine::Delegate<void(const void*, const services::MessageReceivedEventArgs&)>;
   // Equal to every other binding of this controller's handler, so one unsubscribes the other.
@@ -68,7 +69,6 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
 
   services::RemoteConfigDefaults remoteConfigDefaultSets;
   LocalDefaultsConfig localDefaults_;
-  services::PushMessagingClient* subscribedPush_ = nullptr;  // set between OnEnable and OnDisable
 };
 
 }  // namespace FirebaseHelper

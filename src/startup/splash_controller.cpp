@@ -25,8 +25,6 @@ void SetObjectActive(engine::Component* c, bool active) {
 
 }  // namespace
 
-engine::Event<> SplashController::onFirebaseRemoteConfigCallbackComplete;
-
 std::string SplashController::playStoreURL() const { return engine().settings().GetString("playStoreUrl"); }
 
 void SplashController::VisitRefs(engine::RefVisitor& v) {
@@ -58,7 +56,7 @@ void SplashController::OnRemoteConfigFetched(bool status) {
   if (status) {
     DecideOnFreshAnswer();
   } else {
-    onFirebaseRemoteConfigCallbackComplete.Raise();
+    remoteConfigCallbackComplete_.Raise();
     shouldUpdateGame = false;
     LoadSceneAsync();
   }
@@ -71,7 +69,7 @@ void SplashController::DecideOnFreshAnswer() {
     store::Prefs::SetString(*key, RemoteText(*key));
   }
   const std::string remoteMarker = RemoteText(Config::force_update);
-  onFirebaseRemoteConfigCallbackComplete.Raise();
+  remoteConfigCallbackComplete_.Raise();
 
   const std::string latestVersion = RemoteText(Config::game_version);
   engine::Log::Info("latest version: " + latestVersion);

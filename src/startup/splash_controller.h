@@ -30,10 +30,13 @@
 using OnFireBaseRemoteConfigCallbackComplete = engine::Delegate<void()>;
 
 class SplashController : public engine::Behaviour<SplashController> {
+  static inline engine::Event<> remoteConfigCallbackComplete_;  // raised by the splash alone
+  friend struct SplashControllerTestPeer;  // tests stand in for a finished splash
+
  public:
   // Raised once per splash run when the remote answer has been handled (fresh or not), after the
   // ad-network values are stored. Safe to subscribe and unsubscribe from any thread.
-  static engine::Event<> onFirebaseRemoteConfigCallbackComplete;
+  static inline engine::EventSink<> onFirebaseRemoteConfigCallbackComplete{remoteConfigCallbackComplete_};
 
   std::shared_ptr<engine::AsyncOperation> asop;  // held load of the next scene; null until started
   float stayTime = 0;                            // scene data

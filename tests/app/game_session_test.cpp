@@ -103,3 +103,24 @@ TEST_F(GameSessionTest, EmbeddedRemoteConfigIsFoundUnderAnyContentPath) {
 }
 
 }  // namespace
+
+// A purchase approved in an earlier run but never answered (the game died between the store's
+// approval and the credit, or the data was wiped with it open) comes back while the splash plays.
+// On a fresh install it must pay on top of the starting coins, not read an unset balance.
+TEST_F(GameSessionTest, AnOpenPurchaseDeliveredOnAFreshInstallsSplashPaysOnTopOfTheStartingCoins) {
+  fs::create_directories(dir);
+  {
+    std::ofstream journal(dir / "sandbox_store_transactions.json");
+    journal << R"({"transactions": [{"transactionId": "earlier-1",
+                  "productId": "com.vexlomstudio.nightlane.65kcoins", "awaitingConfirmation": false}]})";
+  }
+  app::GameSession session(Settings());
+  session.Boot();
+  for (int i = 0; i < 30; ++i) session.engine().Tick(1 / 60.f);
+  EXPECT_EQ(session.engine().scenes().activeSceneIndex(), 0) << "the delivery is meant to land on the splash";
+  EXPECT_EQ(store::Prefs::GetInt("Currency"), 5000 + 65000);
+  session.Shutdown();
+
+  store::PrefsStore reopened(dir);
+  EXPECT_EQ(reopened.Encrypted().GetInt("Currency"), 5000 + 65000);
+}

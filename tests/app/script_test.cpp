@@ -192,6 +192,19 @@ TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
   EXPECT_NEAR(e.time().time - start, 10.2, 0.1);
 }
 
+// A paced step that ends early because the work finished still hands the continuation to the
+// frame right after it, the frame a full step's sleep would have given it.
+TEST_F(ScriptRunTest, WorkFinishingWithinAPacedStepContinuesInTheNextFrame) {
+  engine::Engine& e = session->engine();
+  std::vector<std::uint64_t> continuedAt;
+  const std::uint64_t frameBefore = e.time().frameCount;
+  e.tasks().Submit([&] { e.mainThread().Post([&] { continuedAt.push_back(e.time().frameCount); }); });
+  host->Step();
+  ASSERT_EQ(continuedAt.size(), 1u);
+  EXPECT_EQ(continuedAt[0], frameBefore + 1);
+  EXPECT_FALSE(e.BackgroundBusy());
+}
+
 TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {
   session->engine().app().Quit();
   host->Advance(1e300);

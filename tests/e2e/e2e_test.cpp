@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/data_dir_lock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,6 +189,33 @@ TEST(NightlaneExecutable, DefaultRunLogsTheStartUpInOrder) {
     EXPECT_GE(at, last) << line << " out of order\n" << r.output;
     last = at;
   }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// One game per data directory: while one holds it, another game and the commands that change the
+// store are refused by name; reading the store needs no lock.
+TEST(NightlaneExecutable, ALockedDataDirectoryRefusesASecondGameAndStoreChangesButNotReads) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-lock-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  ASSERT_EQ(RunNightlane({"prefs", "--data-dir", dir.string(), "set", "int", "Currency", "7"}).status, 0);
+  {
+    app::DataDirLock held(dir);
+    for (std::vector<std::string> args : {std::vector<std::string>{"play", "--data-dir", dir.string()},
+                                          {"prefs", "--data-dir", dir.string(), "set", "int", "Currency", "8"},
+                                          {"prefs", "--data-dir", dir.string(), "delete", "Currency"}}) {
+      RunOutput r = RunNightlane(args);
+      EXPECT_EQ(r.status, 2) << args[0] << " " << r.output;
+      EXPECT_NE(r.output.find("data directory " + dir.string() + " is in use"), std::string::npos) << r.output;
+    }
+    RunOutput read = RunNightlane({"prefs", "--data-dir", dir.string(), "get", "Currency"});
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "7\n");
+  }
+  EXPECT_EQ(RunNightlane({"prefs", "--data-dir", dir.string(), "set", "int", "Currency", "8"}).status, 0);
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A small main-menu scene for the menu tests: a fresh store, a catalogue of the given cars, the
+// A small main-menu scene for the menu tests: a fresh store and engine from the session builder, a catalogue of the given cars, the
 // panels, pop-up, labels and buttons the handler drives, and a second scene to load ("Race").
 #include <map>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "platform/racing/template_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/store/prefs.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/button.h"
@@ -43,27 +44,19 @@ struct WorldOptions {
 class MenuWorld {
  public:
   explicit MenuWorld(WorldOptions options = {})
-      : options_(std::move(options)), prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) {
-    store::Prefs::Attach(prefs_.get());
+      : options_(std::move(options)), session_(Settings(), session::LocalSessionDef{.dataDir = dir_.Path()}) {
     for (const auto& [key, value] : options_.storedInts) store::Prefs::SetInt(key, value);
-    engine_ = std::make_unique<engine::Engine>(Settings());
     FillCatalogue();
     racing::TemplateSettings::Instance().mainMenuClips = options_.menuClips;
     e().scenes().AddScene("Menu", [this](engine::Engine&) { BuildMenu(); });
     e().scenes().AddScene("Race", [](engine::Engine& en) { en.CreateObject("Race"); });
     e().scenes().LoadSceneImmediate(0);
   }
-  ~MenuWorld() {
-    engine_.reset();
-    IAPManager::SetInstance(nullptr);
-    store::Prefs::OnSetPrefsInt.Clear();
-    store::Prefs::Detach();
-  }
   MenuWorld(const MenuWorld&) = delete;
   MenuWorld& operator=(const MenuWorld&) = delete;
 
-  engine::Engine& e() { return *engine_; }
-  store::PrefsStore& prefs() { return *prefs_; }
+  engine::Engine& e() { return *session_.engine; }
+  store::PrefsStore& prefs() { return *session_.prefs; }
   MainMenuHandler& handler() { return *handler_; }
   MainMenuHandler* second() { return second_.Get(); }
   engine::GameObject& Object(const std::string& name) {
@@ -217,8 +210,7 @@ class MenuWorld {
 
   WorldOptions options_;
   store_test::TempDir dir_;
-  std::unique_ptr<store::PrefsStore> prefs_;
-  std::unique_ptr<engine::Engine> engine_;
+  session::LocalSession session_;
   MainMenuHandler* handler_ = nullptr;
   engine::Ref<MainMenuHandler> second_;
   std::vector<ModificationUpgrade*> upgrades_;

@@ -100,7 +100,7 @@ TEST(ModificationUpgrades, ExtrasAreGrantedForNothing) {
     Garage g({{"Currency", 0}});
     EXPECT_EQ(g.Label(extra), "0");
     std::vector<int> currencyWrites;
-    Prefs::OnSetPrefsInt.Subscribe(engine::Delegate<void(const std::string&, int)>::From(
+    engine::Subscription link = Prefs::OnSetPrefsInt.Connect(engine::Delegate<void(const std::string&, int)>::From(
         [&](const std::string& key, int value) { if (key == "Currency") currencyWrites.push_back(value); }));
     ASSERT_TRUE(g.Press(extra));
     EXPECT_EQ(g.w.TextOf("msgPopUpText"), "Do you want to upgrade this mod for 0 coins?");

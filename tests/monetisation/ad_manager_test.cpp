@@ -12,7 +12,7 @@
 #include "monetisation/button_press_controller.h"
 #include "monetisation_world.h"
 #include "platform/engine/log.h"
-#include "startup/splash_controller.h"
+#include "startup/splash_test_peer.h"
 
 namespace monetisation_test {
 namespace {
@@ -39,7 +39,7 @@ class AdManagerTest : public ::testing::Test {
   // The manager after the splash raised its configuration-complete event.
   AdManager& ConfiguredManager() {
     AdManager& m = AddManager();
-    SplashController::onFirebaseRemoteConfigCallbackComplete.Raise();
+    SplashControllerTestPeer::RaiseRemoteConfigComplete();
     return m;
   }
   void PressAdButton() {
@@ -77,11 +77,11 @@ TEST_F(AdManagerTest, CreationTakesTheBuildGameIdAndRequestsOneSecondaryVideo) {
 TEST_F(AdManagerTest, TheConfigurationEventInitialisesThePrimaryNetworkWhileEnabled) {
   AdManager& manager = AddManager();
   manager.SetEnabled(false);
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Raise();
+  SplashControllerTestPeer::RaiseRemoteConfigComplete();
   EXPECT_FALSE(world.primary->IsInitialized());
 
   manager.SetEnabled(true);
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Raise();
+  SplashControllerTestPeer::RaiseRemoteConfigComplete();
   EXPECT_TRUE(world.primary->IsInitialized());
   EXPECT_EQ(world.primary->GameId(), "4718253");
   EXPECT_TRUE(world.primary->TestMode());
@@ -90,7 +90,7 @@ TEST_F(AdManagerTest, TheConfigurationEventInitialisesThePrimaryNetworkWhileEnab
 TEST(AdManagerSettingsTest, TestModeFollowsTheBuildSetting) {
   World world({.primaryTestMode = false});
   world.engine->CreateObject("AdManager").AddComponent<AdManager>();
-  SplashController::onFirebaseRemoteConfigCallbackComplete.Raise();
+  SplashControllerTestPeer::RaiseRemoteConfigComplete();
   EXPECT_TRUE(world.primary->IsInitialized());
   EXPECT_FALSE(world.primary->TestMode());
 }

@@ -112,9 +112,7 @@ TEST_F(IAPManagerTest, APackTheStoreDoesNotOfferIsLoggedAndNotStarted) {
        "isoCurrencyCode": "USD"},
       {"id": "com.vexlomstudio.nightlane.25kcoins", "title": "25K", "priceString": "$1.99", "price": 1.99,
        "isoCurrencyCode": "USD"}]})");
-  world.sandboxStore = std::make_unique<services::SandboxStore>(world.engine->mainThread(), catalogue,
-                                                                world.DataDir());
-  services::Purchasing::Install(world.sandboxStore.get());
+  world.RestartStore(catalogue);
   IAPManager& manager = StartedManager();
 
   engine::LogCapture log;
@@ -215,15 +213,40 @@ TEST_F(IAPManagerTest, WithoutACreditingComponentThePurchaseStaysPendingAndComes
 
   // The next start of the store (here: a fresh store on the same folder) delivers it again.
   world.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
-  world.sandboxStore.reset();
-  IAPManager::ResetStoreHandles();
-  world.sandboxStore = std::make_unique<services::SandboxStore>(world.engine->mainThread(), ShippedCatalogue(),
-                                                                world.DataDir());
-  services::Purchasing::Install(world.sandboxStore.get());
+  world.RestartStore();
+  IAPManager::ResetStoreHandles();  // the new store may live where the old one did
   manager.InitializePurchasing();
   world.Frames(2);
   EXPECT_EQ(world.Balance(), 1000 + 22000);
   EXPECT_TRUE(world.sandboxStore->OpenTransactions().empty());
+}
+
+// The preferences file becomes unusable mid-run (here: closed under the game). The coins live only
+// in memory, so the purchase must stay open: answered Complete, it would be gone at the next start.
+TEST_F(IAPManagerTest, ACreditThatCouldNotBeSavedStaysPendingAndIsPaidOnceAfterTheRestart) {
+  IAPManager& manager = StartedManager();
+  world.prefs->Engine().Close();
+  manager.BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_1);
+  ASSERT_TRUE(world.sandboxStore->Approve());
+  world.Frames(1);
+  ASSERT_EQ(world.sandboxStore->OpenTransactions().size(), 1u) << "answered Complete over a failed save";
+  const services::SandboxTransaction open = world.sandboxStore->OpenTransactions()[0];
+  EXPECT_EQ(world.Balance(), 1000 + 10000) << "credited in memory";
+
+  // Delivered again while the credit is still unsaved: no second credit, still not complete.
+  EXPECT_EQ(manager.ProcessPurchase(PurchaseOf(open.productId, open.transactionId)),
+            PurchaseProcessingResult::Pending);
+  EXPECT_EQ(world.Balance(), 1000 + 10000);
+
+  // The next run reads what reached the disk and is handed the open purchase again.
+  const std::filesystem::path dataDir = world.DataDir();
+  World restarted({}, dataDir);
+  EXPECT_EQ(restarted.Balance(), 1000);
+  restarted.engine->CreateObject("IAPManager").AddComponent<IAPManager>();
+  restarted.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
+  restarted.Frames(2);
+  EXPECT_EQ(restarted.Balance(), 1000 + 10000);
+  EXPECT_TRUE(restarted.sandboxStore->OpenTransactions().empty());
 }
 
 TEST_F(IAPManagerTest, CreditsStopAtTheLargestBalance) {
@@ -269,7 +292,8 @@ TEST_F(IAPManagerTest, AFailedInitialisationIsLoggedAndRetriedOnlyByTheNextManag
 
 TEST_F(IAPManagerTest, HandlesOfAStoreThatIsGoneReadAsUninitialised) {
   IAPManager& manager = StartedManager();
-  world.sandboxStore.reset();  // uninstalls itself
+  world.engine->Provide<services::PurchasingBackend>(nullptr);  // the host withdraws it
+  world.sandboxStore.reset();
   engine::LogCapture log;
   manager.BuyCoin(IAPManager::PRODUCT_BUY_CoinPack_1);
   EXPECT_EQ(log.Texts(), std::vector<std::string>{kNotInitialised});
@@ -371,7 +395,7 @@ TEST(IAPPurchaseDurabilityTest, ACreditSurvivesAKillStraightAfterThePurchase) {
   if (child == 0) {
     World world({}, dir.Path());
     DieAfterProcessPurchase dying(*world.sandboxStore);
-    services::Purchasing::Install(&dying);
+    world.engine->Provide<services::PurchasingBackend>(&dying);
     IAPManager& manager = world.engine->CreateObject("IAPManager").AddComponent<IAPManager>();
     world.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
     world.Frames(2);

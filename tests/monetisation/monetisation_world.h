@@ -1,7 +1,6 @@
 #pragma once
-// A small world for the monetisation tests: a real preferences store in a fresh folder, an engine,
-// and the sandbox store and ad networks installed in their registries. Members are destroyed in
-// reverse order: the engine (and its components) first, then the services, the store last.
+// A small world for the monetisation tests: the session builder's store in a fresh folder, engine,
+// sandbox store and ad networks (provided to the engine), taken down in the builder's order.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,11 +8,8 @@
 #include "monetisation/iap_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/services/purchasing.h"
-#include "platform/services/rewarded_ads.h"
-#include "platform/services/sandbox_ads.h"
-#include "platform/services/sandbox_store.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 #include "settings/prefs_encrypted_keys.h"
 
@@ -48,31 +44,21 @@ inline void WriteFirstRunEconomy(int balance) {
   store::Prefs::Save();
 }
 
+inline session::LocalSessionDef WorldDef(const WorldOptions& o, const std::filesystem::path& dataDir) {
+  session::LocalSessionDef def;
+  def.dataDir = dataDir;
+  def.ads = true;
+  def.storeCatalogue = ShippedCatalogue();
+  def.storePlatform = o.platform;
+  return def;
+}
+
 class World {
  public:
   explicit World(const WorldOptions& options = {}, const std::filesystem::path& dataDir = {})
-      : dataDir_(dataDir.empty() ? dir_.Path() : dataDir) {
-    // The class-wide store handles belong to the previous test's backend.
-    IAPManager::ResetStoreHandles();
-    prefs = std::make_unique<store::PrefsStore>(dataDir_);
-    store::Prefs::Attach(prefs.get());
-    secondary = std::make_unique<services::SandboxRewardedVideo>();
-    services::Ads::InstallSecondary(secondary.get());
-    settings = WorldSettings(options);
-    engine = std::make_unique<engine::Engine>(settings, engine::EngineOptions{dataDir_});
-    sandboxStore = std::make_unique<services::SandboxStore>(engine->mainThread(), ShippedCatalogue(), dataDir_,
-                                                            options.platform);
-    services::Purchasing::Install(sandboxStore.get());
-    primary = std::make_unique<services::SandboxPrimaryAds>(engine->mainThread());
-    services::Ads::InstallPrimary(primary.get());
-  }
-  ~World() {
-    engine.reset();
-    primary.reset();
-    sandboxStore.reset();
-    secondary.reset();
-    prefs.reset();
-  }
+      : dataDir_(dataDir.empty() ? dir_.Path() : dataDir),
+        settings(WorldSettings(options)),
+        session_(settings, WorldDef(options, dataDir_)) {}
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -88,11 +74,21 @@ class World {
 
  public:
   engine::Settings settings;
-  std::unique_ptr<store::PrefsStore> prefs;
-  std::unique_ptr<services::SandboxRewardedVideo> secondary;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<services::SandboxStore> sandboxStore;
-  std::unique_ptr<services::SandboxPrimaryAds> primary;
+
+ private:
+  session::LocalSession session_;
+
+ public:
+  std::unique_ptr<store::PrefsStore>& prefs = session_.prefs;
+  std::unique_ptr<services::SandboxRewardedVideo>& secondary = session_.secondaryAds;
+  std::unique_ptr<engine::Engine>& engine = session_.engine;
+  std::unique_ptr<services::SandboxStore>& sandboxStore = session_.sandboxStore;
+  std::unique_ptr<services::SandboxPrimaryAds>& primary = session_.primaryAds;
+
+  // A fresh sandbox store on the same folder (the app restarted), provided in place of the old one.
+  services::SandboxStore& RestartStore(const std::filesystem::path& catalogue = {}) {
+    return session_.RestartStore(catalogue);
+  }
 };
 
 }  // namespace monetisation_test

@@ -2,6 +2,7 @@
 //   nightlane play  [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
 //   nightlane window [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
 //   nightlane prefs [--data-dir DIR] [--settings FILE] [--set key=value]... list | get KEY | set TYPE KEY VALUE | delete KEY
+//   nightlane ip    [--settings FILE] [--set key=value]...
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <optional>
 #include <sstream>
 
+#include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/ip_command.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "app/window/window_command.h"
@@ -68,6 +71,7 @@ int Play(const CommonOptions& common, const std::string& scriptFile, bool realti
   bool console = scriptFile.empty() && isatty(STDIN_FILENO);
   if (!console) commands = app::ParseScript(scriptFile.empty() ? app::kBuiltInTour : ReadFile(scriptFile), source);
 
+  app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run
   app::GameSession session(std::move(settings));
   session.Boot();
   app::HeadlessHost host(session, realtime);
@@ -104,12 +108,20 @@ int main(int argc, char** argv) {
   AddCommon(*prefs, prefsOptions);
   prefs->add_option("args", prefsArgs, "list | get KEY | set int|float|string KEY VALUE | delete KEY")->required();
 
+  CommonOptions ipOptions;
+  CLI::App* ip = cli.add_subcommand("ip", "look up the public IP address through the echo service");
+  AddCommon(*ip, ipOptions);
+
   CLI11_PARSE(cli, argc, argv);
 
   try {
     if (*play) return Play(playOptions, scriptFile, realtime);
     if (*window) return app::window::RunWindowCommand(ResolveSettings(windowOptions), windowRun);
+    if (*ip) return app::RunIpCommand(ResolveSettings(ipOptions), std::cout);
     engine::Settings s = ResolveSettings(prefsOptions);
+    const bool changes = !prefsArgs.empty() && (prefsArgs[0] == "set" || prefsArgs[0] == "delete");
+    std::optional<app::DataDirLock> lock;  // readers take none
+    if (changes) lock.emplace(app::ResolveDataDir(s));
     return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), prefsArgs, std::cout, std::cerr);
   } catch (const app::ScriptError& e) {
     std::cerr << e.what() << '\n';

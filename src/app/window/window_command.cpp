@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/script.h"
@@ -55,6 +56,7 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
     return 3;
   }
   TextRenderer text(window->renderer(), settings.GetString("fontDir"));
+  const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
   settings.Set("screenWidth", spec.width);
   settings.Set("screenHeight", spec.height);
 

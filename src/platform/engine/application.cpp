@@ -6,6 +6,7 @@
 
 #include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
+#include "platform/engine/machine_info.h"
 
 namespace engine {
 namespace {
@@ -50,8 +51,41 @@ Application::Application(const Settings& settings, const std::filesystem::path& 
   screenWidth_ = settings.Has("screenWidth") ? settings.GetInt("screenWidth") : 1920;
   screenHeight_ = settings.Has("screenHeight") ? settings.GetInt("screenHeight") : 1080;
   auto num = [&](const char* key) { return settings.Has(key) ? settings.GetInt(key) : 0; };
-  systemInfo_ = {str("deviceModel", ""),       str("operatingSystem", ""),    str("processorType", ""),
-                 num("systemMemoryMB"),        str("graphicsDeviceName", ""), num("graphicsMemoryMB")};
+  auto flag = [&](const char* key) { return settings.Has(key) && settings.GetBool(key); };
+  // Processor and memory: a non-empty setting wins, else the machine's own answer.
+  const MachineInfo machine = ReadMachineInfo();
+  systemInfo_.deviceModel = str("deviceModel", "");
+  systemInfo_.operatingSystem = str("operatingSystem", "");
+  systemInfo_.processorType = str("processorType", "");
+  if (systemInfo_.processorType.empty()) systemInfo_.processorType = machine.processorName;
+  systemInfo_.processorCount = num("processorCount") > 0 ? num("processorCount") : machine.processorCount;
+  systemInfo_.systemMemorySizeMB = num("systemMemoryMB") > 0 ? num("systemMemoryMB") : machine.memoryMB;
+  systemInfo_.graphicsDeviceName = str("graphicsDeviceName", "");
+  systemInfo_.graphicsMemorySizeMB = num("graphicsMemoryMB");
+  systemInfo_.graphicsDeviceType = str("graphicsDeviceType", "");
+  systemInfo_.graphicsDeviceVersion = str("graphicsDeviceVersion", "");
+  systemInfo_.graphicsMultiThreaded = flag("graphicsMultiThreaded");
+  systemInfo_.supportsComputeShaders = flag("supportsComputeShaders");
+  systemInfo_.supportsShadows = flag("supportsShadows");
+
+  if (settings.Has("qualityLevel")) {
+    const int level = settings.GetInt("qualityLevel");
+    if (level < 0 || level >= static_cast<int>(qualityLevelNames_.size()))
+      throw SettingsError("setting \"qualityLevel\" must be a quality level from 0 to " +
+                          std::to_string(qualityLevelNames_.size() - 1) + ", got " + std::to_string(level));
+    qualityLevel_ = level;
+  }
+}
+
+bool Application::SetQualityLevel(int index, bool applyExpensiveChanges) {
+  if (index < 0 || index >= static_cast<int>(qualityLevelNames_.size())) {
+    Log::Error("SetQualityLevel: " + std::to_string(index) + " is not a quality level (0 to " +
+               std::to_string(qualityLevelNames_.size() - 1) + ")");
+    return false;
+  }
+  qualityLevel_ = index;
+  expensiveChangesApplied_ = applyExpensiveChanges;
+  return true;
 }
 
 void Application::OpenURL(const std::string& url) {

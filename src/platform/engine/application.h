@@ -11,14 +11,23 @@ namespace engine {
 
 enum class GraphicsTier { Tier1 = 0, Tier2 = 1, Tier3 = 2 };
 
-// What the device reports about itself (shown by the debug performance panel).
+// What the device reports about itself (shown by the debug performance panel). The processor and
+// memory facts come from the machine (machine_info.h) unless a setting names them; the graphics
+// facts come from settings, since a headless host has no graphics device to ask (the window host
+// reports its renderer's own).
 struct SystemInfo {
   std::string deviceModel;
   std::string operatingSystem;
   std::string processorType;
+  int processorCount = 0;
   int systemMemorySizeMB = 0;
   std::string graphicsDeviceName;
   int graphicsMemorySizeMB = 0;
+  std::string graphicsDeviceType;     // the graphics API in use
+  std::string graphicsDeviceVersion;  // the driver's version string
+  bool graphicsMultiThreaded = false;
+  bool supportsComputeShaders = false;
+  bool supportsShadows = false;
 };
 
 class Application {
@@ -46,12 +55,22 @@ class Application {
   void Quit();
   bool quitRequested() const { return quitRequested_; }
 
+  // Rendering quality levels, by index: 0 Low, 1 Medium, 2 High. The level at start is the
+  // "qualityLevel" setting (High when undeclared).
+  const std::vector<std::string>& qualityLevelNames() const { return qualityLevelNames_; }
+  int GetQualityLevel() const { return qualityLevel_; }
+  // Switches to the level at index. With applyExpensiveChanges false the costly parts of the switch
+  // (anti-aliasing, render targets) wait for the renderer's next natural reset; the headless host
+  // only records which way it was asked. An index outside the levels is refused: nothing changes,
+  // an error line names the index, and the result is false.
+  bool SetQualityLevel(int index, bool applyExpensiveChanges);
+  bool expensiveChangesApplied() const { return expensiveChangesApplied_; }
+
+  // Frames per second the host aims for; -1 is the platform's default rate.
   int targetFrameRate = -1;
   bool screenNeverSleeps = false;
   float audioListenerVolume = 1;
   bool audioListenerPause = false;
-  int qualityLevel = 0;
-  std::vector<std::string> qualityLevelNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
 
  private:
   const Settings* settings_;
@@ -60,6 +79,9 @@ class Application {
   int graphicsTier_ = 2;
   int screenWidth_ = 0, screenHeight_ = 0;
   SystemInfo systemInfo_;
+  std::vector<std::string> qualityLevelNames_{"Low", "Medium", "High"};
+  int qualityLevel_ = 2;
+  bool expensiveChangesApplied_ = true;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
 };

@@ -11,7 +11,8 @@
 //   OnDestroy  once, when the engine removes it at the end of the frame of Destroy (only if it woke).
 // Within an object components run in the order they were added; objects run in creation order.
 // Disabling or destroying a component stops its routines; its delayed invocations are dropped when
-// it is destroyed.
+// it is destroyed. Subscriptions handed to KeepWhileEnabled (in OnEnable) are dropped right after
+// OnDisable, so a component subscribes in OnEnable and needs no matching unsubscribe.
 //
 // Every concrete component derives from Behaviour<Derived> (or Behaviour<Derived, Base>) so the
 // engine can copy it; fields that are Refs into the copied hierarchy are remapped through VisitRefs.
@@ -22,9 +23,11 @@
 #include <string_view>
 #include <type_traits>
 #include <functional>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/subscription.h"
 
 namespace engine {
 
@@ -79,6 +82,11 @@ class Component : public Object {
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;
 
+  // Keeps a subscription until the component is next disabled (or destroyed); call it from OnEnable:
+  //   KeepWhileEnabled(GameplayCamController::onCompleteIntroGamplayCutScene.Connect(
+  //       Handler::Bind(this, &GameplayUIFold::OnCompleteIntroCutscene)));
+  void KeepWhileEnabled(Subscription subscription) { enabledSubscriptions_.push_back(std::move(subscription)); }
+
   // Engine hooks; see the lifecycle above.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -108,6 +116,7 @@ class Component : public Object {
   std::uint64_t order_ = 0;  // (object sequence, component sequence) packed; run order
   std::size_t updateSlot_ = kNoSlot;  // index in the engine's update list, once it joined
   std::uint32_t routineCount_ = 0;   // see RoutineScheduler
+  std::vector<Subscription> enabledSubscriptions_;  // see KeepWhileEnabled; not copied
 };
 
 template <class Derived, class Base = Component>

@@ -1,10 +1,13 @@
 #include "platform/engine/durable_file.h"
+#include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -17,12 +20,13 @@ std::string Failed(const char* step, int error) { return std::string(step) + " f
 std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data) {
   const std::filesystem::path folder = file.parent_path();
   if (!folder.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Failed("creating the folder", ec.value());
+    if (std::error_code ec = CreatePrivateDirectories(folder)) return Failed("creating the folder", ec.value());
   }
+  // Unique per process and per call, so two writers (two processes, or two threads) never share
+  // a temporary: each renames its own complete file into place.
+  static std::atomic<unsigned> calls{0};
   std::filesystem::path temp = file;
-  temp += ".tmp";
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(calls.fetch_add(1));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Failed("open", errno);
   auto abandon = [&](const char* step, int error) {

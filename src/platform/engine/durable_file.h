@@ -1,6 +1,6 @@
 #pragma once
 // Replaces a small file so that it holds either its old or its new content after a crash or power
-// loss, never a mix: write a temporary beside it, flush it to disk, rename it over the file, then
+// loss, never a mix: write a temporary beside it (named per process and call), flush it to disk, rename it over the file, then
 // flush the folder entry. Used for the per-installation files (device identifier, push token,
 // the sandbox store's open transactions).
 #include <filesystem>

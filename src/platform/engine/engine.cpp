@@ -1,7 +1,12 @@
 #include "platform/engine/engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/engine/log.h"
 
@@ -24,7 +29,22 @@ unsigned ThreadsFrom(const Settings& s) {
   return n > 0 ? static_cast<unsigned>(n) : 1u;
 }
 
+// The class name of a component for the log: unqualified, demangled where the ABI can.
+std::string ComponentTypeName(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  const std::size_t templateStart = name.find('<');
+  const std::size_t scope = name.rfind("::", templateStart);
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
 }  // namespace
+
+void Engine::LogHookException(const Component& c, const char* hook) {
+  Log::EndedByException(ComponentTypeName(c) + "." + hook + " on \"" + c.name() + "\"");
+}
 
 Engine::Engine(Settings settings, EngineOptions options)
     : settings_(std::move(settings)),
@@ -88,7 +108,7 @@ void Engine::RunStarts() {
   for (Component* c : startBuffer_) {
     if (c->isActiveAndEnabled() && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) {
       c->started_ = true;
-      c->Start();
+      CallHook(*c, "Start", [c] { c->Start(); });
     } else {
       pendingStart_.push_back(c);
     }
@@ -99,7 +119,8 @@ void Engine::RunStarts() {
 void Engine::RunUpdates() {
   // The list does not change during the frame: joins happen before it, removals after it.
   for (Component* c : updaters_)
-    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) c->Update();
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
+      CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 void Engine::JoinUpdaters() {
@@ -128,6 +149,7 @@ void Engine::EndOfFrame() {
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& o = *owned;
+  ++hierarchyRevision_;
   o.sequence_ = nextObjectSequence_++;
   o.sceneIndex_ = scenes_.activeSceneIndex();
   o.slot_ = objects_.size();
@@ -143,6 +165,7 @@ GameObject& Engine::CreatePrefab(std::string name) {
   GameObject& o = CreateObject(std::move(name));
   o.prefab_ = true;
   o.sceneIndex_ = -1;
+  ++hierarchyRevision_;
   return o;
 }
 
@@ -251,6 +274,7 @@ std::size_t Engine::ObjectCount() const {
 // Lifecycle
 
 void Engine::OnComponentAttached(Component& c) {
+  ++hierarchyRevision_;
   if (c.WantsUpdate()) newUpdaters_.push_back(&c);
   if (c.owner_->prefab_) return;
   if (buildDepth_ > 0) pendingWake_.push_back(&c);
@@ -262,7 +286,7 @@ void Engine::Wake(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     pendingStart_.push_back(&c);
-    c.Awake();
+    CallHook(c, "Awake", [&c] { c.Awake(); });
   }
   EnableIfReady(c);
 }
@@ -270,7 +294,7 @@ void Engine::Wake(Component& c) {
 void Engine::EnableIfReady(Component& c) {
   if (c.awoken_ && c.enabled_ && !c.enableCalled_ && !c.IsPendingDestroy() && c.owner_->activeInHierarchy()) {
     c.enableCalled_ = true;
-    c.OnEnable();
+    CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
   }
 }
 
@@ -278,7 +302,8 @@ void Engine::DisableIfEnabled(Component& c) {
   routines_.StopAll(c);  // also those started in Awake, before OnEnable ran
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
-  c.OnDisable();
+  CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
+  c.enabledSubscriptions_.clear();
 }
 
 void Engine::EndBuild() {
@@ -295,6 +320,7 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
+  ++hierarchyRevision_;
   if (object.prefab_ || wasActive == object.activeInHierarchy()) return;
   FollowActive(object);
 }

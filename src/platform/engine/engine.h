@@ -11,6 +11,17 @@
 //   7. subsystems    registered subsystems in registration order (tweens)
 //   8. end of frame  deferred destruction, then scene loading and activation
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
+//
+// Error policy: a bug or bad data in one part of the game must not end the game. An exception that
+// leaves a component hook (Awake, OnEnable, Start, Update, OnDisable, OnDestroy), a routine,
+// main-thread work, background work, a delayed invocation or a tween callback is logged at error
+// level and goes no further; the rest of the frame runs. For a hook the line names the component's
+// class and its object, "Mover.Update on \"Car\" ended by an exception: <message>"; the engine then
+// carries on as if the hook had returned (a Start that threw counts as run), so an Update that
+// threw is called again next frame. Calls the game makes into the engine with a bad argument
+// (an unknown scene index, a tween without a setter) still throw to that caller.
+// New code reports an expected failure as a value (std::optional<Problem>, or std::optional<T> /
+// bool when there is nothing to say), not as an exception or an empty string.
 // One Engine is current at a time (the last constructed and not yet destroyed).
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +103,11 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const;
+  // Changes whenever a lookup by type or name could answer differently: an object or component
+  // made or marked for destruction, an object freed, (de)activated or re-parented. A component
+  // that caches what it found keeps the revision beside it and looks again only when it moved,
+  // instead of scanning every frame; a cached pointer is safe while the revision is unchanged.
+  std::uint64_t HierarchyRevision() const { return hierarchyRevision_; }
 
   // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
   // set fields first. Scopes nest; the outermost close wakes the batch in creation order.
@@ -116,6 +132,10 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   TaskPool& tasks() { return *tasks_; }
   bool BackgroundBusy() const { return tasks_->InFlight() > 0; }
+  // Blocks until no background work is in flight or the deadline passes; true when idle.
+  bool WaitBackgroundIdleUntil(std::chrono::steady_clock::time_point deadline) {
+    return tasks_->WaitIdleUntil(deadline);
+  }
 
   // One instance of T per engine, made on first use and ticked at stage 7 when it is a Subsystem.
   template <class T>
@@ -139,23 +159,31 @@ class Engine {
     return nullptr;
   }
 
-  // Routines and invocations (used through Component).
+  // Routines that have started and not yet ended (started through Component::StartRoutine).
+  std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
+
+ private:
+  // The engine's internal surface: what Component, GameObject and Transform call on it, and the
+  // scene manager's access to the object list. Game code goes through those classes instead.
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  friend class SceneManager;
+
+  // Routines and invocations (Component::StartRoutine, Component::Invoke ...).
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopRoutines(Component& owner);
   void Invoke(Component& owner, std::function<void()> fn, std::string_view name, float delay);
   void CancelInvoke(Component& owner, std::string_view name, bool all);
   bool IsInvoking(const Component& owner, std::string_view name) const;
-  std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
 
-  // Lifecycle plumbing used by GameObject and Component.
+  // Lifecycle plumbing, called when a component is attached or enabled, an object (de)activated or
+  // reparented.
   void OnComponentAttached(Component& c);
   void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnEnabledChanged(Component& c);
   void OnParentChanged(GameObject& object, bool wasActiveInHierarchy);
-
- private:
-  friend class SceneManager;
 
   // Calls fn on object and everything under it, parents before children. fn must not reparent.
   template <class F>
@@ -183,6 +211,19 @@ class Engine {
   void RunDestroyCallbacks(std::span<GameObject* const> subtree);
   void Remove(const std::vector<Component*>& components, const std::vector<GameObject*>& objects);
   void DestroyAllSceneObjects();
+
+  // The error policy for component hooks (see the top of this header): the hook runs; an exception
+  // it throws is logged and stops there.
+  template <class F>
+  static void CallHook(Component& c, const char* hook, F&& call) {
+    try {
+      call();
+    } catch (...) {
+      LogHookException(c, hook);
+    }
+  }
+  // Inside a catch block: "<Type>.<hook> on \"<object>\" ended by an exception: <message>".
+  static void LogHookException(const Component& c, const char* hook);
 
   // Sets a flag for the length of a scope, also when an exception leaves it.
   class ScopedFlag {
@@ -224,6 +265,7 @@ class Engine {
   bool inFrame_ = false;
   bool flushing_ = false;
   std::uint64_t nextObjectSequence_ = 1;
+  std::uint64_t hierarchyRevision_ = 0;
   Engine* previous_ = nullptr;
   // Joined first on destruction, before any object or service its work could touch goes away.
   std::unique_ptr<TaskPool> tasks_;

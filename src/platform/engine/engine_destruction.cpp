@@ -20,6 +20,7 @@ namespace engine {
 // frame ends is still removed (it already counts as destroyed), in its own right.
 void Engine::Destroy(GameObject& object) {
   if (object.IsPendingDestroy()) return;
+  ++hierarchyRevision_;
   ForSubtree(object, [this](GameObject& o) {
     if (o.pendingDestroy_) return;
     o.pendingDestroy_ = true;
@@ -29,6 +30,7 @@ void Engine::Destroy(GameObject& object) {
 
 void Engine::Destroy(Component& component) {
   if (component.IsPendingDestroy() || component.owner_->IsPendingDestroy()) return;
+  ++hierarchyRevision_;
   component.pendingDestroy_ = true;
   componentDestroyQueue_.push_back(&component);
 }
@@ -57,7 +59,7 @@ void Engine::FlushDestroyed() {
       DisableIfEnabled(*c);
       if (c->awoken_) {
         c->awoken_ = false;
-        c->OnDestroy();
+        CallHook(*c, "OnDestroy", [c] { c->OnDestroy(); });
       }
     }
     std::size_t begin = 0;
@@ -87,7 +89,7 @@ void Engine::RunDestroyCallbacks(std::span<GameObject* const> subtree) {
       Component& c = *o->components_[i];
       if (c.awoken_) {
         c.awoken_ = false;
-        c.OnDestroy();
+        CallHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
       }
     }
 }
@@ -132,6 +134,7 @@ void Engine::Remove(const std::vector<Component*>& components, const std::vector
                    children.end());
   }
 
+  ++hierarchyRevision_;
   // Ownership out of the engine's lists before anything is freed, so destructors meet a whole engine.
   std::vector<std::unique_ptr<Component>> freedComponents;
   for (Component* c : components) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/subscription.h"
 
 namespace engine {
 
@@ -47,7 +48,11 @@ class Delegate<void(Args...)> {
     Delegate d;
     d.object_ = static_cast<const void*>(object);
     std::memcpy(d.member_.data(), &member, sizeof(M));
-    d.fn_ = [object, member](Args... args) { (object->*member)(std::forward<Args>(args)...); };
+    d.invoke_ = [](const Delegate& self, Args... args) {
+      M m;
+      std::memcpy(&m, self.member_.data(), sizeof(M));
+      (static_cast<T*>(const_cast<void*>(self.object_))->*m)(std::forward<Args>(args)...);
+    };
     if constexpr (std::is_base_of_v<Object, T> && !std::is_const_v<T>) {
       d.target_ = object;
       d.rebind_ = [](const Delegate& self, Object* to) {
@@ -72,13 +77,14 @@ class Delegate<void(Args...)> {
     Delegate d;
     d.token_ = detail::NextDelegateToken();
     d.fn_ = std::function<void(Args...)>(std::forward<F>(callable));
+    if (d.fn_) d.invoke_ = [](const Delegate& self, Args... args) { self.fn_(std::forward<Args>(args)...); };
     return d;
   }
 
   void operator()(Args... args) const {
-    if (fn_) fn_(std::forward<Args>(args)...);
+    if (invoke_) invoke_(*this, std::forward<Args>(args)...);
   }
-  explicit operator bool() const { return static_cast<bool>(fn_); }
+  explicit operator bool() const { return invoke_ != nullptr; }
 
   friend bool operator==(const Delegate& a, const Delegate& b) {
     if (a.token_ != 0 || b.token_ != 0) return a.token_ == b.token_;
@@ -90,21 +96,27 @@ class Delegate<void(Args...)> {
   const void* object_ = nullptr;
   std::array<unsigned char, kMemberBytes> member_{};
   std::uintptr_t token_ = 0;
+  // Bind delegates call through invoke_ alone (object and member are stored above), so a raise
+  // costs one indirect call per handler; fn_ holds only the callable of From.
+  void (*invoke_)(const Delegate&, Args...) = nullptr;
   std::function<void(Args...)> fn_;
   Object* target_ = nullptr;
   Delegate (*rebind_)(const Delegate&, Object*) = nullptr;
 };
 
-// The handler list is an immutable node behind an atomic pointer. Subscribe and Unsubscribe copy
-// it, edit the copy and install it with a compare-and-swap loop; Raise reads the installed node
+// The handler list is an immutable node behind an atomic pointer; an empty list is the null
+// pointer, so a raise nobody listens to costs one acquire load. Subscribe and Unsubscribe copy the
+// node, edit the copy and install it with a compare-and-swap loop; Raise reads the installed node
 // without locking or allocating. (std::atomic<std::shared_ptr> would do the same, but libstdc++
 // guards it with a lock bit ThreadSanitizer cannot see.)
 //
-// Reclamation: everyone who reads a node (Raise, the queries, a writer copying it) counts itself in
-// readers_ for the duration. A replaced node goes on a retired stack; a writer that takes the whole
-// stack and then sees no readers may free it, since any reader of those nodes registered before
-// loading them, and they were replaced before the stack was taken. Otherwise the stack is put back
-// for a later writer. All of this uses sequentially consistent atomics, which the argument needs.
+// Reclamation: everyone who dereferences a node (Raise, the queries, a writer copying it) counts
+// itself in readers_ first and loads the pointer after that; Raise's first, empty-list test only
+// compares the pointer with null and never dereferences it. A replaced node goes on a retired
+// stack; a writer that takes the whole stack and then sees no readers may free it, since any reader
+// of those nodes registered before loading them, and they were replaced before the stack was taken.
+// Otherwise the stack is put back for a later writer. The counting uses sequentially consistent
+// atomics, which the argument needs.
 template <class... Args>
 class Event {
  public:
@@ -134,17 +146,24 @@ class Event {
     });
   }
 
+  // Subscribes handler and returns the link that unsubscribes it again.
+  [[nodiscard]] Subscription Connect(const Handler& handler) {
+    Subscribe(handler);
+    return Subscription([this, handler] { Unsubscribe(handler); });
+  }
+
   void Clear() {
     Swap([](List& next) { next.clear(); });
   }
 
   void Raise(Args... args) const {
+    if (current_.load(std::memory_order_acquire) == nullptr) return;
     ReadGuard guard(*this);
     if (const Node* snapshot = current_.load())
       for (const Handler& h : snapshot->handlers) h(args...);
   }
 
-  bool HasSubscribers() const { return SubscriberCount() != 0; }
+  bool HasSubscribers() const { return current_.load(std::memory_order_acquire) != nullptr; }
   std::size_t SubscriberCount() const {
     ReadGuard guard(*this);
     const Node* snapshot = current_.load();
@@ -174,8 +193,9 @@ class Event {
         auto next = std::make_unique<Node>();
         if (current) next->handlers = current->handlers;
         edit(next->handlers);
-        if (current_.compare_exchange_weak(current, next.get())) {
-          next.release();
+        Node* installed = next->handlers.empty() ? nullptr : next.get();
+        if (current_.compare_exchange_weak(current, installed)) {
+          if (installed) next.release();
           if (current) Push(current, current);
           break;
         }
@@ -210,6 +230,36 @@ class Event {
   std::atomic<Node*> current_{nullptr};
   std::atomic<Node*> retired_{nullptr};
   mutable std::atomic<int> readers_{0};
+};
+
+// The public side of an event: subscribe, unsubscribe and Connect only. A class keeps its Event
+// private (it alone raises or clears it) and exposes a sink:
+//
+//   class UIController {
+//     static inline engine::Event<Type, float> inputAction_;  // private; declared before its sink
+//    public:
+//     static inline engine::EventSink<Type, float> OnInputAction{inputAction_};
+//   };
+//
+// The sink only holds the event's address, so it is constant-initialised and safe to use from
+// other static initialisers. It forwards to the event and has the same thread-safety.
+template <class... Args>
+class EventSink {
+ public:
+  using Handler = typename Event<Args...>::Handler;
+
+  constexpr explicit EventSink(Event<Args...>& event) : event_(&event) {}
+  EventSink(const EventSink&) = delete;
+  EventSink& operator=(const EventSink&) = delete;
+
+  void Subscribe(const Handler& handler) const { event_->Subscribe(handler); }
+  void Unsubscribe(const Handler& handler) const { event_->Unsubscribe(handler); }
+  [[nodiscard]] Subscription Connect(const Handler& handler) const { return event_->Connect(handler); }
+  bool HasSubscribers() const { return event_->HasSubscribers(); }
+  std::size_t SubscriberCount() const { return event_->SubscriberCount(); }
+
+ private:
+  Event<Args...>* event_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ void InvocationScheduler::Run(double now) {
   running_ = true;
   struct StageEnd {
     InvocationScheduler& scheduler;
-    ~StageEnd() { scheduler.EndStage(); }  // also when a call throws out of the frame
+    ~StageEnd() { scheduler.EndStage(); }
   } stageEnd{*this};
   // calls_ does not change while calls run: new ones go to scheduled_, cancelling only marks.
   for (Call& call : calls_) {
@@ -55,7 +56,11 @@ void InvocationScheduler::Run(double now) {
       continue;
     // Moved out first: the call may cancel itself, and must not destroy the function it runs in.
     std::function<void()> fn = std::move(call.fn);
-    fn();
+    try {
+      fn();
+    } catch (...) {
+      Log::EndedByException("delayed call \"" + call.name + "\" on \"" + call.owner->name() + "\"");
+    }
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+// Internal to the engine: game code schedules delayed calls through Component (component.h).
+//
 // Delayed calls of components in game time (Component::Invoke), run at the frame's invocation stage.
 //
 // Contract:

@@ -1,4 +1,6 @@
 #pragma once
+// Internal to the engine: game code starts and stops routines through Component (component.h).
+//
 // The routines of one engine: started on a component, resumed at the frame's routine stage.
 //
 // Contract (see routine.h for the waits):

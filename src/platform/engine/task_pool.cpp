@@ -19,6 +19,7 @@ void TaskPool::Shutdown() {
     queue_.clear();
   }
   wake_.notify_all();
+  idle_.notify_all();
   for (auto& t : workers_)
     if (t.joinable()) t.join();
 }
@@ -48,8 +49,15 @@ void TaskPool::Run() {
     } catch (...) {
       Log::EndedByException("background work");
     }
-    inFlight_.fetch_sub(1, std::memory_order_acq_rel);
+    // Under the lock, so a waiter cannot test the count and then miss this notification.
+    std::lock_guard lock(mutex_);
+    if (inFlight_.fetch_sub(1, std::memory_order_acq_rel) == 1) idle_.notify_all();
   }
+}
+
+bool TaskPool::WaitIdleUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_until(lock, deadline, [this] { return inFlight_.load(std::memory_order_acquire) == 0; });
 }
 
 }  // namespace engine

@@ -3,10 +3,13 @@
 // Contract:
 //  - Submit is thread-safe. Work runs on a worker, never on the caller's thread.
 //  - InFlight() counts work submitted and not yet finished; the headless host paces game time to
-//    real time while it is non-zero.
+//    real time while it is non-zero. WaitIdleUntil blocks until it reaches zero or the deadline
+//    passes, so a paced step ends as soon as the work does. Work posts its continuation before it
+//    counts as finished, so a caller woken by the count finds the continuation queued.
 //  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
 //    after it does nothing. Work that throws is logged at error level; the worker carries on.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,12 +30,15 @@ class TaskPool {
   // Idempotent. Must not be called from a worker.
   void Shutdown();
   int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
+  // True when nothing is in flight on return (false: the deadline passed first).
+  bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline);
 
  private:
   void Run();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;  // notified when inFlight_ reaches zero
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
   std::atomic<int> inFlight_{0};

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/racing/mod_keys.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/store/prefs.h"
-#include "settings/prefs_encrypted_keys.h"
 
 namespace racing {
 
@@ -32,27 +32,27 @@ void ModApplier::Awake() {
 }
 
 void ModApplier::Load() {
-  using K = PrefsEncryptedKeys;
+  namespace K = mod_keys;
   const std::string& base = KeyBase();
-  speedLevel = LoadLevel(base + K::_SPEED_LEVEL);
-  handlingLevel = LoadLevel(base + K::_HANDLING_LEVEL);
-  brakeLevel = LoadLevel(base + K::_BRAKE_LEVEL);
-  sirenBought = store::Prefs::GetFlag(base + K::_SIREN);
-  sirenAttached = store::Prefs::GetFlag(base + K::_SIREN_ATTACHED);
-  nosBought = store::Prefs::GetFlag(base + K::_NOS);
-  turboBought = store::Prefs::GetFlag(base + K::_TURBO);
+  speedLevel = LoadLevel(base + K::kSpeedLevel);
+  handlingLevel = LoadLevel(base + K::kHandlingLevel);
+  brakeLevel = LoadLevel(base + K::kBrakeLevel);
+  sirenBought = store::Prefs::GetFlag(base + K::kSiren);
+  sirenAttached = store::Prefs::GetFlag(base + K::kSirenAttached);
+  nosBought = store::Prefs::GetFlag(base + K::kNos);
+  turboBought = store::Prefs::GetFlag(base + K::kTurbo);
 }
 
 void ModApplier::Save() const {
-  using K = PrefsEncryptedKeys;
+  namespace K = mod_keys;
   const std::string& base = KeyBase();
-  SaveLevel(base + K::_SPEED_LEVEL, speedLevel);
-  SaveLevel(base + K::_HANDLING_LEVEL, handlingLevel);
-  SaveLevel(base + K::_BRAKE_LEVEL, brakeLevel);
-  store::Prefs::SetFlag(base + K::_SIREN, sirenBought);
-  store::Prefs::SetFlag(base + K::_SIREN_ATTACHED, sirenAttached);
-  store::Prefs::SetFlag(base + K::_NOS, nosBought);
-  store::Prefs::SetFlag(base + K::_TURBO, turboBought);
+  SaveLevel(base + K::kSpeedLevel, speedLevel);
+  SaveLevel(base + K::kHandlingLevel, handlingLevel);
+  SaveLevel(base + K::kBrakeLevel, brakeLevel);
+  store::Prefs::SetFlag(base + K::kSiren, sirenBought);
+  store::Prefs::SetFlag(base + K::kSirenAttached, sirenAttached);
+  store::Prefs::SetFlag(base + K::kNos, nosBought);
+  store::Prefs::SetFlag(base + K::kTurbo, turboBought);
 }
 
 void ModApplier::ApplyPerformance() {

@@ -1,7 +1,7 @@
 #pragma once
 // The racing template's per-car upgrade state: speed, handling and brake levels (0..kMaxLevel) and
 // the siren, NOS and turbo extras, stored under the car's object name followed by the suffixes of
-// PrefsEncryptedKeys ("SpeedLevel", "Siren", ...).
+// racing::mod_keys ("SpeedLevel", "Siren", ...).
 //
 // Stored form: the template writes its per-car values without the int-change notification, so no
 // balance display reacts to them. Flags go through Prefs::SetFlag (1/0); levels are written as the

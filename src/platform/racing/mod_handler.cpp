@@ -9,21 +9,28 @@ namespace racing {
 
 ModApplier* ModHandler::FindShownCar() {
   engine::Engine& e = engine();
-  if (const GarageView* garage = e.FindObjectOfType<GarageView>()) {
-    const int index = garage->GarageCarIndex();
-    const auto& appliers = garage->GarageModAppliers();
-    const auto& controllers = garage->GarageCarControllers();
-    const bool inRange = index >= 0 && static_cast<std::size_t>(index) < appliers.size();
-    currentApplier.Reset(inRange ? appliers[static_cast<std::size_t>(index)].Get() : nullptr);
-    currentController.Reset(inRange && static_cast<std::size_t>(index) < controllers.size()
-                                ? controllers[static_cast<std::size_t>(index)].Get()
-                                : nullptr);
-  } else {
-    ModApplier* applier = e.FindObjectOfType<ModApplier>();
-    currentApplier.Reset(applier);
-    currentController.Reset(applier ? applier->GetComponent<VehicleController>() : nullptr);
+  if (!searched_ || searchedAt_ != e.HierarchyRevision()) {
+    garage_ = e.FindObjectOfType<GarageView>();
+    looseApplier_ = garage_ ? nullptr : e.FindObjectOfType<ModApplier>();
+    looseController_ = looseApplier_ ? looseApplier_->GetComponent<VehicleController>() : nullptr;
+    searchedAt_ = e.HierarchyRevision();
+    searched_ = true;
   }
-  return currentApplier.Get();
+  ModApplier* applier = looseApplier_;
+  VehicleController* controller = looseController_;
+  if (garage_ != nullptr) {
+    const int index = garage_->GarageCarIndex();
+    const auto& appliers = garage_->GarageModAppliers();
+    const auto& controllers = garage_->GarageCarControllers();
+    const bool inRange = index >= 0 && static_cast<std::size_t>(index) < appliers.size();
+    applier = inRange ? appliers[static_cast<std::size_t>(index)].Get() : nullptr;
+    controller = inRange && static_cast<std::size_t>(index) < controllers.size()
+                     ? controllers[static_cast<std::size_t>(index)].Get()
+                     : nullptr;
+  }
+  if (currentApplier.Get() != applier) currentApplier.Reset(applier);
+  if (currentController.Get() != controller) currentController.Reset(controller);
+  return applier;
 }
 
 void ModHandler::VisitRefs(engine::RefVisitor& v) {

@@ -3,11 +3,16 @@
 // the scene's GarageView points at (refreshed every frame and again at each operation); elsewhere
 // it is the active car with a ModApplier. Each operation stores the result under the car's keys
 // and never touches the coin balance; with no car shown it does nothing.
+// The scene is searched for the garage (or the car) only when the engine's hierarchy revision says
+// a lookup could answer differently; in between, a frame reads the garage's shown index only.
+#include <cstdint>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
 namespace racing {
 
+class GarageView;
 class ModApplier;
 class VehicleController;
 
@@ -33,6 +38,13 @@ class ModHandler : public engine::Behaviour<ModHandler> {
  private:
   ModApplier* FindShownCar();
   void RaiseLevel(int ModApplier::*level);
+
+  // What the last search found; valid while the hierarchy revision equals searchedAt_.
+  const GarageView* garage_ = nullptr;
+  ModApplier* looseApplier_ = nullptr;  // the active car with a ModApplier, when there is no garage
+  VehicleController* looseController_ = nullptr;
+  std::uint64_t searchedAt_ = 0;
+  bool searched_ = false;
 };
 
 }  // namespace racing

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 namespace services {
@@ -49,8 +49,6 @@ std::optional<Enum> ValueOf(const std::array<Name<Enum>, N>& table, std::string_
   }
   return std::nullopt;
 }
-
-std::atomic<PurchasingBackend*> installedBackend{nullptr};
 
 }  // namespace
 
@@ -99,18 +97,13 @@ ConfigurationBuilder& ConfigurationBuilder::AddProduct(std::string id, ProductTy
 }
 
 void Purchasing::Initialize(StoreListener* listener, const ConfigurationBuilder& builder) {
-  PurchasingBackend* backend = installedBackend.load(std::memory_order_acquire);
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  PurchasingBackend* backend = engine ? engine->Service<PurchasingBackend>() : nullptr;
   if (backend == nullptr) {
     engine::Log::Error("Purchasing.Initialize: no store is installed");
     return;
   }
   backend->Initialize(listener, builder);
 }
-
-void Purchasing::Install(PurchasingBackend* backend) {
-  installedBackend.store(backend, std::memory_order_release);
-}
-
-PurchasingBackend* Purchasing::Installed() { return installedBackend.load(std::memory_order_acquire); }
 
 }  // namespace services

@@ -157,14 +157,13 @@ class PurchasingBackend {
   virtual void Initialize(StoreListener* listener, const ConfigurationBuilder& builder) = 0;
 };
 
-// The process-wide entry the game calls. The host (or a test) installs the backend first.
+// The entry the game calls. It hands the call to the current engine's PurchasingBackend service,
+// which the host (or a test) provides: engine.Provide<services::PurchasingBackend>(&store).
 class Purchasing {
  public:
-  // Without an installed backend, logs an error and the listener is never called.
+  // Without an engine or a provided backend, logs an error and the listener is never called.
+  // Main thread.
   static void Initialize(StoreListener* listener, const ConfigurationBuilder& builder);
-  // nullptr uninstalls. The backend must outlive its installation.
-  static void Install(PurchasingBackend* backend);
-  static PurchasingBackend* Installed();
 };
 
 }  // namespace services

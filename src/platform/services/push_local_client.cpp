@@ -63,7 +63,7 @@ LocalPushClient::LocalPushClient(std::filesystem::path dataDir) {
   }
 }
 
-void LocalPushClient::Register() { TokenReceived.Raise(this, TokenReceivedEventArgs{token_}); }
+void LocalPushClient::Register() { tokenReceived_.Raise(this, TokenReceivedEventArgs{token_}); }
 
 void LocalPushClient::Deliver(const std::string& messageId,
                               const std::map<std::string, std::string>& data) {
@@ -73,7 +73,7 @@ void LocalPushClient::Deliver(const std::string& messageId,
   args.Message.Data = data;
   args.Message.RawData =
       nlohmann::json(data).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  MessageReceived.Raise(this, args);
+  messageReceived_.Raise(this, args);
 }
 
 }  // namespace services

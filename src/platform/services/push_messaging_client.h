@@ -27,11 +27,16 @@ struct MessageReceivedEventArgs {
 };
 
 class PushMessagingClient {
+ protected:
+  // Raised by the implementation; the game sees the sinks below.
+  engine::Event<const void*, const TokenReceivedEventArgs&> tokenReceived_;
+  engine::Event<const void*, const MessageReceivedEventArgs&> messageReceived_;
+
  public:
   virtual ~PushMessagingClient() = default;
 
-  engine::Event<const void*, const TokenReceivedEventArgs&> TokenReceived;
-  engine::Event<const void*, const MessageReceivedEventArgs&> MessageReceived;
+  engine::EventSink<const void*, const TokenReceivedEventArgs&> TokenReceived{tokenReceived_};
+  engine::EventSink<const void*, const MessageReceivedEventArgs&> MessageReceived{messageReceived_};
 };
 
 }  // namespace services

@@ -1,6 +1,6 @@
 #include "platform/services/rewarded_ads.h"
 
-#include <atomic>
+#include "platform/engine/engine.h"
 
 namespace services {
 namespace {
@@ -19,9 +19,6 @@ class AbsentRewardedVideo final : public RewardBasedVideoAd {
   bool IsLoaded() const override { return false; }
   void Show() override {}
 };
-
-std::atomic<PrimaryAds*> installedPrimary{nullptr};
-std::atomic<RewardBasedVideoAd*> installedSecondary{nullptr};
 
 PrimaryAds& AbsentPrimary() {
   static AbsentPrimaryAds absent;
@@ -57,24 +54,20 @@ AdRequest AdRequest::Builder::Build() const {
 
 RewardBasedVideoAd& RewardBasedVideoAd::Instance() { return Ads::Secondary(); }
 
-void Ads::InstallPrimary(PrimaryAds* network) { installedPrimary.store(network, std::memory_order_release); }
-
-void Ads::InstallSecondary(RewardBasedVideoAd* network) {
-  installedSecondary.store(network, std::memory_order_release);
+template <class Network>
+static Network* Provided() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  return engine ? engine->Service<Network>() : nullptr;
 }
 
 PrimaryAds& Ads::Primary() {
-  PrimaryAds* network = installedPrimary.load(std::memory_order_acquire);
+  PrimaryAds* network = Provided<PrimaryAds>();
   return network != nullptr ? *network : AbsentPrimary();
 }
 
 RewardBasedVideoAd& Ads::Secondary() {
-  RewardBasedVideoAd* network = installedSecondary.load(std::memory_order_acquire);
+  RewardBasedVideoAd* network = Provided<RewardBasedVideoAd>();
   return network != nullptr ? *network : AbsentSecondary();
 }
-
-PrimaryAds* Ads::InstalledPrimary() { return installedPrimary.load(std::memory_order_acquire); }
-
-RewardBasedVideoAd* Ads::InstalledSecondary() { return installedSecondary.load(std::memory_order_acquire); }
 
 }  // namespace services

@@ -16,9 +16,9 @@
 //    rewarded-video object.
 //  - LoadAd, IsLoaded and Show may be called from any thread.
 //
-// Registry: the host (or a test) installs the networks. Until one is installed, the accessors
-// return an absent network that never initialises, is never ready, never loads and never rewards,
-// so game code needs no null checks.
+// The host (or a test) provides the networks to the engine (see Ads). Until one is provided, the
+// accessors return an absent network that never initialises, is never ready, never loads and never
+// rewards, so game code needs no null checks.
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,29 +72,30 @@ class AdRequest {
 };
 
 class RewardBasedVideoAd {
+ protected:
+  engine::Event<const void*, const Reward&> adRewarded_;  // raised by the network; see OnAdRewarded
+
  public:
   virtual ~RewardBasedVideoAd() = default;
 
-  // The network's shared rewarded-video object: the installed one or the absent one.
+  // The network's shared rewarded-video object: Ads::Secondary().
   static RewardBasedVideoAd& Instance();
 
   virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;
   virtual bool IsLoaded() const = 0;
   virtual void Show() = 0;
 
-  engine::Event<const void*, const Reward&> OnAdRewarded;
+  engine::EventSink<const void*, const Reward&> OnAdRewarded{adRewarded_};
 };
 
+// The networks the game calls: the current engine's services, which the host provides
+// (engine.Provide<services::PrimaryAds>(&network), engine.Provide<services::RewardBasedVideoAd>(...)).
+// Without an engine or a provided network, an absent network that never initialises or fills.
+// Main thread; a host that must tell absent from provided asks engine.Service<...>() itself.
 class Ads {
  public:
-  // nullptr uninstalls. An installed network must outlive its installation.
-  static void InstallPrimary(PrimaryAds* network);
-  static void InstallSecondary(RewardBasedVideoAd* network);
   static PrimaryAds& Primary();
   static RewardBasedVideoAd& Secondary();
-  // The installed networks, nullptr when none: for hosts that must tell absent from installed.
-  static PrimaryAds* InstalledPrimary();
-  static RewardBasedVideoAd* InstalledSecondary();
 };
 
 }  // namespace services

@@ -8,9 +8,7 @@ namespace services {
 
 SandboxPrimaryAds::SandboxPrimaryAds(engine::MainThreadQueue& queue) : queue_(queue) {}
 
-SandboxPrimaryAds::~SandboxPrimaryAds() {
-  if (Ads::InstalledPrimary() == this) Ads::InstallPrimary(nullptr);
-}
+SandboxPrimaryAds::~SandboxPrimaryAds() = default;
 
 void SandboxPrimaryAds::Initialize(const std::string& gameId, bool testMode) {
   ++initializeCalls_;
@@ -58,7 +56,6 @@ std::string SandboxPrimaryAds::Command(const std::vector<std::string>& words) {
 SandboxRewardedVideo::SandboxRewardedVideo() : thread_([this] { Run(); }) {}
 
 SandboxRewardedVideo::~SandboxRewardedVideo() {
-  if (Ads::InstalledSecondary() == this) Ads::InstallSecondary(nullptr);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -121,7 +118,7 @@ bool SandboxRewardedVideo::FinishShowing(Reward reward) {
     std::lock_guard lock(mutex_);
     if (state_ != State::Showing) return false;
     state_ = State::Idle;
-    work_.push_back([this, reward = std::move(reward)] { OnAdRewarded.Raise(this, reward); });
+    work_.push_back([this, reward = std::move(reward)] { adRewarded_.Raise(this, reward); });
   }
   wake_.notify_one();
   return true;

@@ -40,7 +40,7 @@ namespace services {
 class SandboxPrimaryAds final : public PrimaryAds {
  public:
   explicit SandboxPrimaryAds(engine::MainThreadQueue& queue);
-  ~SandboxPrimaryAds() override;  // uninstalls itself from Ads if installed there
+  ~SandboxPrimaryAds() override;
   SandboxPrimaryAds(const SandboxPrimaryAds&) = delete;
   SandboxPrimaryAds& operator=(const SandboxPrimaryAds&) = delete;
 
@@ -78,7 +78,7 @@ class SandboxRewardedVideo final : public RewardBasedVideoAd {
   enum class LoadOutcome { Video, Nothing };
 
   SandboxRewardedVideo();
-  ~SandboxRewardedVideo() override;  // uninstalls itself from Ads if installed there
+  ~SandboxRewardedVideo() override;  // joins its thread
   SandboxRewardedVideo(const SandboxRewardedVideo&) = delete;
   SandboxRewardedVideo& operator=(const SandboxRewardedVideo&) = delete;
 

@@ -52,9 +52,7 @@ SandboxStore::SandboxStore(engine::MainThreadQueue& queue, std::filesystem::path
       transactions_(journal_.Load()),
       transactionPrefix_(RandomPrefix()) {}
 
-SandboxStore::~SandboxStore() {
-  if (Purchasing::Installed() == this) Purchasing::Install(nullptr);
-}
+SandboxStore::~SandboxStore() = default;
 
 template <class Work>
 void SandboxStore::Post(Work work) {

@@ -44,7 +44,8 @@ class SandboxStore final : public PurchasingBackend, public StoreController, pub
   // initialisation.
   SandboxStore(engine::MainThreadQueue& queue, std::filesystem::path catalogueFile,
                std::filesystem::path dataDir, std::string platform = "Android");
-  // Uninstalls itself from Purchasing if installed there.
+  // Callbacks still queued for this store are dropped. An engine it was provided to must not
+  // call it afterwards (the host withdraws it or destroys the engine first).
   ~SandboxStore() override;
   SandboxStore(const SandboxStore&) = delete;
   SandboxStore& operator=(const SandboxStore&) = delete;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/durable_file.h"
+#include "platform/engine/kept_aside.h"
 #include "platform/engine/log.h"
 
 namespace services {
@@ -50,8 +51,7 @@ std::vector<SandboxTransaction> SandboxStoreJournal::Load() const {
     if (!in || in.bad()) throw std::runtime_error("cannot be read");
     return Parse(text.str());
   } catch (const std::exception& e) {
-    std::filesystem::path aside = file_;
-    aside += ".damaged";
+    const std::filesystem::path aside = engine::UnusedKeptAsideName(file_);
     std::filesystem::rename(file_, aside, ec);
     engine::Log::Error("store transactions " + file_.string() + " is damaged (" + e.what() +
                        "); moved to " + aside.string() + " and starting with no open transactions");

@@ -30,8 +30,9 @@ class SandboxStoreJournal {
  public:
   explicit SandboxStoreJournal(std::filesystem::path file) : file_(std::move(file)) {}
 
-  // A missing file is an empty record. A damaged file is renamed to "<file>.damaged" (kept for
-  // inspection, never deleted), logged at error level, and read as empty.
+  // A missing file is an empty record. A damaged file is renamed to "<file>.damaged-<UTC time>[-N]"
+  // (kept for inspection, never deleted nor overwritten by a later one), logged at error level, and
+  // read as empty.
   std::vector<SandboxTransaction> Load() const;
   // Throws JournalError naming the file when it cannot be written; the old file then stays.
   void Save(const std::vector<SandboxTransaction>& transactions) const;

@@ -1,14 +1,18 @@
 #include "platform/store/engine_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "platform/engine/kept_aside.h"
 #include "platform/engine/log.h"
+#include "platform/engine/private_directory.h"
 
 namespace store {
 namespace {
@@ -45,15 +49,6 @@ int QueryFirstText(sqlite3* db, const char* sql, std::string* firstColumn) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-  return buffer;
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
   return std::filesystem::path(file.string() + suffix);
 }
@@ -64,11 +59,27 @@ bool Exists(const std::filesystem::path& p) {
          !ec;
 }
 
+// The player's values are theirs alone. SQLite gives the -wal and -shm files the mode of the database
+// file, so a database made 0600 (or narrowed to it) keeps its companions private too.
+void MakeOwnerOnly(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  for (const char* companion : {"", "-wal", "-shm"}) {
+    const std::filesystem::path p = WithSuffix(file, companion);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+      ::chmod(p.c_str(), st.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
 EngineStore::EngineStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  if (file_.has_parent_path()) engine::CreatePrivateDirectories(file_.parent_path());
+  MakeOwnerOnly(file_);
   OpenOrRecover();
 }
 
@@ -320,11 +331,7 @@ void EngineStore::KeepFilesAsTheyAre() {
 }
 
 void EngineStore::MoveDamagedFilesAside(const std::string& reason) {
-  std::string stem = ".damaged-" + UtcStamp();
-  std::filesystem::path aside = WithSuffix(file_, stem);
-  for (int n = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")); ++n) {
-    aside = WithSuffix(file_, stem + "-" + std::to_string(n));
-  }
+  const std::filesystem::path aside = engine::UnusedKeptAsideName(file_);
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {

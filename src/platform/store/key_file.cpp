@@ -1,8 +1,9 @@
 #include "platform/store/key_file.h"
 
+#include "platform/engine/private_directory.h"
+
 #include <fcntl.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/store/os_random.h"
 
 namespace store {
 namespace {
@@ -84,10 +86,10 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
 // Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
 bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
   ValueCipher::Key key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+  if (!FillFromOsRandom(key.data(), key.size())) {
     result.error = "no random source available to make key file " + file.string();
     return false;
   }

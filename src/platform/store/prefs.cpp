@@ -8,8 +8,6 @@
 
 namespace store {
 
-engine::Event<const std::string&, int> Prefs::OnSetPrefsInt;
-
 namespace {
 
 PrefsStore* attached = nullptr;
@@ -73,7 +71,7 @@ int Prefs::GetInt(const std::string& key, int defaultValue) {
 
 void Prefs::SetInt(const std::string& key, int value) {
   EncryptedStore* s = ForWrite(key);
-  if (s != nullptr && s->SetInt(key, value)) OnSetPrefsInt.Raise(key, value);
+  if (s != nullptr && s->SetInt(key, value)) setPrefsInt_.Raise(key, value);
 }
 
 float Prefs::GetFloat(const std::string& key) { return GetFloat(key, 0.0f); }

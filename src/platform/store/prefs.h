@@ -24,6 +24,8 @@ namespace store {
 class PrefsStore;
 
 class Prefs {
+  static inline engine::Event<const std::string&, int> setPrefsInt_;  // raised by SetInt only
+
  public:
   static void Attach(PrefsStore* store);
   // Detaches whatever store is attached.
@@ -57,7 +59,7 @@ class Prefs {
   // Commits every pending write; false when that failed (logged) or no store is attached.
   static bool Save();
 
-  static engine::Event<const std::string&, int> OnSetPrefsInt;
+  static inline engine::EventSink<const std::string&, int> OnSetPrefsInt{setPrefsInt_};
 };
 
 }  // namespace store

@@ -1,8 +1,9 @@
 #include "platform/store/value_cipher.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <openssl/params.h>
 
 #include <pthread.h>
 
@@ -10,6 +11,8 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/store/os_random.h"
 
 namespace store {
 namespace {
@@ -25,7 +28,6 @@ unsigned CurrentForkGeneration() {
   (void)registered;
   return forkGeneration.load(std::memory_order_relaxed);
 }
-constexpr std::size_t kTagBytes = 16;
 // Far above any preference value; keeps every length inside OpenSSL's int arguments.
 constexpr std::size_t kMaxPlainBytes = INT_MAX / 4;
 
@@ -49,44 +51,49 @@ bool IsBase64Text(std::string_view text) {
   return padding <= 2;
 }
 
-EVP_CIPHER_CTX* MakeContext(const ValueCipher::Key& key, bool encrypt) {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  int ok = ctx != nullptr &&
-           EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) == 1;
-  if (!ok) {
-    EVP_CIPHER_CTX_free(ctx);
-    throw std::runtime_error("AES-256-GCM is not available from OpenSSL");
-  }
-  return ctx;
-}
+[[noreturn]] void Unavailable() { throw std::runtime_error("AES-256-GCM is not available from OpenSSL"); }
 
 }  // namespace
 
-ValueCipher::ValueCipher(const Key& key)
-    : sealer_(MakeContext(key, true)), opener_(MakeContext(key, false)) {
+ValueCipher::ValueCipher(const Key& key) {
+  // Before any other OpenSSL call of the process: the config file would be read at the first one.
+  static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+  if (!initialised) Unavailable();
+  cipher_ = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+  ctx_ = EVP_CIPHER_CTX_new();
+  tagParam_ = new OSSL_PARAM[2]{OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag_.data(), kTagBytes),
+                                OSSL_PARAM_construct_end()};
+  if (cipher_ == nullptr || ctx_ == nullptr || EVP_CipherInit_ex2(ctx_, cipher_, key.data(), nullptr, 1, nullptr) != 1) {
+    EVP_CIPHER_CTX_free(ctx_);
+    EVP_CIPHER_free(cipher_);
+    delete[] tagParam_;
+    Unavailable();
+  }
   CurrentForkGeneration();  // registers the fork handler before any nonce is drawn
 }
 
 bool ValueCipher::NextNonce(unsigned char* nonce) {
-  unsigned generation = CurrentForkGeneration();
-  if (generation != forkGeneration_) noncesLeft_ = 0;
-  if (noncesLeft_ == 0) {
-    if (RAND_bytes(nonces_.data(), static_cast<int>(nonces_.size())) != 1) return false;
-    noncesLeft_ = kNoncesPerBatch;
+  const unsigned generation = CurrentForkGeneration();
+  if (!haveField_ || generation != forkGeneration_ || sealsWithField_ == UINT32_MAX) {
+    if (!FillFromOsRandom(field_.data(), field_.size())) return false;
+    haveField_ = true;
+    sealsWithField_ = 0;
     forkGeneration_ = generation;
   }
-  --noncesLeft_;
-  unsigned char* next = nonces_.data() + noncesLeft_ * kNonceBytes;
-  std::memcpy(nonce, next, kNonceBytes);
-  std::memset(next, 0, kNonceBytes);
+  const std::uint32_t count = ++sealsWithField_;
+  std::memcpy(nonce, field_.data(), kFieldBytes);
+  for (std::size_t i = 0; i < kNonceBytes - kFieldBytes; ++i)
+    nonce[kFieldBytes + i] = static_cast<unsigned char>(count >> (8 * (kNonceBytes - kFieldBytes - 1 - i)));
   return true;
 }
 
 ValueCipher::~ValueCipher() {
-  EVP_CIPHER_CTX_free(sealer_);
-  EVP_CIPHER_CTX_free(opener_);
+  EVP_CIPHER_CTX_free(ctx_);  // cleanses the key schedule
+  EVP_CIPHER_free(cipher_);
+  delete[] tagParam_;
+  OPENSSL_cleanse(tag_.data(), tag_.size());
   if (!scratch_.empty()) OPENSSL_cleanse(scratch_.data(), scratch_.size());
-  OPENSSL_cleanse(nonces_.data(), nonces_.size());
+  OPENSSL_cleanse(field_.data(), field_.size());
 }
 
 bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std::string& sealed) {
@@ -100,12 +107,13 @@ bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std:
   int len = 0;
   int tail = 0;
   if (!NextNonce(nonce)) return false;
-  if (EVP_EncryptInit_ex(sealer_, nullptr, nullptr, nullptr, nonce) != 1) return false;
-  if (EVP_EncryptUpdate(sealer_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
+  if (EVP_CipherInit_ex2(ctx_, nullptr, nullptr, nonce, 1, nullptr) != 1) return false;
+  if (EVP_CipherUpdate(ctx_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
     return false;
-  if (EVP_EncryptUpdate(sealer_, body, &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return false;
-  if (EVP_EncryptFinal_ex(sealer_, body + len, &tail) != 1) return false;
-  if (EVP_CIPHER_CTX_ctrl(sealer_, EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1) return false;
+  if (EVP_CipherUpdate(ctx_, body, &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return false;
+  if (EVP_CipherFinal_ex(ctx_, body + len, &tail) != 1) return false;
+  if (EVP_CIPHER_CTX_get_params(ctx_, tagParam_) != 1) return false;
+  std::memcpy(tag, tag_.data(), kTagBytes);
 
   const std::size_t encoded = 4 * ((rawSize + 2) / 3);
   sealed.resize(kVersion.size() + encoded + 1);  // EVP_EncodeBlock writes a terminating NUL
@@ -132,19 +140,18 @@ bool ValueCipher::Open(std::string_view sealed, std::string_view associated, std
   const unsigned char* nonce = scratch_.data();
   const unsigned char* body = nonce + kNonceBytes;
   const std::size_t bodySize = rawSize - kNonceBytes - kTagBytes;
-  unsigned char tag[kTagBytes];
-  std::memcpy(tag, body + bodySize, kTagBytes);
+  std::memcpy(tag_.data(), body + bodySize, kTagBytes);
 
   plain.resize(bodySize);
   unsigned char* out = reinterpret_cast<unsigned char*>(plain.data());
   int len = 0;
   int tail = 0;
-  if (EVP_DecryptInit_ex(opener_, nullptr, nullptr, nullptr, nonce) != 1) return false;
-  if (EVP_DecryptUpdate(opener_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
+  if (EVP_CipherInit_ex2(ctx_, nullptr, nullptr, nonce, 0, nullptr) != 1) return false;
+  if (EVP_CipherUpdate(ctx_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
     return false;
-  if (EVP_DecryptUpdate(opener_, out, &len, body, static_cast<int>(bodySize)) != 1) return false;
-  if (EVP_CIPHER_CTX_ctrl(opener_, EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1) return false;
-  return EVP_DecryptFinal_ex(opener_, out + len, &tail) == 1;
+  if (EVP_CipherUpdate(ctx_, out, &len, body, static_cast<int>(bodySize)) != 1) return false;
+  if (EVP_CIPHER_CTX_set_params(ctx_, tagParam_) != 1) return false;
+  return EVP_CipherFinal_ex(ctx_, out + len, &tail) == 1;
 }
 
 }  // namespace store

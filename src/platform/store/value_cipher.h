@@ -1,22 +1,30 @@
 #pragma once
-// Seals one stored value with AES-256-GCM (OpenSSL): a fresh 96-bit nonce from the OS-seeded random
-// generator for every seal, the key name as associated data (a value copied under another key does
-// not open), a 128-bit tag (an altered value does not open).
+// Seals one stored value with AES-256-GCM (OpenSSL): a 96-bit nonce never used before under the
+// key for every seal, the key name as associated data (a value copied under another key does not
+// open), a 128-bit tag (an altered value does not open).
 //
 // Sealed form, plain text so it can live in a string column: "v1:" + base64(nonce | ciphertext | tag).
-// Nonces are drawn from the generator 64 at a time (one call costs about as much as the whole rest of
-// a write) and each is used once. A forked child discards the batch it inherited (a pthread_atfork
-// counter) and draws its own, so parent and child never share a nonce. Being random rather than
-// counted, nonces stay safe across processes and runs that share the key file, up to the usual
-// 2^32 seals per key for random 96-bit nonces, far beyond what a player's preferences reach.
+// Nonces follow the fixed-field + invocation-counter construction: 64 bits drawn from the kernel
+// (getrandom) when the cipher is first used, then a 32-bit count of the seals made with them; a new
+// field is drawn before the count would wrap. A forked child sees a fork counter its parent never
+// had (pthread_atfork) and draws its own field, so parent and child never share a nonce. Runs and
+// processes that share the key file each draw a field: two of them collide with probability 2^-64
+// per pair, far below the bound of purely random nonces, and a write costs no random draw.
+// Set-up happens once, in the constructor: OpenSSL is initialised without reading its config file
+// (only the default provider's AES-GCM is used), the cipher is fetched by name and the key schedule
+// is computed into one context. Each seal or open then only re-arms that context with the nonce
+// and direction, and passes the tag through a prepared parameter, so no call looks a name up.
 // Not thread-safe: one cipher per store, used from the main thread.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+typedef struct evp_cipher_st EVP_CIPHER;
+typedef struct ossl_param_st OSSL_PARAM;
 
 namespace store {
 
@@ -45,14 +53,18 @@ class ValueCipher {
   static constexpr std::string_view kVersion = "v1:";
 
   static constexpr std::size_t kNonceBytes = 12;
-  static constexpr std::size_t kNoncesPerBatch = 64;
+  static constexpr std::size_t kFieldBytes = 8;  // the random part; the rest counts seals
+  static constexpr std::size_t kTagBytes = 16;
 
-  EVP_CIPHER_CTX* sealer_ = nullptr;
-  EVP_CIPHER_CTX* opener_ = nullptr;
+  EVP_CIPHER* cipher_ = nullptr;
+  EVP_CIPHER_CTX* ctx_ = nullptr;
+  std::array<unsigned char, kTagBytes> tag_{};
+  OSSL_PARAM* tagParam_ = nullptr;  // {AEAD_TAG -> tag_, end}, made once
   std::vector<unsigned char> scratch_;
-  std::array<unsigned char, kNonceBytes * kNoncesPerBatch> nonces_{};
-  std::size_t noncesLeft_ = 0;
-  unsigned forkGeneration_ = 0;  // of the process that drew nonces_
+  std::array<unsigned char, kFieldBytes> field_{};
+  std::uint32_t sealsWithField_ = 0;
+  bool haveField_ = false;
+  unsigned forkGeneration_ = 0;  // of the process that drew field_
 };
 
 }  // namespace store

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/log.h"
+#include "platform/engine/machine_info.h"
 
 namespace {
 
@@ -57,6 +58,67 @@ TEST(Application, OpenUrlRecordsAndLogsTheAddress) {
   EXPECT_FALSE(app.quitRequested());
   app.Quit();
   EXPECT_TRUE(app.quitRequested());
+}
+
+TEST(Application, QualityLevelsAreLowMediumHighAndRefuseOtherIndices) {
+  engine::Settings s = DeviceSettings();
+  engine::Application app(s, {});
+  EXPECT_EQ(app.qualityLevelNames(), (std::vector<std::string>{"Low", "Medium", "High"}));
+  EXPECT_EQ(app.GetQualityLevel(), 2);
+
+  EXPECT_TRUE(app.SetQualityLevel(0, false));
+  EXPECT_EQ(app.GetQualityLevel(), 0);
+  EXPECT_FALSE(app.expensiveChangesApplied());
+  EXPECT_TRUE(app.SetQualityLevel(1, true));
+  EXPECT_TRUE(app.expensiveChangesApplied());
+
+  for (int refused : {-1, 3, 100}) {
+    SCOPED_TRACE(refused);
+    engine::LogCapture log;
+    EXPECT_FALSE(app.SetQualityLevel(refused, true));
+    EXPECT_EQ(app.GetQualityLevel(), 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text, "SetQualityLevel: " + std::to_string(refused) + " is not a quality level (0 to 2)");
+  }
+}
+
+TEST(Application, StartingQualityLevelComesFromItsSettingWithinTheLevels) {
+  engine::Settings s = DeviceSettings();
+  s.Declare("qualityLevel", 0);
+  EXPECT_EQ(engine::Application(s, {}).GetQualityLevel(), 0);
+  s.Set("qualityLevel", 3);
+  try {
+    engine::Application app(s, {});
+    ADD_FAILURE() << "a quality level outside the levels was accepted";
+  } catch (const engine::SettingsError& e) {
+    EXPECT_STREQ(e.what(), "setting \"qualityLevel\" must be a quality level from 0 to 2, got 3");
+  }
+}
+
+TEST(Application, ProcessorAndMemoryComeFromTheMachineUnlessASettingNamesThem) {
+  engine::Settings s = DeviceSettings();  // names the memory, not the processor
+  s.Declare("processorType", std::string(""));
+  s.Declare("processorCount", 0);
+  s.Declare("supportsShadows", true);
+  s.Declare("graphicsDeviceType", std::string("Vulkan"));
+  engine::Application app(s, {});
+  const engine::MachineInfo machine = engine::ReadMachineInfo();
+  EXPECT_EQ(app.systemInfo().processorType, machine.processorName);
+  EXPECT_EQ(app.systemInfo().processorCount, machine.processorCount);
+  EXPECT_GT(app.systemInfo().processorCount, 0);
+  EXPECT_EQ(app.systemInfo().systemMemorySizeMB, 4096);
+  EXPECT_TRUE(app.systemInfo().supportsShadows);
+  EXPECT_FALSE(app.systemInfo().supportsComputeShaders);
+  EXPECT_EQ(app.systemInfo().graphicsDeviceType, "Vulkan");
+
+  s.Set("processorType", std::string("Test CPU"));
+  s.Set("processorCount", 3);
+  s.Set("systemMemoryMB", 0);
+  engine::Application named(s, {});
+  EXPECT_EQ(named.systemInfo().processorType, "Test CPU");
+  EXPECT_EQ(named.systemInfo().processorCount, 3);
+  EXPECT_EQ(named.systemInfo().systemMemorySizeMB, machine.memoryMB);
 }
 
 }  // namespace

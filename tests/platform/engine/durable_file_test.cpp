@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -25,12 +27,37 @@ TEST(DurableFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(engine::WriteFileDurably(file, "first, and longer than the second\n"), "");
   EXPECT_EQ(engine::WriteFileDurably(file, "second\n"), "");
   EXPECT_EQ(Read(file), "second\n");
-  EXPECT_FALSE(fs::exists(dir / "deeper" / "state.json.tmp"));
+  for (const auto& entry : fs::directory_iterator(dir / "deeper"))
+    EXPECT_EQ(entry.path().filename(), "state.json") << "a temporary was left";
 
   // A folder that cannot be made names the step; nothing is written.
   std::ofstream(dir / "plain") << "a file, not a folder";
   std::string error = engine::WriteFileDurably(dir / "plain" / "state.json", "x");
   EXPECT_EQ(error.rfind("creating the folder failed: ", 0), 0u) << error;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Two writers of one file (two game processes on one folder, here two threads) each replace it
+// whole; neither fails because the other moved a shared temporary away.
+TEST(DurableFileThreads, ConcurrentWritersEachReplaceTheFileWhole) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-durable-race-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::path file = dir / "state.json";
+  std::atomic<int> failures{0};
+  auto writer = [&](char fill) {
+    for (int i = 0; i < 200; ++i)
+      if (!engine::WriteFileDurably(file, std::string(64, fill)).empty()) ++failures;
+  };
+  std::thread a(writer, 'a'), b(writer, 'b');
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  const std::string last = Read(file);
+  EXPECT_TRUE(last == std::string(64, 'a') || last == std::string(64, 'b')) << last;
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -177,6 +178,88 @@ TEST(EventThreads, UnsubscribeFromInsideAHandlerWhileOthersSubscribe) {
   other.join();
   EXPECT_EQ(runs.load(), 1);
   EXPECT_EQ(ev.SubscriberCount(), 500u);
+}
+
+// Pairs of handlers come and go on several threads, emptying the list again and again, while other
+// threads raise and one handler edits the list from inside every raise. Each pair subscribes A
+// before B and unsubscribes B before A, so a raise over one snapshot that calls B has called A
+// earlier in the same raise; a torn or freed snapshot breaks that (or trips the sanitizers).
+TEST(EventChurnThreads, SubscribeAndUnsubscribeDuringRaisesKeepEachRaiseOnOneSnapshot) {
+  constexpr int kPairs = 4;
+  constexpr int kRounds = 400;
+  struct RaiseLog {
+    std::array<int, kPairs> order{};  // 0 unseen, else the position the handler ran at
+    int next = 1;
+  };
+  struct PairHandler {
+    int pair = 0;
+    bool second = false;
+    void On(RaiseLog* log) {
+      int& slot = log->order[static_cast<std::size_t>(pair)];
+      if (!second) {
+        slot = log->next++;
+      } else if (slot == 0) {
+        slot = -1;  // B ran without A
+      }
+    }
+  };
+  using LogHandler = Delegate<void(RaiseLog*)>;
+  Event<RaiseLog*> ev;
+  std::vector<PairHandler> firsts(kPairs), seconds(kPairs);
+  for (int i = 0; i < kPairs; ++i) {
+    firsts[static_cast<std::size_t>(i)] = {i, false};
+    seconds[static_cast<std::size_t>(i)] = {i, true};
+  }
+  LogHandler editor = LogHandler::From([&ev](RaiseLog*) {
+    LogHandler passing = LogHandler::From([](RaiseLog*) {});
+    ev.Subscribe(passing);
+    ev.Unsubscribe(passing);
+  });
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> broken{0};
+  std::atomic<long> raises{0};
+  std::vector<std::thread> raisers;
+  for (int r = 0; r < 3; ++r)
+    raisers.emplace_back([&] {
+      while (!stop.load()) {
+        RaiseLog log;
+        ev.Raise(&log);
+        for (int v : log.order)
+          if (v < 0) broken.fetch_add(1);
+        raises.fetch_add(1);
+      }
+    });
+  std::thread editorThread([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ev.Subscribe(editor);
+      ev.Unsubscribe(editor);
+    }
+  });
+  std::vector<std::thread> churners;
+  for (int p = 0; p < kPairs; ++p)
+    churners.emplace_back([&, p] {
+      auto a = LogHandler::Bind(&firsts[static_cast<std::size_t>(p)], &PairHandler::On);
+      auto b = LogHandler::Bind(&seconds[static_cast<std::size_t>(p)], &PairHandler::On);
+      for (int i = 0; i < kRounds; ++i) {
+        ev.Subscribe(a);
+        ev.Subscribe(b);
+        ev.Unsubscribe(b);
+        ev.Unsubscribe(a);
+      }
+    });
+  for (auto& t : churners) t.join();
+  editorThread.join();
+  stop = true;
+  for (auto& r : raisers) r.join();
+
+  EXPECT_EQ(broken.load(), 0);
+  EXPECT_GT(raises.load(), 0);
+  EXPECT_FALSE(ev.HasSubscribers());
+  EXPECT_EQ(ev.SubscriberCount(), 0u);
+  RaiseLog last;
+  ev.Raise(&last);
+  for (int v : last.order) EXPECT_EQ(v, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -216,25 +217,60 @@ TEST_F(LifecycleTest, ActivationUndoneByACallbackLeavesTheRestAsleep) {
   EXPECT_EQ(Take(), (Steps{"s.OnEnable", "r.Awake", "r.OnEnable"}));
 }
 
+// Records every hook like Recorder and throws once from the hook named in gThrowFrom.
+std::string gThrowFrom;
 class ThrowsOnce : public engine::Behaviour<ThrowsOnce> {
  public:
-  bool thrown = false;
-  void Update() override {
-    if (!std::exchange(thrown, true)) throw std::runtime_error("update failed");
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const std::string& hook) {
+    gCalls->push_back("t." + hook);
+    if (hook == gThrowFrom && !std::exchange(thrown_, true)) throw std::runtime_error(hook + " failed");
   }
+  bool thrown_ = false;
 };
 
-// An exception from Update leaves Tick; the engine is between frames again afterwards.
-TEST_F(LifecycleTest, FrameLeftByAnExceptionLeavesTheEngineUsable) {
+// Whichever hook throws, the line names the class, the hook and the object; every later hook of the
+// thrower and of the other components still runs, and Update runs again the next frame.
+TEST_F(LifecycleTest, AnExceptionFromAHookIsLoggedAndTheGameGoesOn) {
+  for (const char* hook : {"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}) {
+    SCOPED_TRACE(hook);
+    gThrowFrom = hook;
+    Take();  // the previous engine's teardown
+    engine::LogCapture log;
+    Engine e;
+    GameObject& thrower = e.CreateObject("thrower");
+    thrower.AddComponent<ThrowsOnce>();
+    e.CreateObject("obj").AddComponent<Recorder>();
+    e.Tick(0.1f);
+    e.Tick(0.1f);
+    e.Destroy(thrower);
+    e.Tick(0.1f);
+    EXPECT_EQ(Take(), (Steps{"t.Awake", "t.OnEnable", "r.Awake", "r.OnEnable", "t.Start", "r.Start", "t.Update",
+                             "r.Update", "t.Update", "r.Update", "r.Update", "t.OnDisable", "t.OnDestroy"}));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{std::string("ThrowsOnce.") + hook +
+                                                    " on \"thrower\" ended by an exception: " + hook + " failed"});
+  }
+  gThrowFrom.clear();
+}
+
+// A delayed call that throws is logged with its name and object; later calls and frames still run.
+TEST_F(LifecycleTest, AnExceptionFromADelayedCallIsLoggedAndTheFrameGoesOn) {
+  engine::LogCapture log;
   Engine e;
-  int built = 0;
-  e.scenes().AddScene("Only", [&](Engine&) { ++built; });
-  e.CreateObject("thrower").AddComponent<ThrowsOnce>();
-  e.CreateObject("obj").AddComponent<Recorder>();
-  EXPECT_THROW(e.Tick(0.1f), std::runtime_error);
+  Recorder& r = e.CreateObject("obj").AddComponent<Recorder>();
+  r.Invoke([] { throw std::runtime_error("no panel"); }, "ShowPanel", 0.05f);
+  r.Invoke([] { gCalls->push_back("later"); }, "Later", 0.05f);
+  e.Tick(0.1f);
+  EXPECT_EQ(log.Texts(),
+            std::vector<std::string>{"delayed call \"ShowPanel\" on \"obj\" ended by an exception: no panel"});
   Take();
-  e.scenes().LoadSceneImmediate(0);  // between frames: at once, not at the end of some frame
-  EXPECT_EQ(built, 1);
   e.Tick(0.1f);
   EXPECT_EQ(Take(), (Steps{"r.Update"}));
 }

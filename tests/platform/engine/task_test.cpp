@@ -184,6 +184,40 @@ TEST(TaskThreads, InFlightCountsUnfinishedWorkAndShutdownDropsTheQueue) {
   EXPECT_EQ(ran.load(), 1);
 }
 
+// The headless host ends a paced step on this signal: it must come when the last work finishes,
+// with that work's continuation already queued, and not before.
+TEST(TaskThreads, WaitIdleUntilWakesWhenTheLastWorkFinishesWithItsContinuationQueued) {
+  engine::TaskPool pool(2);
+  MainThreadQueue q;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> continued{0};
+  for (int i = 0; i < 2; ++i) {
+    pool.Submit([&] {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+      q.Post([&] { ++continued; });
+    });
+  }
+  // Still running at the deadline: the wait gives up and says so.
+  EXPECT_FALSE(pool.WaitIdleUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(5)));
+  EXPECT_EQ(pool.InFlight(), 2);
+  std::thread releaser([&] {
+    std::lock_guard lock(m);
+    release = true;
+    cv.notify_all();
+  });
+  // A deadline far beyond the work: returning at all shows the wake-up came from the work.
+  EXPECT_TRUE(pool.WaitIdleUntil(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+  releaser.join();
+  EXPECT_EQ(pool.InFlight(), 0);
+  EXPECT_EQ(q.Drain(), 2u);
+  EXPECT_EQ(continued.load(), 2);
+  // Nothing in flight: no wait at all.
+  EXPECT_TRUE(pool.WaitIdleUntil(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+}
+
 TEST(TaskThreads, EngineDeliversContinuationsInTheFrame) {
   engine::Engine e;
   std::vector<std::string> got;

@@ -38,7 +38,6 @@ class RacingTest : public ::testing::Test {
  protected:
   RacingTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
   ~RacingTest() override {
-    Prefs::OnSetPrefsInt.Clear();
     Prefs::Detach();
   }
 
@@ -79,7 +78,7 @@ TEST_F(RacingTest, UpgradesRaiseLevelsToFiveAndStoreWithoutNotification) {
   ModHandler& handler = e.CreateObject("Mods").AddComponent<ModHandler>();
   int notifications = 0;
   auto counter = engine::Delegate<void(const std::string&, int)>::From([&](const std::string&, int) { ++notifications; });
-  Prefs::OnSetPrefsInt.Subscribe(counter);
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(counter);
 
   for (int i = 0; i < 7; ++i) handler.UpgradeSpeed();
   handler.UpgradeBrake();
@@ -126,6 +125,48 @@ TEST_F(RacingTest, HandlerUpgradesTheCarTheGarageShows) {
   handler.UpgradeHandling();
   EXPECT_EQ(second.handlingLevel, 1);
   EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+}
+
+// The handler searches the scene only when it changed; each change below must still be seen by
+// the next frame's Update.
+TEST_F(RacingTest, HandlerFollowsTheSceneAsItChangesFromFrameToFrame) {
+  ModHandler& handler = e.CreateObject("Mods").AddComponent<ModHandler>();
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+
+  ModApplier& loose = AddCar("Loose");
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &loose);
+  EXPECT_EQ(handler.currentController.Get(), loose.GetComponent<VehicleController>());
+
+  loose.gameObject().SetActive(false);
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  loose.gameObject().SetActive(true);
+
+  ModApplier& first = AddCar("CarA");
+  ModApplier& second = AddCar("CarB");
+  engine::GameObject& garageObject = e.CreateObject("Garage");
+  auto& garage = garageObject.AddComponent<FakeGarage>();
+  garage.controllers = {first.GetComponent<VehicleController>(), second.GetComponent<VehicleController>()};
+  garage.appliers = {&first, &second};
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &first);
+
+  garage.index = 1;  // a selection changes nothing in the hierarchy
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &second);
+  EXPECT_EQ(handler.currentController.Get(), second.GetComponent<VehicleController>());
+
+  e.Destroy(second.gameObject());
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  EXPECT_EQ(handler.currentController.Get(), nullptr);
+
+  e.Destroy(garageObject);  // back to the loose car once the garage is gone
+  e.Tick(1 / 60.f);
+  e.Tick(1 / 60.f);
+  EXPECT_EQ(handler.currentApplier.Get(), &loose);
 }
 
 TEST_F(RacingTest, TestMoneyFollowsItsSetting) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/services/rewarded_ads.h"
 
@@ -81,26 +82,40 @@ TEST_F(SandboxPrimaryAdsTest, CommandRefusesOtherWords) {
   EXPECT_FALSE(ads.Fill());
 }
 
-TEST(AdsRegistry, AbsentNetworksUntilInstalledAndAfterDestruction) {
-  ASSERT_EQ(Ads::InstalledPrimary(), nullptr);
-  ASSERT_EQ(Ads::InstalledSecondary(), nullptr);
+// Absent networks never initialise or load, so the game needs no null checks.
+void ExpectAbsent() {
   Ads::Primary().Initialize("4718253", true);
   EXPECT_FALSE(Ads::Primary().IsInitialized());
   RewardBasedVideoAd::Instance().LoadAd(AdRequest::Builder().Build(), "unit");
   EXPECT_FALSE(RewardBasedVideoAd::Instance().IsLoaded());
+}
 
-  engine::MainThreadQueue queue;
+TEST(AdsServices, TheCurrentEnginesNetworksElseAbsentOnes) {
   {
-    SandboxPrimaryAds primary(queue);
-    SandboxRewardedVideo secondary;
-    Ads::InstallPrimary(&primary);
-    Ads::InstallSecondary(&secondary);
-    EXPECT_EQ(&Ads::Primary(), &primary);
-    EXPECT_EQ(&RewardBasedVideoAd::Instance(), &secondary);
-    EXPECT_EQ(&Ads::Secondary(), &secondary);
+    SCOPED_TRACE("no engine");
+    ExpectAbsent();
   }
-  EXPECT_EQ(Ads::InstalledPrimary(), nullptr);
-  EXPECT_EQ(Ads::InstalledSecondary(), nullptr);
+  engine::Engine e;
+  {
+    SCOPED_TRACE("nothing provided");
+    ExpectAbsent();
+  }
+  SandboxPrimaryAds primary(e.mainThread());
+  SandboxRewardedVideo secondary;
+  e.Provide<PrimaryAds>(&primary);
+  e.Provide<RewardBasedVideoAd>(&secondary);
+  EXPECT_EQ(&Ads::Primary(), &primary);
+  EXPECT_EQ(&RewardBasedVideoAd::Instance(), &secondary);
+  EXPECT_EQ(&Ads::Secondary(), &secondary);
+  {
+    engine::Engine next;  // current while it lives: a new engine starts with none
+    SCOPED_TRACE("a newer engine");
+    ExpectAbsent();
+  }
+  e.Provide<PrimaryAds>(nullptr);
+  e.Provide<RewardBasedVideoAd>(nullptr);
+  SCOPED_TRACE("withdrawn");
+  ExpectAbsent();
 }
 
 TEST(SandboxRewardedVideo, RecordsEachRequestsTestDevicesAndAdUnit) {

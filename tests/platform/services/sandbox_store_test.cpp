@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sandbox_store_catalogue.h"
+#include "platform/services/sandbox_store_journal.h"
 #include "platform/store/temp_dir.h"
 
 namespace services {
@@ -445,11 +448,19 @@ TEST_F(SandboxStoreTest, DamagedTransactionFileIsKeptAsideAndTheStoreStartsClean
   store_test::WriteBytes(journal, "{\"transactions\": [{\"transactionId\": 7}]}");
   auto store = StartedStore(listener);
   EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
-  EXPECT_TRUE(fs::exists(dir.Path() / "sandbox_store_transactions.json.damaged"));
   auto lines = log.Lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
   EXPECT_NE(lines[0].text.find(journal.string()), std::string::npos) << lines[0].text;
+
+  // A second damaged record, in the same second, gets a copy of its own: the first is kept as it was.
+  store_test::WriteBytes(journal, "second damage");
+  services::SandboxStoreJournal(journal).Load();
+  std::vector<std::string> kept;
+  for (const fs::path& p : store_test::FilesStartingWith(dir.Path(), "sandbox_store_transactions.json.damaged-"))
+    kept.push_back(store_test::ReadBytes(p));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"second damage", "{\"transactions\": [{\"transactionId\": 7}]}"}));
 }
 
 TEST_F(SandboxStoreTest, CommandsDriveOutcomesAndNameBadWords) {
@@ -507,21 +518,20 @@ TEST_F(SandboxStoreTest, CallbacksQueuedForADestroyedStoreAreDropped) {
   EXPECT_TRUE(listener.events.empty());
 }
 
-TEST_F(SandboxStoreTest, PurchasingEntryUsesTheInstalledStore) {
-  ASSERT_EQ(Purchasing::Installed(), nullptr);
+TEST_F(SandboxStoreTest, PurchasingEntryUsesTheCurrentEnginesStore) {
   Purchasing::Initialize(&listener, ThreePacks());
-  EXPECT_TRUE(log.Contains("Purchasing.Initialize: no store is installed"));
-  queue.Drain();
-  EXPECT_TRUE(listener.events.empty());
+  EXPECT_TRUE(log.Contains("Purchasing.Initialize: no store is installed")) << "no engine";
 
-  {
-    auto store = MakeStore();
-    Purchasing::Install(store.get());
-    Purchasing::Initialize(&listener, ThreePacks());
-    queue.Drain();
-    EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
-  }
-  EXPECT_EQ(Purchasing::Installed(), nullptr) << "a destroyed store uninstalls itself";
+  engine::Engine e;
+  auto store = MakeStore();
+  Purchasing::Initialize(&listener, ThreePacks());
+  queue.Drain();
+  EXPECT_TRUE(listener.events.empty()) << "nothing provided";
+
+  e.Provide<PurchasingBackend>(store.get());
+  Purchasing::Initialize(&listener, ThreePacks());
+  queue.Drain();
+  EXPECT_EQ(listener.events, std::vector<std::string>{"OnInitialized"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +250,40 @@ TEST(EngineStore, RowsItCannotRepresentReadAsAbsentAndStayInTheFile) {
   EXPECT_EQ(sqlite3_column_int(count, 0), 5);
   sqlite3_finalize(count);
   sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+mode_t ModeOf(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// Which cars a player owns is nobody else's business, whatever the umask: the folders the store
+// makes are 0700, the database and its -wal/-shm 0600, and an older database readable by others is
+// narrowed when it is opened.
+TEST(EngineStorePrivacy, TheFolderAndTheDatabaseFilesAreTheOwnersAlone) {
+  TempDir dir;
+  const mode_t old = ::umask(022);
+  const std::filesystem::path file = dir / "made" / "prefs.db";
+  {
+    EngineStore s(file);
+    s.SetInt("Currency", 5000);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(ModeOf(dir / "made"), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(ModeOf(file.string() + "-wal"), 0600u);
+    EXPECT_EQ(ModeOf(file.string() + "-shm"), 0600u);
+  }
+  ::chmod(file.c_str(), 0644);
+  {
+    EngineStore s(file);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(s.GetInt("Currency"), 5000);
+  }
+  ::umask(old);
 }
 
 }  // namespace

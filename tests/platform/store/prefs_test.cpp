@@ -19,7 +19,6 @@ class PrefsTest : public ::testing::Test {
  protected:
   PrefsTest() : prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) { Prefs::Attach(prefs_.get()); }
   ~PrefsTest() override {
-    Prefs::OnSetPrefsInt.Clear();
     Prefs::Detach();
   }
 
@@ -60,7 +59,7 @@ TEST_F(PrefsTest, FreshInstallationReadsDefaults) {
 
 TEST_F(PrefsTest, IntWriteRaisesOnceAfterStoringTheValue) {
   CoinDisplay display;
-  Prefs::OnSetPrefsInt.Subscribe(display.Handler());
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(display.Handler());
   Prefs::SetInt("Currency", 1500);
   Prefs::SetInt("SelectedModeIndex", 2);
   Prefs::SetInt("Currency", 1500);
@@ -71,7 +70,7 @@ TEST_F(PrefsTest, IntWriteRaisesOnceAfterStoringTheValue) {
 
 TEST_F(PrefsTest, OnlyIntWritesRaise) {
   CoinDisplay display;
-  Prefs::OnSetPrefsInt.Subscribe(display.Handler());
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(display.Handler());
   Prefs::SetString("BodyMat", "Red");
   Prefs::SetFlag("Car1Siren", true);
   Prefs::SetFloat("_FrontCamber", 1.0f);
@@ -86,8 +85,8 @@ TEST_F(PrefsTest, OnlyIntWritesRaise) {
 TEST_F(PrefsTest, UnsubscribingAnEqualHandlerStopsTheNotification) {
   CoinDisplay display;
   CoinDisplay otherDisplay;
-  Prefs::OnSetPrefsInt.Subscribe(display.Handler());
-  Prefs::OnSetPrefsInt.Subscribe(otherDisplay.Handler());
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(display.Handler());
+  engine::Subscription otherLink = Prefs::OnSetPrefsInt.Connect(otherDisplay.Handler());
   Prefs::OnSetPrefsInt.Unsubscribe(display.Handler());  // a new binding of the same object and member
   Prefs::SetInt("Currency", 3);
   EXPECT_TRUE(display.calls.empty());
@@ -140,7 +139,7 @@ TEST_F(PrefsTest, LowerLayersShareTheSameKeysAndStoredForm) {
 
 TEST_F(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDroppedWithOneError) {
   CoinDisplay display;
-  Prefs::OnSetPrefsInt.Subscribe(display.Handler());
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(display.Handler());
   Prefs::Detach();
   engine::LogCapture log;
   EXPECT_EQ(Prefs::GetInt("Currency", 8), 8);
@@ -169,7 +168,7 @@ TEST_F(PrefsTest, DestroyingTheAttachedStoreDetachesIt) {
 
 TEST_F(PrefsTest, WriteThatCannotBeStoredRaisesNothing) {
   CoinDisplay display;
-  Prefs::OnSetPrefsInt.Subscribe(display.Handler());
+  engine::Subscription link = Prefs::OnSetPrefsInt.Connect(display.Handler());
   prefs_.reset();
   store_test::WriteBytes(dir_ / "prefs.key", "short");
   engine::LogCapture log;

@@ -39,13 +39,29 @@ TEST(ValueCipher, OpensOnlyWithTheSameKeyNameAndKeyMaterial) {
   EXPECT_EQ(plain, "");
 }
 
-TEST(ValueCipher, EverySealUsesANewNonceAcrossBatchesAndForks) {
+// Stores written by earlier builds keep opening: "48250" sealed under "Currency" with key bytes
+// 0x01 and the nonce a0 a1 … ab, as those builds wrote it.
+TEST(ValueCipher, OpensTheSealedFormEarlierBuildsWrote) {
+  ValueCipher cipher(TestKey(1));
+  std::string plain;
+  ASSERT_TRUE(cipher.Open("v1:oKGio6Slpqeoqaqr7JEQ5azR+eWm5OqZADFnEcNdfJpR", "Currency", plain));
+  EXPECT_EQ(plain, "48250");
+  // Sealing and opening alternate on one prepared context.
+  const std::string sealed = Sealed(cipher, "7", "Bloom");
+  EXPECT_TRUE(cipher.Open(sealed, "Bloom", plain));
+  EXPECT_EQ(plain, "7");
+  EXPECT_FALSE(cipher.Open("v1:oKGio6Slpqeoqaqr7JEQ5azR+eWm5OqZADFnEcNdfJpS", "Currency", plain));
+  EXPECT_TRUE(cipher.Open("v1:oKGio6Slpqeoqaqr7JEQ5azR+eWm5OqZADFnEcNdfJpR", "Currency", plain));
+  EXPECT_EQ(plain, "48250");
+}
+
+TEST(ValueCipher, EverySealUsesANewNonceAcrossSealsAndForks) {
   ValueCipher cipher(TestKey(3));
   std::set<std::string> nonces;  // base64 of the first 12 bytes is the first 16 characters
   for (int i = 0; i < 200; ++i) nonces.insert(Sealed(cipher, "1", "Currency").substr(3, 16));
   EXPECT_EQ(nonces.size(), 200u);
 
-  // Parent and child continue from the same drawn batch; they must still not repeat each other.
+  // Parent and child continue from the same drawn field and count; they must still not repeat each other.
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   pid_t child = ::fork();

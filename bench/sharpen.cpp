@@ -1,0 +1,92 @@
+// The sharpen effect on a 1080×1920 portrait frame, run through the post-processing stack as a
+// frame runs it (volume blending, property sheet, one full-screen draw). Baseline: memcpy of the
+// same frame, timed in the same benchmark right after it ("x_memcpy" is the ratio; goal ≤ 4 on
+// one thread). "allocs_per_frame" must stay 0 on one thread once warm; the pool variant spreads
+// the rows over the engine's task pool (its hand-off allocates a little per band).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "content/default_settings.h"
+#include "graphics/sharpen_renderer.h"
+#include "platform/engine/engine.h"
+#include "platform/post/post_process_stack.h"
+#include "support/alloc_counter.h"
+
+namespace {
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+post::Image NoiseFrame() {
+  post::Image frame(kWidth, kHeight);
+  std::mt19937 random(12345);
+  for (auto& byte : frame.pixels) byte = static_cast<std::uint8_t>(random() & 0xFF);
+  return frame;
+}
+
+struct SharpenScene {
+  explicit SharpenScene(int threads) : engine(Settings(threads)) {
+    RegisterSharpen(stack());
+    auto profile = std::make_shared<post::PostProcessProfile>();
+    profile->AddSettings<Sharpen>().intensity.Override(2.0f);
+    engine.CreateObject("PostProcess").AddComponent<post::PostProcessVolume>().sharedProfile = profile;
+  }
+  static engine::Settings Settings(int threads) {
+    engine::Settings s = content::DefaultSettings();
+    s.Set("taskThreads", threads);
+    return s;
+  }
+  post::PostProcessStack& stack() { return engine.Extension<post::PostProcessStack>(); }
+  engine::Engine engine;
+};
+
+// ns per memcpy of the frame, over as many copies as the benchmark ran frames (at most 200).
+double MemcpyNs(const post::Image& source, post::Image& destination, long long frames) {
+  const long long copies = std::clamp(frames, 10LL, 200LL);
+  const auto start = std::chrono::steady_clock::now();
+  for (long long i = 0; i < copies; ++i) {
+    std::memcpy(destination.pixels.data(), source.pixels.data(), source.pixels.size());
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(copies);
+}
+
+void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed, long long allocs,
+            const post::Image& source, post::Image& destination) {
+  const double frames = static_cast<double>(state.iterations());
+  const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
+  const double memcpyNs = MemcpyNs(source, destination, state.iterations());
+  state.counters["memcpy_us"] = benchmark::Counter(memcpyNs / 1000.0);
+  state.counters["x_memcpy"] = benchmark::Counter(ns / memcpyNs);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+}
+
+void BM_SharpenFrame(benchmark::State& state) {
+  const int bands = static_cast<int>(state.range(0));
+  SharpenScene scene(bands > 1 ? bands - 1 : 1);
+  if (bands > 1) scene.stack().SetParallel(&scene.engine.tasks(), bands);
+  const post::Image source = NoiseFrame();
+  post::Image destination;
+  for (int i = 0; i < 3; ++i) scene.stack().Render(source, destination);  // warm
+  if (scene.stack().LastRun().size() != 1) state.SkipWithError("the sharpen effect did not run");
+
+  const long long before = bench_support::allocations.load();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    scene.stack().Render(source, destination);
+    benchmark::ClobberMemory();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  Report(state, elapsed, bench_support::allocations.load() - before, source, destination);
+}
+// bands: 1 = the calling thread alone; n > 1 = n bands, n − 1 on pool workers and one on the caller.
+BENCHMARK(BM_SharpenFrame)->ArgName("bands")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,266 @@
+// The costs a player feels at start and while the menu idles, each beside a baseline measured in
+// the same run:
+//   start_to_menu/existing_data   `nightlane play` reaching the main menu and quitting, on data a
+//   start_to_menu/first_run       previous run left / on an empty data folder; beside
+//                                 `nightlane --help` (the process floor). Median of kRuns runs
+//                                 each, interleaved; max RSS; fsync+fdatasync calls per first run
+//                                 (counted by support/fsync_counter.cpp through LD_PRELOAD).
+//   int_write_and_notify          Prefs::SetInt with one subscriber, beside a plain hash-map write
+//                                 and one std::function call.
+//   idle_menu_frame               one frame of the booted main menu, beside one frame of an empty
+//                                 engine, with allocations per frame (target 0).
+// Targets: start <= 20 ms (existing data) / <= 25 ms (first run) wall, write <= 0.25 us.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/headless_host.h"
+#include "content/default_settings.h"
+#include "content/scenes.h"
+#include "platform/store/prefs.h"
+#include "support/alloc_counter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_support::allocations;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 15;
+constexpr const char* kMenuScript = "wait 3.9\nexpect scene 1\nquit\n";
+
+fs::path BenchDir(const std::string& name) {
+  const char* root = std::getenv("NIGHTLANE_BENCH_DIR");
+  fs::path dir = fs::path(root != nullptr ? root : fs::temp_directory_path().c_str()) /
+                 ("nightlane-bench-startup-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+struct ProcessRun {
+  double wallMs = 0;
+  long maxRssKb = 0;
+  int status = -1;
+};
+
+// Runs the program with output to /dev/null; wall time from spawn to reaped.
+ProcessRun Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envText(extraEnv);
+  for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ProcessRun run;
+  auto start = Clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int raw = 0;
+    struct rusage usage {};
+    ::wait4(pid, &raw, 0, &usage);
+    run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.maxRssKb = usage.ru_maxrss;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long ReadCount(const fs::path& file) {
+  std::ifstream in(file);
+  long n = -1;
+  in >> n;
+  return n;
+}
+
+void StartToMenu(benchmark::State& state, bool firstRun) {
+  const fs::path dir = BenchDir(firstRun ? "first" : "existing");
+  const fs::path script = dir / "menu.nls";
+  std::ofstream(script) << kMenuScript;
+  const fs::path countFile = dir / "fsyncs";
+  auto play = [&](const fs::path& data) {
+    return Run({NIGHTLANE_BINARY, "play", "--data-dir", data.string(), "--script", script.string()},
+               {std::string("LD_PRELOAD=") + NIGHTLANE_FSYNC_COUNTER, "NIGHTLANE_FSYNC_COUNT_FILE=" + countFile.string()});
+  };
+  if (!firstRun && play(dir / "data").status != 0) {
+    state.SkipWithError("the session did not reach the main menu");
+    return;
+  }
+  std::vector<double> playMs, helpMs, fsyncs;
+  long playRss = 0, helpRss = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kRuns; ++i) {
+      ProcessRun help = Run({NIGHTLANE_BINARY, "--help"});
+      const fs::path data = firstRun ? dir / ("data-" + std::to_string(i)) : dir / "data";
+      ProcessRun run = play(data);
+      if (run.status != 0 || help.status != 0) {
+        state.SkipWithError("a run failed");
+        break;
+      }
+      playMs.push_back(run.wallMs);
+      helpMs.push_back(help.wallMs);
+      fsyncs.push_back(static_cast<double>(ReadCount(countFile)));
+      playRss = std::max(playRss, run.maxRssKb);
+      helpRss = std::max(helpRss, help.maxRssKb);
+    }
+    state.SetIterationTime(playMs.empty() ? 0 : Median(playMs) / 1000);
+  }
+  if (!playMs.empty()) {
+    state.counters["median_ms"] = Median(playMs);
+    state.counters["help_median_ms"] = Median(helpMs);
+    state.counters["over_help_ms"] = Median(playMs) - Median(helpMs);
+    state.counters["max_rss_kb"] = static_cast<double>(playRss);
+    state.counters["help_max_rss_kb"] = static_cast<double>(helpRss);
+    state.counters["fsyncs"] = Median(fsyncs);
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK_CAPTURE(StartToMenu, existing_data, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartToMenu, first_run, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the session's log lines off the benchmark's output while it lives.
+class QuietOutput {
+ public:
+  QuietOutput() : out_(::dup(1)), err_(::dup(2)) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::close(null);
+  }
+  ~QuietOutput() {
+    std::fflush(stdout);
+    ::dup2(out_, 1);
+    ::dup2(err_, 2);
+    ::close(out_);
+    ::close(err_);
+  }
+
+ private:
+  int out_, err_;
+};
+
+struct CoinLabel {
+  int shown = 0;
+  void OnPrefsSetInt(const std::string&, int value) { shown = value; }
+};
+
+void CountAllocations(benchmark::State& state, long long before) {
+  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                   benchmark::Counter::kAvgIterations);
+}
+
+// A booted session, advanced to the main menu.
+struct MenuSession {
+  explicit MenuSession(const fs::path& data) {
+    engine::Settings settings = content::DefaultSettings();
+    settings.Set("dataDir", data.string());
+    QuietOutput quiet;
+    session = std::make_unique<app::GameSession>(std::move(settings));
+    session->Boot();
+    host = std::make_unique<app::HeadlessHost>(*session, false);
+    host->Advance(3.9);
+  }
+  ~MenuSession() {
+    QuietOutput quiet;
+    host.reset();
+    session.reset();
+  }
+  std::unique_ptr<app::GameSession> session;
+  std::unique_ptr<app::HeadlessHost> host;
+};
+
+void int_write_and_notify(benchmark::State& state) {
+  const fs::path dir = BenchDir("write");
+  {
+    MenuSession menu(dir);
+    CoinLabel label;
+    auto handler = engine::Delegate<void(const std::string&, int)>::Bind(&label, &CoinLabel::OnPrefsSetInt);
+    store::Prefs::OnSetPrefsInt.Subscribe(handler);
+    const std::string key = "Currency";
+    int value = 0;
+    store::Prefs::SetInt(key, 1000000);
+    long long before = allocations.load();
+    for (auto _ : state) store::Prefs::SetInt(key, ++value % 1000000);
+    CountAllocations(state, before);
+    benchmark::DoNotOptimize(label.shown);
+    store::Prefs::OnSetPrefsInt.Unsubscribe(handler);
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(int_write_and_notify);
+
+void int_write_and_notify_baseline_plain_map(benchmark::State& state) {
+  std::unordered_map<std::string, int> values;
+  CoinLabel label;
+  std::function<void(const std::string&, int)> notify = [&label](const std::string& k, int v) {
+    label.OnPrefsSetInt(k, v);
+  };
+  const std::string key = "Currency";
+  int value = 0;
+  for (auto _ : state) {
+    int v = ++value % 1000000;
+    values[key] = v;
+    notify(key, v);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(label.shown);
+}
+BENCHMARK(int_write_and_notify_baseline_plain_map);
+
+void idle_menu_frame(benchmark::State& state) {
+  const fs::path dir = BenchDir("menu");
+  {
+    MenuSession menu(dir);
+    engine::Engine& e = menu.session->engine();
+    if (e.scenes().activeSceneIndex() != content::kMainMenuScene) {
+      state.SkipWithError("the session did not reach the main menu");
+      return;
+    }
+    for (int i = 0; i < 10; ++i) e.Tick(app::HeadlessHost::kStep);
+    long long before = allocations.load();
+    for (auto _ : state) e.Tick(app::HeadlessHost::kStep);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                            benchmark::Counter::kAvgIterations);
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(idle_menu_frame);
+
+void idle_menu_frame_baseline_empty_engine(benchmark::State& state) {
+  engine::Engine e(content::DefaultSettings());
+  for (int i = 0; i < 10; ++i) e.Tick(app::HeadlessHost::kStep);
+  for (auto _ : state) e.Tick(app::HeadlessHost::kStep);
+}
+BENCHMARK(idle_menu_frame_baseline_empty_engine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

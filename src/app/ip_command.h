@@ -1,0 +1,17 @@
+#pragma once
+// `nightlane ip`: for support, the public-IP record the game would get, with the same settings
+// ("echoServiceUrl", "httpTimeoutSeconds"). Prints the record's three fields, one a line:
+//   isSuccess: true | false
+//   publicIP: <address> | none
+//   result: <the service's answer, line breaks as \n> | none
+// A failure also logs "Unable to get public ip" at error level (standard error).
+// Exit status: 0 when an address was found, 1 otherwise.
+#include <ostream>
+
+#include "platform/engine/settings.h"
+
+namespace app {
+
+int RunIpCommand(const engine::Settings& settings, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The sharpen shader, on the CPU over RGBA8.
+//
+// For each pixel c, four taps at ±_Size (in UV units: _Size × width pixels across, _Size × height
+// pixels down) are sampled bilinearly, with coordinates clamped to the image's edge; then
+//     out = saturate(c + _Inten × (c − mean of the four taps))
+// per channel, alpha included (a Laplacian / unsharp-mask sharpen). A flat image is unchanged;
+// an edge overshoots on both sides in proportion to _Inten. Weights are 8-bit fixed point, so
+// the result is exact to within one step of rounding.
+// Safe form of the inputs: the sign of _Size is ignored and the offset is capped at the image's
+// size; _Inten is clamped to 0..8; a non-finite float makes the pass a plain copy.
+#include <string_view>
+
+#include "platform/post/image.h"
+#include "platform/post/property_sheet.h"
+#include "platform/post/shader.h"
+
+inline constexpr std::string_view kSharpenShaderName = "Hidden/Nightlane/PostProcessing/Sharpen";
+
+// Pass 0 of the shader (a post::ShaderPass).
+void SharpenPass(const post::PropertySheet& sheet, const post::Image& source, post::Image& destination,
+                 int rowBegin, int rowEnd);
+// The same, with the floats given directly.
+void SharpenRows(float size, float intensity, const post::Image& source, post::Image& destination, int rowBegin,
+                 int rowEnd);
+
+post::Shader SharpenShader();

@@ -1,0 +1,72 @@
+#include "platform/session/local_session.h"
+
+#include <utility>
+
+#include "platform/services/purchasing.h"
+#include "platform/services/remote_config_http_client.h"
+#include "platform/services/rewarded_ads.h"
+#include "platform/store/prefs.h"
+
+namespace session {
+
+LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def_(std::move(def)) {
+  struct TakeDownOnFailure {
+    LocalSession& session;
+    bool made = false;
+    ~TakeDownOnFailure() {
+      if (!made) session.Shutdown();
+    }
+  } guard{*this};
+
+  prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile);
+  store::Prefs::Attach(prefs.get());
+  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir);
+  if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
+
+  engine::EngineOptions options;
+  options.dataDir = def_.dataDir;
+  engine = std::make_unique<engine::Engine>(std::move(settings), options);
+
+  if (!def_.remoteConfigUrl.empty())
+    remoteConfig = std::make_unique<services::HttpRemoteConfigClient>(engine->tasks(), def_.remoteConfigUrl,
+                                                                       def_.fetchTimeoutSeconds);
+  if (!def_.storeCatalogue.empty())
+    sandboxStore = std::make_unique<services::SandboxStore>(engine->mainThread(), def_.storeCatalogue, def_.dataDir,
+                                                            def_.storePlatform);
+  if (def_.ads) primaryAds = std::make_unique<services::SandboxPrimaryAds>(engine->mainThread());
+
+  engine->Provide<store::PrefsStore>(prefs.get());
+  engine->Provide<services::PushMessagingClient>(push.get());
+  engine->Provide<services::RemoteConfigClient>(remoteConfig.get());
+  engine->Provide<services::PurchasingBackend>(sandboxStore.get());
+  engine->Provide<services::PrimaryAds>(primaryAds.get());
+  engine->Provide<services::RewardBasedVideoAd>(secondaryAds.get());
+  guard.made = true;
+}
+
+void LocalSession::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  engine.reset();
+  primaryAds.reset();
+  sandboxStore.reset();
+  remoteConfig.reset();
+  secondaryAds.reset();
+  push.reset();
+  if (prefs) {
+    if (store::Prefs::Current() == prefs.get()) store::Prefs::Save();  // a failure is logged
+    prefs.reset();  // detaches itself
+  }
+}
+
+services::SandboxStore& LocalSession::RestartStore(std::filesystem::path catalogue) {
+  if (catalogue.empty()) catalogue = def_.storeCatalogue;
+  engine->Provide<services::PurchasingBackend>(nullptr);
+  sandboxStore.reset();
+  sandboxStore = std::make_unique<services::SandboxStore>(engine->mainThread(), std::move(catalogue), def_.dataDir,
+                                                          def_.storePlatform);
+  engine->Provide<services::PurchasingBackend>(sandboxStore.get());
+  return *sandboxStore;
+}
+
+}  // namespace session

@@ -1,0 +1,74 @@
+#pragma once
+// One run's wiring of an engine and the local services we ship, made and taken down in the one
+// order that is safe. The game's executable (app::GameSession) and the tests' worlds build on it
+// instead of wiring by hand.
+//
+//   made, in this order        taken down by Shutdown (or destruction), in this order
+//   preferences store          1. the engine: it joins its task pool, then destroys every object
+//     (attached to Prefs)         with OnDisable and OnDestroy while every service still exists
+//   push client                2. the services, the last made first
+//   secondary ads network      3. the preferences store: saved, detached, closed
+//   engine
+//   remote-config client       Every service made is provided to the engine under the interface
+//   sandbox store              the game asks for (Engine::Provide); one the definition leaves out
+//   primary ads network        is not made, and the game sees it absent.
+//
+// Main thread. Construction failures propagate with the failing part's own message; what was
+// already made is taken down in the order above.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/settings.h"
+#include "platform/services/push_local_client.h"
+#include "platform/services/remote_config_client.h"
+#include "platform/services/sandbox_ads.h"
+#include "platform/services/sandbox_store.h"
+#include "platform/store/prefs_store.h"
+
+namespace session {
+
+// What to make. Only the store and the engine are always made.
+struct LocalSessionDef {
+  std::filesystem::path dataDir;         // the store, the device identifier, the service files
+  std::filesystem::path keyFile;         // empty: the store's default, inside dataDir
+  bool push = false;                     // the local push client
+  bool ads = false;                      // the two sandbox ad networks
+  std::filesystem::path storeCatalogue;  // empty: no sandbox store
+  std::string storePlatform = "Android";  // the platform the sandbox store serves
+  std::string remoteConfigUrl;           // empty: no remote-config client
+  double fetchTimeoutSeconds = 5;
+};
+
+class LocalSession {
+ public:
+  LocalSession(engine::Settings settings, LocalSessionDef def);
+  ~LocalSession() { Shutdown(); }
+  LocalSession(const LocalSession&) = delete;
+  LocalSession& operator=(const LocalSession&) = delete;
+
+  // Takes everything down in the order above; later calls do nothing.
+  void Shutdown();
+
+  // A fresh sandbox store on the same data directory reading catalogue (empty: the definition's),
+  // provided in place of the current one, which is destroyed first (as a restarted app would).
+  services::SandboxStore& RestartStore(std::filesystem::path catalogue = {});
+
+  const LocalSessionDef& def() const { return def_; }
+
+  // Null when not made (or after Shutdown).
+  std::unique_ptr<store::PrefsStore> prefs;
+  std::unique_ptr<services::LocalPushClient> push;
+  std::unique_ptr<services::SandboxRewardedVideo> secondaryAds;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<services::RemoteConfigClient> remoteConfig;
+  std::unique_ptr<services::SandboxStore> sandboxStore;
+  std::unique_ptr<services::SandboxPrimaryAds> primaryAds;
+
+ private:
+  LocalSessionDef def_;
+  bool shutDown_ = false;
+};
+
+}  // namespace session
