@@ -42,7 +42,8 @@ SdlWindow::SdlWindow(const WindowSpec& spec) {
     throw std::runtime_error("cannot open a window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  // SDL prefers an accelerated renderer; SDL_RENDER_DRIVER (e.g. "software") picks one by name.
+  renderer_ = SDL_CreateRenderer(window_, -1, spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string error = SDL_GetError();

@@ -57,8 +57,15 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   }
   TextRenderer text(window->renderer(), settings.GetString("fontDir"));
   const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
+  // The window's facts replace the headless stand-ins (the debug panel shows them).
   settings.Set("screenWidth", spec.width);
   settings.Set("screenHeight", spec.height);
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);
+  settings.Set("graphicsDeviceName", "SDL2 " + window->RendererName() + " renderer");
+  settings.Set("graphicsDeviceType", window->RendererName());
+  settings.Set("graphicsDeviceVersion", "SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
+                                            std::to_string(sdl.patch));
 
   GameSession session(std::move(settings));
   session.Boot();

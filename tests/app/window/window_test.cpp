@@ -135,6 +135,15 @@ std::string Slurp(const fs::path& file) {
   return s.str();
 }
 
+// Under AddressSanitizer the window process keeps every check but the leak report: SDL's X11
+// start loads Mesa's software GL driver and D-Bus (for input methods), which keep process-wide
+// allocations; Mesa's are reported from a library SDL has unloaded by exit, which no suppression
+// can name. The parts that need no display are leak-checked in this program (renderer_parts_test).
+std::string WindowAsanOptions() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return std::string(inherited ? inherited : "") + (inherited && *inherited ? ":" : "") + "detect_leaks=0";
+}
+
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = new XServer(); }
@@ -166,7 +175,9 @@ class WindowTest : public testing::Test {
                                   "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(
-        args, std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY="},
+        args,
+        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+                                 "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }
 
