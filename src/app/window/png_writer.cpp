@@ -58,9 +58,11 @@ void WritePng(const std::filesystem::path& file, int width, int height, std::spa
   {
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(temporary.c_str(), "wb"));
     if (!out) throw std::runtime_error("screenshot " + file.string() + ": " + std::generic_category().message(errno));
-    if (!Encode(out.get(), width, height, rgba.data(), error) || std::fflush(out.get()) != 0) {
+    const bool encoded = Encode(out.get(), width, height, rgba.data(), error);
+    // A full disk may show only when the buffered tail is written, at close.
+    const bool closed = std::fclose(out.release()) == 0;
+    if (!encoded || !closed) {
       if (error.empty()) error = std::generic_category().message(errno);
-      out.reset();
       std::filesystem::remove(temporary);
       throw std::runtime_error("screenshot " + file.string() + ": " + error);
     }
