@@ -5,6 +5,8 @@
 //                                 `nightlane --help` (the process floor). Median of kRuns runs
 //                                 each, interleaved; max RSS; fsync+fdatasync calls per first run
 //                                 (counted by support/fsync_counter.cpp through LD_PRELOAD).
+//                                 NIGHTLANE_BENCH_BEFORE=<an earlier nightlane> runs that build
+//                                 interleaved too and reports it as before_*.
 //   int_write_and_notify          Prefs::SetInt with one subscriber, beside a plain hash-map write
 //                                 and one std::function call.
 //   idle_menu_frame               one frame of the booted main menu, beside one frame of an empty
@@ -101,45 +103,67 @@ long ReadCount(const fs::path& file) {
   return n;
 }
 
+struct Series {
+  std::vector<double> ms, fsyncs;
+  long maxRssKb = 0;
+  void Add(const ProcessRun& run, long fsyncCount) {
+    ms.push_back(run.wallMs);
+    fsyncs.push_back(static_cast<double>(fsyncCount));
+    maxRssKb = std::max(maxRssKb, run.maxRssKb);
+  }
+};
+
 void StartToMenu(benchmark::State& state, bool firstRun) {
   const fs::path dir = BenchDir(firstRun ? "first" : "existing");
   const fs::path script = dir / "menu.nls";
   std::ofstream(script) << kMenuScript;
   const fs::path countFile = dir / "fsyncs";
-  auto play = [&](const fs::path& data) {
-    return Run({NIGHTLANE_BINARY, "play", "--data-dir", data.string(), "--script", script.string()},
+  const char* before = std::getenv("NIGHTLANE_BENCH_BEFORE");
+  auto play = [&](const std::string& binary, const fs::path& data) {
+    return Run({binary, "play", "--data-dir", data.string(), "--script", script.string()},
                {std::string("LD_PRELOAD=") + NIGHTLANE_FSYNC_COUNTER, "NIGHTLANE_FSYNC_COUNT_FILE=" + countFile.string()});
   };
-  if (!firstRun && play(dir / "data").status != 0) {
+  if (!firstRun && (play(NIGHTLANE_BINARY, dir / "data").status != 0 ||
+                    (before != nullptr && play(before, dir / "before-data").status != 0))) {
     state.SkipWithError("the session did not reach the main menu");
     return;
   }
-  std::vector<double> playMs, helpMs, fsyncs;
-  long playRss = 0, helpRss = 0;
+  Series now, earlier, help;
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
-      ProcessRun help = Run({NIGHTLANE_BINARY, "--help"});
-      const fs::path data = firstRun ? dir / ("data-" + std::to_string(i)) : dir / "data";
-      ProcessRun run = play(data);
-      if (run.status != 0 || help.status != 0) {
+      const std::string suffix = firstRun ? "-" + std::to_string(i) : "";
+      ProcessRun helpRun = Run({NIGHTLANE_BINARY, "--help"});
+      ProcessRun run = play(NIGHTLANE_BINARY, dir / ("data" + suffix));
+      const long fsyncs = ReadCount(countFile);
+      if (run.status != 0 || helpRun.status != 0) {
         state.SkipWithError("a run failed");
         break;
       }
-      playMs.push_back(run.wallMs);
-      helpMs.push_back(help.wallMs);
-      fsyncs.push_back(static_cast<double>(ReadCount(countFile)));
-      playRss = std::max(playRss, run.maxRssKb);
-      helpRss = std::max(helpRss, help.maxRssKb);
+      help.Add(helpRun, 0);
+      now.Add(run, fsyncs);
+      if (before != nullptr) {
+        ProcessRun old = play(before, dir / ("before-data" + suffix));
+        if (old.status != 0) {
+          state.SkipWithError("a run of the earlier build failed");
+          break;
+        }
+        earlier.Add(old, ReadCount(countFile));
+      }
     }
-    state.SetIterationTime(playMs.empty() ? 0 : Median(playMs) / 1000);
+    state.SetIterationTime(now.ms.empty() ? 0 : Median(now.ms) / 1000);
   }
-  if (!playMs.empty()) {
-    state.counters["median_ms"] = Median(playMs);
-    state.counters["help_median_ms"] = Median(helpMs);
-    state.counters["over_help_ms"] = Median(playMs) - Median(helpMs);
-    state.counters["max_rss_kb"] = static_cast<double>(playRss);
-    state.counters["help_max_rss_kb"] = static_cast<double>(helpRss);
-    state.counters["fsyncs"] = Median(fsyncs);
+  if (!now.ms.empty()) {
+    state.counters["median_ms"] = Median(now.ms);
+    state.counters["help_median_ms"] = Median(help.ms);
+    state.counters["over_help_ms"] = Median(now.ms) - Median(help.ms);
+    state.counters["max_rss_kb"] = static_cast<double>(now.maxRssKb);
+    state.counters["help_max_rss_kb"] = static_cast<double>(help.maxRssKb);
+    state.counters["fsyncs"] = Median(now.fsyncs);
+  }
+  if (!earlier.ms.empty()) {
+    state.counters["before_median_ms"] = Median(earlier.ms);
+    state.counters["before_max_rss_kb"] = static_cast<double>(earlier.maxRssKb);
+    state.counters["before_fsyncs"] = Median(earlier.fsyncs);
   }
   fs::remove_all(dir);
 }

@@ -31,10 +31,10 @@ namespace {
 
 void CheckRemoteConfigSettings(const std::string& url, double fetchTimeoutSeconds) {
   using services::HttpRemoteConfigClient;
-  if (std::string problem = HttpRemoteConfigClient::AddressProblem(url); !problem.empty())
-    throw engine::SettingsError("setting \"remoteConfigUrl\" " + problem);
-  if (std::string problem = HttpRemoteConfigClient::TimeoutProblem(fetchTimeoutSeconds); !problem.empty())
-    throw engine::SettingsError("setting \"fetchTimeoutSeconds\" " + problem);
+  if (engine::MaybeProblem problem = HttpRemoteConfigClient::AddressProblem(url))
+    throw engine::SettingsError("setting \"remoteConfigUrl\" " + problem->text);
+  if (engine::MaybeProblem problem = HttpRemoteConfigClient::TimeoutProblem(fetchTimeoutSeconds))
+    throw engine::SettingsError("setting \"fetchTimeoutSeconds\" " + problem->text);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "app/prefs_command.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <system_error>
 #include <variant>
 
+#include "platform/engine/parse_whole.h"
 #include "platform/store/prefs_store.h"
 
 namespace app {
@@ -17,13 +17,6 @@ using store::PrefsStore;
 constexpr int kDone = 0;
 constexpr int kNothing = 1;
 constexpr int kUsage = 2;
-
-template <class T>
-bool ParseWhole(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc{} && ptr == end;
-}
 
 bool Exists(const std::filesystem::path& p) {
   std::error_code ec;
@@ -79,12 +72,10 @@ using TypedValue = std::variant<int, float, std::string>;
 // The value parsed as its type, or the usage error that names what was wrong.
 std::optional<TypedValue> ParseTyped(const std::string& type, const std::string& text, std::string& problem) {
   if (type == "int") {
-    int v = 0;
-    if (ParseWhole(text, v)) return v;
+    if (std::optional<int> v = engine::ParseWhole<int>(text)) return *v;
     problem = "\"" + text + "\" is not an int (32-bit whole number)";
   } else if (type == "float") {
-    float v = 0.0f;
-    if (ParseWhole(text, v) && std::isfinite(v)) return v;
+    if (std::optional<float> v = engine::ParseWhole<float>(text); v && std::isfinite(*v)) return *v;
     problem = "\"" + text + "\" is not a float";
   } else if (type == "string") {
     return text;

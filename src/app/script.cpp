@@ -1,22 +1,15 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iomanip>
-#include <limits>
-#include <map>
 #include <ostream>
 #include <sstream>
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
-#include "platform/services/push_local_client.h"
-#include "platform/services/sandbox_ads.h"
-#include "platform/services/sandbox_store.h"
-#include "platform/store/prefs.h"
-#include "platform/ui/button.h"
-#include "platform/ui/pointer_events.h"
-#include "platform/ui/widgets.h"
+#include "platform/engine/engine.h"
 
 namespace app {
 
@@ -36,178 +29,186 @@ quit
 
 namespace {
 
-struct ExpectationFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-struct CommandFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string Trim(std::string s) {
-  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
+std::string Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
 }
 
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
+std::vector<std::string> Words(std::string_view s) {
   std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    std::size_t start = i;
+    while (i < s.size() && !IsSpace(s[i])) ++i;
+    if (i > start) out.emplace_back(s.substr(start, i - start));
+  }
   return out;
 }
 
-std::string Unescape(const std::string& s, const std::function<void(const std::string&)>& fail) {
+// "a, b or c"
+std::string OneOf(const std::vector<std::string>& words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+    out += words[i];
+  }
+  return out;
+}
+
+// The line split after its first n words: the trimmed text that follows them.
+std::string AfterWords(std::string_view line, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t w = 0; w < n; ++w) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
+  }
+  return Trim(line.substr(i));
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  std::size_t shown = std::min(text.size(), kQuoteLimit);
+  // Never cut inside a UTF-8 sequence: back off over continuation bytes.
+  if (shown < text.size())
+    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  static const char* const kHex = "0123456789abcdef";
+  for (std::size_t i = 0; i < shown; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
+// ---- arguments ----
+
+const std::string& ArgumentReader::Need() const {
+  if (rest_.empty()) Fail(spec_.verb + " needs " + spec_.form);
+  return rest_;
+}
+
+void ArgumentReader::Fail(const std::string& what) const { throw ScriptError(prefix_ + what); }
+
+double ArgumentReader::Number(const std::string& text, const std::string& what) const {
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
+    Fail(what + " must be a number, got " + Quote(text));
+  return v;
+}
+
+double ArgumentReader::Whole(const std::string& text, const std::string& what, double min, double max) const {
+  double v = Number(text, what);
+  if (v != std::floor(v)) Fail(what + " must be a whole number");
+  if (v < min || v > max) {
+    std::ostringstream range;
+    range << std::fixed << std::setprecision(0) << what << " must be between " << min << " and " << max;
+    Fail(range.str());
+  }
+  return v;
+}
+
+std::pair<std::string, std::string> ArgumentReader::Assignment(const std::string& text) const {
+  auto at = text.find(" = ");
+  if (at != std::string::npos) return {Trim(text.substr(0, at)), text.substr(at + 3)};
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, " =") == 0) return {Trim(text.substr(0, text.size() - 2)), ""};
+  if (text == "=") return {"", ""};
+  Fail(spec_.verb + " needs " + spec_.form);
+}
+
+std::string ArgumentReader::Unescape(const std::string& s) const {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '\\') {
       out += s[i];
       continue;
     }
-    if (i + 1 == s.size()) fail("a lone \\ at the end of the value");
+    if (i + 1 == s.size()) Fail("a lone \\ at the end of the value");
     char n = s[++i];
     if (n == 'n') out += '\n';
     else if (n == '\\') out += '\\';
     else if (n == 't') out += '\t';
-    else fail(std::string("unknown escape \\") + n);
+    else Fail("unknown escape " + Quote(std::string("\\") + n));
   }
   return out;
 }
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\0') out += "\\0";
-    else out += c;
-  }
-  return out;
+std::size_t ArgumentReader::Choice() const {
+  for (std::size_t i = 0; i < spec_.choices.size(); ++i)
+    if (rest_ == spec_.choices[i]) return i;
+  if (rest_.empty()) Fail(spec_.verb + " needs " + OneOf(spec_.choices));
+  Fail(spec_.verb + " takes " + OneOf(spec_.choices) + ", not " + Quote(rest_));
 }
 
-// "KEY = VALUE" split on the first " = " (or a trailing " =" for an empty value).
-std::pair<std::string, std::string> SplitAssignment(const std::string& rest, const std::function<void(const std::string&)>& fail) {
-  auto at = rest.find(" = ");
-  if (at != std::string::npos) return {Trim(rest.substr(0, at)), rest.substr(at + 3)};
-  if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, " =") == 0) return {Trim(rest.substr(0, rest.size() - 2)), ""};
-  fail("expected \"PATH = VALUE\"");
-  return {};
-}
-
-double ParseNumber(const std::string& text, const std::string& what, const std::function<void(const std::string&)>& fail) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) fail(what + " must be a number, got \"" + text + "\"");
-  return v;
-}
-
-// Whole numbers the runner converts to an integer type must fit it.
-void CheckRange(double value, double min, double max, const std::string& what,
-                const std::function<void(const std::string&)>& fail) {
-  if (value < min || value > max) {
-    std::ostringstream range;
-    range << std::fixed << std::setprecision(0) << what << " must be between " << min << " and " << max;
-    fail(range.str());
-  }
-}
-
-// Beyond this a double no longer tells whole numbers apart.
-constexpr double kMaxFrames = 9007199254740992.0;  // 2^53
-
-}  // namespace
+// ---- parsing ----
 
 Command ParseCommand(const std::string& rawLine, int lineNumber, const std::string& source) {
-  auto fail = [&](const std::string& what) {
-    throw ScriptError(source + ":" + std::to_string(lineNumber) + ": " + what);
-  };
-  std::string line = rawLine;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::string prefix = source + ":" + std::to_string(lineNumber) + ": ";
+  std::vector<std::string> words = Words(rawLine);
+  if (words.empty()) throw ScriptError(prefix + "empty line");
+
+  // The longest verb whose words open the line.
+  const CommandSpec* found = nullptr;
+  std::size_t foundWords = 0;
+  std::size_t shared = 0;  // the most leading words any verb shares with the line
+  for (const CommandSpec& spec : CommandTable()) {
+    std::vector<std::string> verb = Words(spec.verb);
+    std::size_t n = 0;
+    while (n < verb.size() && n < words.size() && verb[n] == words[n]) ++n;
+    shared = std::max(shared, n);
+    if (n == verb.size() && n > foundWords) {
+      found = &spec;
+      foundWords = n;
+    }
+  }
+  if (!found) {
+    if (shared == 0) throw ScriptError(prefix + "unknown command " + Quote(words[0]) + " (help lists the commands)");
+    // The line opens a group of commands ("expect", "expect pref") but names none of them.
+    std::string group;
+    for (std::size_t i = 0; i < shared; ++i) group += (i ? " " : "") + words[i];
+    std::vector<std::string> next;
+    for (const CommandSpec& spec : CommandTable()) {
+      std::vector<std::string> verb = Words(spec.verb);
+      if (verb.size() > shared && std::equal(words.begin(), words.begin() + static_cast<long>(shared), verb.begin()) &&
+          std::find(next.begin(), next.end(), verb[shared]) == next.end())
+        next.push_back(verb[shared]);
+    }
+    if (shared == words.size()) throw ScriptError(prefix + group + " needs " + OneOf(next));
+    throw ScriptError(prefix + group + " takes " + OneOf(next) + ", not " + Quote(words[shared]));
+  }
+
   Command c;
   c.line = lineNumber;
-  std::string trimmed = Trim(line);
-  auto space = trimmed.find(' ');
-  std::string verb = trimmed.substr(0, space);
-  std::string rest = space == std::string::npos ? "" : Trim(trimmed.substr(space + 1));
-  auto needRest = [&](const char* what) {
-    if (rest.empty()) fail(verb + " needs " + what);
-  };
-
-  if (verb == "wait" || verb == "frames") {
-    needRest(verb == "wait" ? "SECONDS" : "N");
-    c.verb = verb;
-    c.number = ParseNumber(rest, verb == "wait" ? "wait SECONDS" : "frames N", fail);
-    if (c.number < 0) fail(verb + " cannot go back in time");
-    if (verb == "frames" && c.number != std::floor(c.number)) fail("frames needs a whole number");
-    if (verb == "frames") CheckRange(c.number, 0, kMaxFrames, "frames N", fail);
-  } else if (verb == "screenshot") {
-    needRest("FILE");
-    c.verb = verb;
-    c.path = rest;
-  } else if (verb == "press" || verb == "down" || verb == "up" || verb == "text") {
-    needRest("PATH");
-    c.verb = verb;
-    c.path = rest;
-  } else if (verb == "tree") {
-    c.verb = verb;
-    c.path = rest;
-  } else if (verb == "scene" || verb == "quit") {
-    if (!rest.empty()) fail(verb + " takes no arguments");
-    c.verb = verb;
-  } else if (verb == "expect") {
-    auto sp = rest.find(' ');
-    std::string kind = rest.substr(0, sp);
-    std::string arg = sp == std::string::npos ? "" : Trim(rest.substr(sp + 1));
-    if (kind == "text") {
-      auto [path, value] = SplitAssignment(arg, fail);
-      if (path.empty()) fail("expect text needs a PATH");
-      c.verb = "expect text";
-      c.path = path;
-      c.value = Unescape(value, fail);
-    } else if (kind == "active" || kind == "inactive") {
-      if (arg.empty()) fail("expect " + kind + " needs a PATH");
-      c.verb = "expect " + kind;
-      c.path = arg;
-    } else if (kind == "scene") {
-      if (arg.empty()) fail("expect scene needs an INDEX");
-      c.verb = "expect scene";
-      c.number = ParseNumber(arg, "INDEX", fail);
-      if (c.number != std::floor(c.number)) fail("INDEX must be a whole number");
-      CheckRange(c.number, 0, std::numeric_limits<int>::max(), "INDEX", fail);
-    } else if (kind == "pref") {
-      auto sp2 = arg.find(' ');
-      std::string type = arg.substr(0, sp2);
-      std::string assignment = sp2 == std::string::npos ? "" : Trim(arg.substr(sp2 + 1));
-      if (type != "int" && type != "string") fail("expect pref needs int or string, got \"" + type + "\"");
-      auto [key, value] = SplitAssignment(assignment, fail);
-      if (key.empty()) fail("expect pref needs a KEY");
-      c.verb = "expect pref " + type;
-      c.path = key;
-      if (type == "int") {
-        c.number = ParseNumber(Trim(value), "N", fail);
-        if (c.number != std::floor(c.number)) fail("N must be a whole number");
-        CheckRange(c.number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "N", fail);
-      } else {
-        c.value = Unescape(value, fail);
-      }
-    } else if (kind == "log") {
-      if (arg.empty()) fail("expect log needs a TEXT");
-      c.verb = "expect log";
-      c.value = Unescape(arg, fail);
-    } else {
-      fail("unknown expectation \"" + kind + "\" (text, active, inactive, scene, pref, log)");
-    }
-  } else if (verb == "store" || verb == "ads" || verb == "push") {
-    c.verb = verb;
-    c.words = Words(rest);
-    if (c.words.empty()) fail(verb + " needs arguments");
-    if (verb == "ads" && c.words[0] != "primary" && c.words[0] != "secondary")
-      fail("ads needs primary or secondary, got \"" + c.words[0] + "\"");
-    if (verb == "ads" && c.words.size() != 2) fail("ads needs one outcome, e.g. ads primary finished");
-    if (verb == "push")
-      for (std::size_t i = 1; i < c.words.size(); ++i)
-        if (c.words[i].find('=') == std::string::npos) fail("push data must be key=value, got \"" + c.words[i] + "\"");
-  } else {
-    fail("unknown command \"" + verb + "\"");
+  c.spec = found;
+  c.verb = found->verb;
+  ArgumentReader args(*found, AfterWords(rawLine, foundWords), prefix);
+  if (found->parse) {
+    found->parse(args, c);
+  } else if (!args.Rest().empty()) {
+    args.Fail(found->verb + " takes no arguments");
   }
   return c;
 }
@@ -228,126 +229,68 @@ std::vector<Command> ParseScript(const std::string& text, const std::string& sou
   return out;
 }
 
+// ---- help ----
+
 namespace {
 
-engine::GameObject* Resolve(engine::Engine& e, const std::string& path) {
-  return path.find('/') != std::string::npos ? e.FindPath(path) : e.FindAny(path);
-}
-
-// The text an object shows: its own Text, else the first Text among its children.
-ui::Text* TextOf(engine::GameObject& o) {
-  if (auto* t = o.GetComponent<ui::Text>()) return t;
-  return o.GetComponentInChildren<ui::Text>(true);
-}
-
-void PrintTree(std::ostream& out, engine::GameObject& o, int depth) {
-  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name();
-  if (!o.activeSelf()) out << " (inactive)";
-  if (auto* t = o.GetComponent<ui::Text>()) out << " \"" << Escape(t->text) << "\"";
-  out << '\n';
-  for (engine::Transform* child : o.transform().children()) PrintTree(out, child->gameObject(), depth + 1);
-}
+std::string Usage(const CommandSpec& spec) { return spec.form.empty() ? spec.verb : spec.verb + " " + spec.form; }
 
 }  // namespace
 
-void ScriptRunner::Execute(const Command& c) {
-  engine::Engine& e = session_.engine();
-  auto object = [&](const std::string& path) -> engine::GameObject& {
-    engine::GameObject* o = Resolve(e, path);
-    if (!o) throw CommandFailed("no object \"" + path + "\"");
-    return *o;
-  };
-  auto textOf = [&](const std::string& path) -> std::string {
-    ui::Text* t = TextOf(object(path));
-    if (!t) throw CommandFailed("\"" + path + "\" shows no text");
-    return t->text;
-  };
-  auto service = [&](const std::string& answer) {
-    if (!answer.empty()) throw CommandFailed(answer);
-  };
+std::string HelpText() {
+  std::size_t width = 0;
+  for (const CommandSpec& spec : CommandTable()) width = std::max(width, Usage(spec).size());
+  std::ostringstream out;
+  out << "Commands (help COMMAND shows one in full; Tab completes commands, paths and keys):\n";
+  for (const CommandSpec& spec : CommandTable())
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << Usage(spec) << "  " << spec.summary
+        << "  e.g. " << spec.example << '\n';
+  out << "PATH: object names joined by \"/\" from a root, or one name found anywhere (active first);\n"
+         "names may contain spaces and are never quoted. A script runs one command a line; # starts a comment.\n";
+  return out.str();
+}
 
-  if (c.verb == "wait") host_.Advance(c.number);
-  else if (c.verb == "frames") host_.Frames(static_cast<std::uint64_t>(c.number));
-  else if (c.verb == "press") {
-    engine::GameObject& o = object(c.path);
-    auto* button = o.GetComponent<ui::Button>();
-    if (!button) throw CommandFailed("\"" + c.path + "\" is not a button");
-    if (!o.activeInHierarchy()) throw CommandFailed("button \"" + c.path + "\" is not active");
-    if (!button->IsInteractable()) throw CommandFailed("button \"" + c.path + "\" is not interactable");
-    button->Press();
-  } else if (c.verb == "down" || c.verb == "up") {
-    engine::GameObject& o = object(c.path);
-    int n = c.verb == "down" ? ui::SendPointerDown(o) : ui::SendPointerUp(o);
-    if (n == 0) throw CommandFailed("\"" + c.path + "\" takes no pointer " + c.verb);
-  } else if (c.verb == "text") {
-    out_ << Escape(textOf(c.path)) << '\n';
-  } else if (c.verb == "tree") {
-    if (c.path.empty()) {
-      for (engine::GameObject* root : e.RootObjects()) PrintTree(out_, *root, 0);
-    } else {
-      PrintTree(out_, object(c.path), 0);
-    }
-  } else if (c.verb == "scene") {
-    out_ << e.scenes().activeSceneIndex() << ' ' << e.scenes().activeSceneName() << '\n';
-  } else if (c.verb == "expect text") {
-    std::string actual = textOf(c.path);
-    if (actual != c.value)
-      throw ExpectationFailed("expect text " + c.path + ": expected \"" + Escape(c.value) + "\", got \"" + Escape(actual) + "\"");
-  } else if (c.verb == "expect active" || c.verb == "expect inactive") {
-    bool want = c.verb == "expect active";
-    engine::GameObject& o = object(c.path);
-    if (o.activeInHierarchy() != want)
-      throw ExpectationFailed(c.verb + " " + c.path + ": it is " + (want ? "inactive" : "active"));
-  } else if (c.verb == "expect scene") {
-    int actual = e.scenes().activeSceneIndex();
-    if (actual != static_cast<int>(c.number))
-      throw ExpectationFailed("expect scene: expected " + std::to_string(static_cast<int>(c.number)) + ", the active scene is " +
-                              std::to_string(actual) + " (" + e.scenes().activeSceneName() + ")");
-  } else if (c.verb == "expect pref int") {
-    if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref int " + c.path + ": no value is stored");
-    int actual = store::Prefs::GetInt(c.path);
-    if (actual != static_cast<int>(c.number))
-      throw ExpectationFailed("expect pref int " + c.path + ": expected " + std::to_string(static_cast<int>(c.number)) +
-                              ", stored " + std::to_string(actual));
-  } else if (c.verb == "expect pref string") {
-    if (!store::Prefs::HasKey(c.path)) throw ExpectationFailed("expect pref string " + c.path + ": no value is stored");
-    std::string actual = store::Prefs::GetString(c.path);
-    if (actual != c.value)
-      throw ExpectationFailed("expect pref string " + c.path + ": expected \"" + Escape(c.value) + "\", stored \"" +
-                              Escape(actual) + "\"");
-  } else if (c.verb == "expect log") {
-    if (!session_.Logged(c.value)) throw ExpectationFailed("expect log: no line \"" + Escape(c.value) + "\" was logged");
-  } else if (c.verb == "store") {
-    service(session_.sandboxStore().Command(c.words));
-  } else if (c.verb == "ads") {
-    std::vector<std::string> outcome(c.words.begin() + 1, c.words.end());
-    if (c.words[0] == "primary") service(session_.primaryAds().Command(outcome));
-    else service(session_.secondaryAds().Command(outcome));
-  } else if (c.verb == "push") {
-    std::map<std::string, std::string> data;
-    for (std::size_t i = 1; i < c.words.size(); ++i) {
-      auto eq = c.words[i].find('=');
-      data[c.words[i].substr(0, eq)] = c.words[i].substr(eq + 1);
-    }
-    session_.push().Deliver(c.words[0], data);
-  } else if (c.verb == "screenshot") {
-    host_.Screenshot(c.path);
-  } else if (c.verb == "quit") {
-    quit_ = true;
+std::optional<std::string> HelpText(const std::string& topic) {
+  std::vector<std::string> asked = Words(topic);
+  std::ostringstream out;
+  bool any = false;
+  for (const CommandSpec& spec : CommandTable()) {
+    std::vector<std::string> verb = Words(spec.verb);
+    if (asked.empty() || asked.size() > verb.size() || !std::equal(asked.begin(), asked.end(), verb.begin())) continue;
+    if (any) out << '\n';
+    any = true;
+    out << Usage(spec) << "\n  " << spec.summary << '\n';
+    if (!spec.details.empty()) out << "  " << spec.details << '\n';
+    if (spec.completes == Completes::Choice) out << "  one of: " << OneOf(spec.choices) << '\n';
+    out << "  example: " << spec.example << '\n';
   }
+  if (!any) return std::nullopt;
+  return out.str();
+}
+
+// ---- running ----
+
+engine::Engine& ScriptContext::engine() { return session.engine(); }
+
+engine::GameObject& ScriptContext::Object(const std::string& path) {
+  engine::Engine& e = engine();
+  engine::GameObject* o = path.find('/') != std::string::npos ? e.FindPath(path) : e.FindAny(path);
+  if (!o) throw CommandFailed("no object " + Quote(path));
+  return *o;
 }
 
 RunResult ScriptRunner::RunOne(const Command& c) {
   try {
-    Execute(c);
+    if (!c.spec || !c.spec->run) throw CommandFailed("command " + Quote(c.verb) + " cannot run");
+    c.spec->run(context_, c);
   } catch (const ExpectationFailed& f) {
     err_ << source_ << ":" << c.line << ": " << f.what() << '\n';
-    return {1, quit_};
+    return {1, context_.quit};
   } catch (const std::exception& f) {
     err_ << source_ << ":" << c.line << ": " << f.what() << '\n';
-    return {2, quit_};
+    return {2, context_.quit};
   }
-  return {0, quit_ || host_.QuitRequested()};
+  return {0, context_.quit || context_.host.QuitRequested()};
 }
 
 RunResult ScriptRunner::Run(const std::vector<Command>& commands) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/scenes.h"
+#include "highway/car_tail_light_emissive_controller.h"
 #include "platform/engine/renderer.h"
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/player_car_catalogue.h"
@@ -44,8 +45,19 @@ void CreateCarCatalogue(engine::Engine& e) {
     prefab.AddComponent<racing::ModApplier>();
     auto& body = prefab.AddComponent<engine::Renderer>();
     body.localBounds = {{0, 0.7f, 0}, {0.95f, 0.7f, 2.3f}};
-    body.material.name = std::string(car.name) + "_body";
-    body.material.SetColor("_Color", car.paint);
+    body.MakeMaterial(std::string(car.name) + "_body").SetColor("_Color", car.paint);
+    // The tail lights: their own mesh and material (index 0), glowing on the brake.
+    engine::GameObject& lights = e.CreateObject("tailLightMesh", &prefab.transform());
+    lights.transform().localPosition = {0, 0.8f, -2.25f};
+    auto& lamp = lights.AddComponent<engine::Renderer>();
+    lamp.localBounds = {{0, 0, 0}, {0.8f, 0.08f, 0.05f}};
+    engine::Material& red = lamp.MakeMaterial(std::string(car.name) + "_taillight");
+    red.SetColor("_Color", {0.6f, 0.02f, 0.02f, 1});
+    red.SetColor(CarTailLightEmissiveController::kEmissionColor, {1, 0, 0, 1});
+    red.EnableKeyword("_EMISSION");
+    auto& tail = prefab.AddComponent<CarTailLightEmissiveController>();
+    tail.tailLightMesh = &lamp;
+    tail.matIndex = 0;
     catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
   }
   // The rest of the racing template's build data: the main menu plays one of these at random.

@@ -1,36 +1,285 @@
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "cameras/gameplay_cam_controller.h"
+#include "cameras/gameplay_ui_fold.h"
 #include "content/scenes.h"
-#include "content/ui_anchors.h"
+#include "highway/road_pooling.h"
+#include "highway/ui_controller.h"
+#include "platform/cams/camera_brain.h"
+#include "platform/cams/perlin_noise.h"
+#include "platform/cams/smooth_path.h"
+#include "platform/cams/timeline_director.h"
+#include "platform/cams/tracked_dolly.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/reflection_probe.h"
+#include "platform/engine/renderer.h"
+#include "platform/racing/gameplay_handler.h"
+#include "platform/racing/player_car_spawner.h"
+#include "platform/racing/touch_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
 
 namespace content {
 
-// Build indices 2 (variant 0, day) and 3 (variant 1, night): a stand-in until the highway run is
-// built, with a way back to the main menu.
-void BuildHighwayScene(engine::Engine& e, int variant) {
-  engine::GameObject& highway = e.CreateObject("Highway");
-  highway.AddComponent<ui::Canvas>();
-  ScaleToScreen(highway);
-  engine::GameObject& titleObject = e.CreateObject("Title", &highway.transform());
-  titleObject.AddComponent<ui::RectTransform>().sizeDelta = {900, 120};
-  auto& title = titleObject.AddComponent<ui::Text>();
-  title.fontSize = 56;
-  title.text = variant == 0 ? "Highway Day" : variant == 1 ? "Highway Night" : "Highway " + std::to_string(variant);
+namespace {
 
-  engine::GameObject& back = e.CreateObject("BackToMenu", &highway.transform());
-  auto& backRect = back.AddComponent<ui::RectTransform>();
-  backRect.anchoredPosition = {190, -90};
-  backRect.sizeDelta = {320, 96};
-  Pin(back, kTopLeft);
-  back.AddComponent<ui::Image>().sprite = "button";
-  auto& button = back.AddComponent<ui::Button>();
-  engine::Engine* engine = &e;
-  button.onClick.AddSceneListener(ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
-  auto& caption = e.CreateObject("Caption", &back.transform()).AddComponent<ui::Text>();
-  caption.text = "MENU";
-  caption.fontSize = 30;
+// What tells the day highway from the night one: scene data only, one builder.
+struct HighwayLook {
+  const char* title;
+  engine::Color asphalt;
+  engine::Color kerb;
+  engine::Color barrier;
+  engine::Color fader;
+  float probeIntensity;
+  engine::Color probeTint;
+  int lightmapIndex;  // the baked lightmap the road templates sample
+};
+
+constexpr HighwayLook kLooks[] = {
+    {"Highway Day", {0.32f, 0.32f, 0.34f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.6f, 0.62f, 0.65f, 1}, {1, 1, 1, 1}, 1.0f,
+     {1, 0.97f, 0.9f, 1}, 0},
+    {"Highway Night", {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.5f, 0.45f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0, 0, 0, 1}, 0.35f,
+     {0.45f, 0.5f, 0.8f, 1}, 1},
+};
+
+// The road: templates of one length (the pool's leapfrog is seamless only then), asphalt on the
+// "Asphalt" layer, kerbs and barriers on "Road"; each template's materials are shared by its parts.
+constexpr float kRoadLength = 100;
+constexpr float kRoadWidth = 13.5f;
+constexpr int kRoadAmountInPool = 10;
+
+// The intro: the car drives in on the pinned gas towards the bottom camera, shot from above first.
+constexpr float kIntroSeconds = 5;
+constexpr float kIntroBottomCamZ = 150;
+constexpr int kShotPriority = 20;
+
+constexpr engine::Vector2 kScreen{1920, 1080};
+
+class HighwayBuilder {
+ public:
+  HighwayBuilder(engine::Engine& e, const HighwayLook& look) : e_(e), look_(look) {}
+
+  void Build() {
+    engine::Engine::BuildScope scope(e_);
+    auto* probe = Environment();
+    auto& pooling = Road(probe);
+    (void)pooling;
+    auto& spawnPoint = e_.CreateObject("spawnPoint");
+    e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>().spawnPoint = &spawnPoint;
+    auto& controller = Cameras();
+    auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
+    gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
+    Hud(controller);
+  }
+
+ private:
+  engine::ReflectionProbe* Environment() {
+    auto& camera = e_.CreateObject("Main Camera");
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.isMainCamera = true;
+    lens.farClipPlane = 1500;
+    camera.AddComponent<cams::CameraBrain>();
+    auto& probeObject = e_.CreateObject("reflectionProbe");
+    probeObject.transform().localPosition = {0, 6, 0};
+    auto& probe = probeObject.AddComponent<engine::ReflectionProbe>();
+    probe.size = {60, 30, 100};
+    probe.intensity = look_.probeIntensity;
+    probe.tint = look_.probeTint;
+    return &probe;
+  }
+
+  std::shared_ptr<engine::Material> Material(const std::string& name, engine::Color color) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = name;
+    m->SetColor("_Color", color);
+    return m;
+  }
+
+  engine::Renderer& Part(engine::GameObject& road, const char* name, const char* layer, engine::Vector3 centre,
+                         engine::Vector3 extents, std::shared_ptr<engine::Material> material, float lightmapX) {
+    engine::GameObject& o = e_.CreateObject(name, &road.transform());
+    o.layer = engine::LayerMask::NameToLayer(layer);
+    o.isStatic = true;
+    auto& r = o.AddComponent<engine::Renderer>();
+    r.localBounds = {centre, extents};
+    r.sharedMaterials = {std::move(material)};
+    r.lightmapIndex = look_.lightmapIndex;
+    r.lightmapScaleOffset = {0.5f, 0.5f, lightmapX, 0};
+    return r;
+  }
+
+  engine::GameObject& RoadTemplate(const char* name, float z, bool withSign) {
+    engine::GameObject& road = e_.CreateObject(name);
+    road.transform().localPosition = {0, 0, z};
+    road.isStatic = true;
+    const std::string base = name;
+    auto asphalt = Material(base + "_asphalt", look_.asphalt);
+    auto kerb = Material(base + "_kerb", look_.kerb);
+    auto barrier = Material(base + "_barrier", look_.barrier);
+    const float half = kRoadLength / 2;
+    Part(road, "asphalt", "Asphalt", {0, 0, half}, {kRoadWidth + 1, 0.05f, half}, asphalt, 0);
+    Part(road, "kerbLeft", "Road", {-kRoadWidth - 1.5f, 0.1f, half}, {0.5f, 0.1f, half}, kerb, 0.5f);
+    Part(road, "kerbRight", "Road", {kRoadWidth + 1.5f, 0.1f, half}, {0.5f, 0.1f, half}, kerb, 0.5f);
+    Part(road, "barrierLeft", "Environment", {-kRoadWidth - 3, 0.6f, half}, {0.3f, 0.6f, half}, barrier, 0.5f);
+    Part(road, "barrierRight", "Environment", {kRoadWidth + 3, 0.6f, half}, {0.3f, 0.6f, half}, barrier, 0.5f);
+    if (withSign) Part(road, "gantry", "Environment", {0, 6, half}, {kRoadWidth + 3, 0.5f, 0.4f}, barrier, 0.5f);
+    return road;
+  }
+
+  RoadPooling& Road(engine::ReflectionProbe* probe) {
+    engine::GameObject& a = RoadTemplate("RoadA", 0, false);
+    engine::GameObject& b = RoadTemplate("RoadB", kRoadLength, true);
+    auto& pooling = e_.CreateObject("RoadPooling").AddComponent<RoadPooling>();
+    pooling.roadAmountInPool = kRoadAmountInPool;
+    pooling.asphaltLayer = engine::LayerMask::GetMask({"Asphalt"});
+    pooling.roadObjects = {{&a}, {&b}};
+    pooling.roadWidth = kRoadWidth;
+    pooling.reflectionProbe = probe;
+    return pooling;
+  }
+
+  cams::VirtualCamera& Camera(const char* name, engine::Vector3 at, int priority) {
+    engine::GameObject& o = e_.CreateObject(name);
+    o.transform().localPosition = at;
+    auto& c = o.AddComponent<cams::VirtualCamera>();
+    c.SetPriority(priority);
+    return c;
+  }
+
+  GameplayCamController& Cameras() {
+    auto& tps = Camera("tpsCamera", {0, 3, -7}, 10);
+    tps.followOffset = {0, 1.2f, -6.5f};
+    auto& com = Camera("comCamera", {0, 1, 0}, 10);
+    com.followOffset = {0, 0, 0};
+    auto& orbit = Camera("orbitCamera", {0, 3, -8}, 10);
+    orbit.gameObject().AddComponent<cams::TrackedDolly>();
+    auto& top = Camera("introTopCam", {0, 30, -20}, 0);
+    auto& bottom = Camera("introBottomCam", {2.5f, 0.6f, kIntroBottomCamZ}, 0);
+    auto& noise = bottom.gameObject().AddComponent<cams::MultiChannelPerlin>();
+    noise.profile.position = {std::vector<cams::NoiseChannel>{{0.9f, 0.15f}, {2.3f, 0.05f}},
+                              std::vector<cams::NoiseChannel>{{1.1f, 0.12f}, {2.9f, 0.04f}},
+                              std::vector<cams::NoiseChannel>{}};
+    noise.profile.rotation = {std::vector<cams::NoiseChannel>{{0.7f, 0.8f}}, std::vector<cams::NoiseChannel>{{0.5f, 0.6f}},
+                              std::vector<cams::NoiseChannel>{{0.9f, 0.5f}}};
+    noise.frequencyGain = 0;
+
+    auto& path = e_.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
+    path.transform().localPosition = {0, 2.5f, 0};
+    path.looped = true;
+    constexpr float kRadius = 7;
+    for (int i = 0; i < 8; ++i) {
+      const float angle = static_cast<float>(i) * 3.14159265f / 4;
+      path.waypoints.push_back({kRadius * std::sin(angle), 0, -kRadius * std::cos(angle)});
+    }
+
+    auto& director = e_.CreateObject("introCutSceneDirector").AddComponent<cams::TimelineDirector>();
+    director.duration = kIntroSeconds;
+    director.offShotPriority = 0;
+    director.shots = {{&top, 0, 2.5f, kShotPriority}, {&bottom, 2.5f, kIntroSeconds, kShotPriority}};
+    director.moves = {{&top.gameObject(), 0, 2.5f, {0, 30, -20}, {0, 14, 60}}};
+
+    auto& controller = e_.CreateObject("GameplayCamController").AddComponent<GameplayCamController>();
+    controller.tpsCamera = &tps;
+    controller.comCamera = &com;
+    controller.orbitCamera = &orbit;
+    controller.introTopCam = &top;
+    controller.introBottomCam = &bottom;
+    controller.orbitPath = &path;
+    controller.introCutSceneDirector = &director;
+    return controller;
+  }
+
+  engine::GameObject& Ui(const std::string& name, engine::GameObject* parent, engine::Vector2 at,
+                         engine::Vector2 size) {
+    engine::GameObject& o = e_.CreateObject(name, parent ? &parent->transform() : nullptr);
+    auto& rect = o.AddComponent<ui::RectTransform>();
+    rect.anchoredPosition = at;
+    rect.sizeDelta = size;
+    return o;
+  }
+
+  UIController& TouchButton(engine::GameObject& group, Type type, engine::Vector2 at) {
+    engine::GameObject& o = Ui(TypeName(type), &group, at, {180, 180});
+    o.AddComponent<ui::Image>().sprite = std::string("button_") + TypeName(type);
+    auto& button = o.AddComponent<UIController>();
+    button.type = type;
+    return button;
+  }
+
+  ui::Button& Button(const std::string& name, engine::GameObject& parent, engine::Vector2 at, const std::string& caption,
+                     const ui::UnityAction& onClick) {
+    engine::GameObject& o = Ui(name, &parent, at, {220, 90});
+    o.AddComponent<ui::Image>().sprite = "button";
+    auto& button = o.AddComponent<ui::Button>();
+    button.onClick.AddSceneListener(onClick);
+    Ui("Caption", &o, {0, 0}, {220, 90}).AddComponent<ui::Text>().text = caption;
+    return button;
+  }
+
+  void Hud(GameplayCamController& controller) {
+    engine::GameObject& canvas = Ui("HUDCanvas", nullptr, {0, 0}, kScreen);
+    canvas.AddComponent<ui::Canvas>();
+    Ui("Title", &canvas, {0, 500}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
+
+    // The three groups are full-screen layers at local position 0 (their home); the fold slides the
+    // whole layer, the buttons sit inside it at their places on screen.
+    engine::GameObject& left = Ui("leftTransform", &canvas, {0, 0}, kScreen);
+    engine::GameObject& right = Ui("rightTransform", &canvas, {0, 0}, kScreen);
+    engine::GameObject& bottom = Ui("bottomTransform", &canvas, {0, 0}, kScreen);
+    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-840, -340});
+    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-620, -340});
+    auto& brake = TouchButton(right, Type::BRAKE, {620, -340});
+    auto& gas = TouchButton(right, Type::GAS, {840, -340});
+    auto& nos = TouchButton(bottom, Type::NOS, {-120, -440});
+    TouchButton(bottom, Type::HEADLIGHT, {120, -440});
+
+    auto& input = canvas.AddComponent<racing::TouchInput>();
+    input.gasButton = &gas;
+    input.brakeButton = &brake;
+    input.leftButton = &steerLeft;
+    input.rightButton = &steerRight;
+    input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
+
+    Button("SwitchCam", canvas, {760, 460}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
+    engine::Engine* engine = &e_;
+    Button("BackToMenu", canvas, {-760, 460}, "MENU",
+           ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
+
+    engine::GameObject& barTop = Ui("cinematicTop", &canvas, {0, 480}, {kScreen.x, 120});
+    barTop.transform().localPosition = {0, 480, 0};
+    barTop.AddComponent<ui::Image>().color = engine::Color::Black();
+    engine::GameObject& barBottom = Ui("cinematicBottom", &canvas, {0, -480}, {kScreen.x, 120});
+    barBottom.transform().localPosition = {0, -480, 0};
+    barBottom.AddComponent<ui::Image>().color = engine::Color::Black();
+
+    engine::GameObject& faderCanvas = Ui("screenFaderParent", nullptr, {0, 0}, kScreen);
+    auto& faderParent = faderCanvas.AddComponent<ui::Canvas>();
+    faderParent.sortingOrder = 100;
+    auto& fader = Ui("screenFader", &faderCanvas, {0, 0}, kScreen).AddComponent<ui::Image>();
+    fader.color = look_.fader;
+
+    auto& fold = canvas.AddComponent<GameplayUIFold>();
+    fold.leftTransform = left.GetComponent<ui::RectTransform>();
+    fold.rightTransform = right.GetComponent<ui::RectTransform>();
+    fold.bottomTransform = bottom.GetComponent<ui::RectTransform>();
+    fold.cinematicTop = barTop.GetComponent<ui::RectTransform>();
+    fold.cinematicBottom = barBottom.GetComponent<ui::RectTransform>();
+    fold.screenFader = &fader;
+    fold.screenFaderParent = &faderParent;
+  }
+
+  engine::Engine& e_;
+  const HighwayLook& look_;
+};
+
+}  // namespace
+
+// Build indices 2 (variant 0, day) and 3 (variant 1, night).
+void BuildHighwayScene(engine::Engine& e, int variant) {
+  const int count = static_cast<int>(std::size(kLooks));
+  HighwayBuilder(e, kLooks[variant >= 0 && variant < count ? variant : 0]).Build();
 }
 
 }  // namespace content

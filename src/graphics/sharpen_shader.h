@@ -5,8 +5,9 @@
 // pixels down) are sampled bilinearly, with coordinates clamped to the image's edge; then
 //     out = saturate(c + _Inten × (c − mean of the four taps))
 // per channel, alpha included (a Laplacian / unsharp-mask sharpen). A flat image is unchanged;
-// an edge overshoots on both sides in proportion to _Inten. Weights are 8-bit fixed point, so
-// the result is exact to within one step of rounding.
+// an edge overshoots on both sides in proportion to _Inten. Tap weights are in 1/32 of a pixel
+// and every step fits 16-bit lanes (sharpen_kernel.h); the interior runs in AVX2 where the
+// processor has it, with the same bytes as the portable loop.
 // Safe form of the inputs: the sign of _Size is ignored and the offset is capped at the image's
 // size; _Inten is clamped to 0..8; a non-finite float makes the pass a plain copy.
 #include <string_view>
@@ -20,8 +21,13 @@ inline constexpr std::string_view kSharpenShaderName = "Hidden/Nightlane/PostPro
 // Pass 0 of the shader (a post::ShaderPass).
 void SharpenPass(const post::PropertySheet& sheet, const post::Image& source, post::Image& destination,
                  int rowBegin, int rowEnd);
-// The same, with the floats given directly.
+// Which loop draws the interior: the fastest the processor runs (AVX2 where it has it), or the
+// portable one. Both give the same bytes; tests compare them.
+enum class SharpenKernel { Fastest, Portable };
+
+// The same, with the floats given directly. Rows [rowBegin, rowEnd) of destination, which must
+// have the source's size (otherwise nothing is written).
 void SharpenRows(float size, float intensity, const post::Image& source, post::Image& destination, int rowBegin,
-                 int rowEnd);
+                 int rowEnd, SharpenKernel kernel = SharpenKernel::Fastest);
 
 post::Shader SharpenShader();

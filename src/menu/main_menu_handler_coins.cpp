@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
+#include "settings/wallet.h"
 
 using K = PrefsEncryptedKeys;
 
@@ -18,11 +19,7 @@ namespace {
 
 using PrefsIntHandler = engine::Delegate<void(const std::string&, int)>;
 
-void SetText(const engine::Ref<ui::Text>& label, std::string text) {
-  if (label) label->text = std::move(text);
-}
-
-std::string BalanceText() { return std::to_string(store::Prefs::GetInt(K::_CURRENCY, 0)); }
+std::string BalanceText() { return std::to_string(Wallet::Balance()); }
 
 }  // namespace
 
@@ -37,19 +34,19 @@ void MainMenuHandler::Start() {
 
 void MainMenuHandler::ShowBalance() {
   const std::string balance = BalanceText();
-  SetText(currency, balance);
-  SetText(garageCurrency, balance);
+  ui::SetText(currency, balance);
+  ui::SetText(garageCurrency, balance);
 }
 
 void MainMenuHandler::UpdateStorePackState() {
   IAPManager* iap = IAPManager::Instance();
   if (iap == nullptr) return;
-  SetText(coinPack1Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1).value_or(""));
-  SetText(coinPack2Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_2).value_or(""));
-  SetText(coinPack3Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3).value_or(""));
-  SetText(coinPack1amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_1_AMOUNT, 0)));
-  SetText(coinPack2amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_2_AMOUNT, 0)));
-  SetText(coinPack3amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_3_AMOUNT, 0)));
+  ui::SetText(coinPack1Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_1).value_or(""));
+  ui::SetText(coinPack2Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_2).value_or(""));
+  ui::SetText(coinPack3Price, iap->GetProductLocalizedPrice(IAPManager::PRODUCT_BUY_CoinPack_3).value_or(""));
+  ui::SetText(coinPack1amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_1_AMOUNT, 0)));
+  ui::SetText(coinPack2amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_2_AMOUNT, 0)));
+  ui::SetText(coinPack3amount, std::to_string(store::Prefs::GetInt(K::_COIN_PACK_3_AMOUNT, 0)));
 }
 
 void MainMenuHandler::BuyCoinPack1() {
@@ -65,8 +62,7 @@ void MainMenuHandler::BuyCoinPack3() {
 }
 
 void MainMenuHandler::BuyCurrency(int amount) {
-  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingAdd(amount, store::Prefs::GetInt(K::_CURRENCY, 0)));
-  store::EnginePrefs::Save();
+  Wallet::Credit(amount, Wallet::Commit::Now);
 }
 
 void MainMenuHandler::OnPrefsSetInt(const std::string& key, int /*val*/) {

@@ -32,10 +32,6 @@ void SetShown(const engine::Ref<ui::Button>& button, bool shown) {
   if (button) button->gameObject().SetActive(shown);
 }
 
-void SetText(const engine::Ref<ui::Text>& label, std::string text) {
-  if (label) label->text = std::move(text);
-}
-
 }  // namespace
 
 void MainMenuHandler::SwitchMenu(engine::GameObject* activeMenu) {
@@ -86,7 +82,7 @@ engine::Routine MainMenuHandler::EnableMenuDelayed(engine::Ref<engine::GameObjec
 
 void MainMenuHandler::ShowPopUp(const std::string& msg) {
   SetShown(popupMessage, true);
-  SetText(msgPopUpText, msg);
+  ui::SetText(msgPopUpText, msg);
   SetShown(yesButton, false);
   SetShown(noButton, false);
   SetShown(backPopup, true);
@@ -100,7 +96,7 @@ void MainMenuHandler::ShowNoInternetPopUp() { ShowPopUp("No internet connection"
 
 void MainMenuHandler::ShowPopUpOnly(const std::string& msg) {
   SetShown(popupMessage, true);
-  SetText(msgPopUpText, msg);
+  ui::SetText(msgPopUpText, msg);
   SetShown(yesButton, false);
   SetShown(noButton, false);
   SetShown(backPopup, false);
@@ -110,7 +106,7 @@ void MainMenuHandler::HidePopUp() { SetShown(popupMessage, false); }
 
 void MainMenuHandler::ShowModUpgradePopup(const ui::UnityAction& confirmUpgradeAction, const std::string& msg) {
   SetShown(popupMessage, true);
-  SetText(msgPopUpText, msg);
+  ui::SetText(msgPopUpText, msg);
   SetShown(yesButton, true);
   SetShown(noButton, true);
   SetShown(backPopup, false);
@@ -146,10 +142,10 @@ void MainMenuHandler::SelectMode(int _modeIndex) {
 }
 
 void MainMenuHandler::BestScores() {
-  SetText(bestScoreOneWay, std::to_string(store::Prefs::GetInt(K::_BEST_ONE_WAY, 0)));
-  SetText(bestScoreTwoWay, std::to_string(store::Prefs::GetInt(K::_BEST_TWO_WAY, 0)));
-  SetText(bestScoreTimeLeft, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreTimeAttack", 0)));
-  SetText(bestScoreBomb, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreBomb", 0)));
+  ui::SetText(bestScoreOneWay, std::to_string(store::Prefs::GetInt(K::_BEST_ONE_WAY, 0)));
+  ui::SetText(bestScoreTwoWay, std::to_string(store::Prefs::GetInt(K::_BEST_TWO_WAY, 0)));
+  ui::SetText(bestScoreTimeLeft, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreTimeAttack", 0)));
+  ui::SetText(bestScoreBomb, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreBomb", 0)));
 }
 
 void MainMenuHandler::RateUs() { engine().app().OpenURL(playStoreURL); }

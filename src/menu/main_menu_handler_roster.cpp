@@ -15,6 +15,7 @@
 #include "platform/ui/widgets.h"
 #include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
+#include "settings/wallet.h"
 
 using K = PrefsEncryptedKeys;
 
@@ -142,8 +143,8 @@ void MainMenuHandler::BuyCar() {
   const auto index = static_cast<std::size_t>(carIndex);
   if (carIndex < 0 || index >= cars.size() || index >= createdCars.size() || !createdCars[index]) return;
   const int price = cars[index].price;
-  if (store::Prefs::GetInt(K::_CURRENCY, 0) < price) return;
-  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingSubtract(store::Prefs::GetInt(K::_CURRENCY, 0), price));
+  if (Wallet::Balance() < price) return;
+  Wallet::Debit(price);
   store::Prefs::SetInt(createdCars[index]->name() + K::_OWNED, 1);
   SpawnCar();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/widgets.h"
 #include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
+#include "settings/wallet.h"
 
 using K = PrefsEncryptedKeys;
 
@@ -64,8 +65,6 @@ UpgradeOperation UpgradeOperationOf(UpgradeClass c) {
   }
   return nullptr;
 }
-
-int Balance() { return store::Prefs::GetInt(K::_CURRENCY, 0); }
 
 // Sets label to text unless it shows it already; assigning in place keeps the label's buffer, so a
 // warm label is updated without allocating.
@@ -118,7 +117,7 @@ void ModificationUpgrade::Update() {
 
 void ModificationUpgrade::OnClick() {
   MainMenuHandler* menu = MainMenuHandler::Instance();
-  if (Balance() < upgradePrice) {
+  if (Wallet::Balance() < upgradePrice) {
     if (menu != nullptr) menu->ShowPopUp("Not enough coins");
     return;
   }
@@ -129,19 +128,19 @@ void ModificationUpgrade::OnClick() {
 }
 
 void ModificationUpgrade::ConfirmUpgrade() {
-  const int balance = Balance();
+  const int balance = Wallet::Balance();
   // An extra that is already bought goes back to the mod handler for nothing (the siren toggles).
   if (fullyUpgraded && handler && IsExtra(upgradeClass)) (handler.Get()->*UpgradeOperationOf(upgradeClass))();
   if (balance >= upgradePrice && !fullyUpgraded) BuyUpgrade();
 }
 
 void ModificationUpgrade::BuyUpgrade() {
-  const int balance = Balance();
+  const int balance = Wallet::Balance();
   racing::ModApplier* shown = engine().FindObjectOfType<racing::ModApplier>();
   if (balance < upgradePrice || shown == nullptr || !handler) return;
   const std::optional<bool> full = IsFullyUpgraded(*shown, upgradeClass);
   if (!full || *full) return;
   (handler.Get()->*UpgradeOperationOf(upgradeClass))();
-  store::Prefs::SetInt(K::_CURRENCY, Coins::SaturatingSubtract(balance, upgradePrice));
+  Wallet::Debit(upgradePrice);
   CalculateUpgradePrice(shown);
 }

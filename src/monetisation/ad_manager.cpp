@@ -8,8 +8,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/store/prefs.h"
-#include "settings/coins.h"
 #include "settings/prefs_encrypted_keys.h"
+#include "settings/wallet.h"
 #include "startup/splash_controller.h"
 
 namespace {
@@ -162,9 +162,7 @@ void AdManager::AdCallbackhandler(services::ShowResult result) {
 }
 
 void AdManager::HandleReward() {
-  const int balance = store::Prefs::GetInt(PrefsEncryptedKeys::_CURRENCY);
-  const int amount = store::Prefs::GetInt(PrefsEncryptedKeys::_REWARD_VIDEO_COIN_AMOUNT);
-  store::Prefs::SetInt(PrefsEncryptedKeys::_CURRENCY, Coins::SaturatingAdd(balance, amount));
+  Wallet::Credit(store::Prefs::GetInt(PrefsEncryptedKeys::_REWARD_VIDEO_COIN_AMOUNT));
 }
 
 void AdManager::HandleRewardBasedVideoRewarded(const void*, const services::Reward&) {

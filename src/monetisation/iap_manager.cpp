@@ -2,36 +2,12 @@
 
 #include <array>
 
+#include "monetisation/coin_packs.h"
 #include "monetisation/credited_transactions.h"
 #include "monetisation/iap_modal.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/prefs.h"
-
-namespace {
-
-struct CoinPack {
-  const std::string& productId;
-  const char* packId;  // what IAPModal credits
-};
-
-const std::array<CoinPack, 3>& CoinPacks() {
-  static const std::array<CoinPack, 3> packs{{
-      {IAPManager::PRODUCT_BUY_CoinPack_1, "BUY_CoinPack_1"},
-      {IAPManager::PRODUCT_BUY_CoinPack_2, "BUY_CoinPack_2"},
-      {IAPManager::PRODUCT_BUY_CoinPack_3, "BUY_CoinPack_3"},
-  }};
-  return packs;
-}
-
-// Ordinal, case-sensitive, in pack order.
-const CoinPack* PackFor(const std::string& productId) {
-  for (const CoinPack& pack : CoinPacks())
-    if (pack.productId == productId) return &pack;
-  return nullptr;
-}
-
-}  // namespace
 
 // The listener the store keeps for the whole run: every call goes to the class-wide operations,
 // which need no manager component.
@@ -86,13 +62,13 @@ void IAPManager::ResetStoreHandles() {
 void IAPManager::InitializePurchasing() {
   if (IsInitialized()) return;
   auto builder = services::ConfigurationBuilder::Instance(services::StandardPurchasingModule::Instance());
-  for (const CoinPack& pack : CoinPacks()) builder.AddProduct(pack.productId, services::ProductType::Consumable);
+  for (const CoinPack& pack : CoinPacks::All()) builder.AddProduct(pack.productId, services::ProductType::Consumable);
   services::Purchasing::Initialize(&Listener(), builder);
 }
 
 void IAPManager::BuyCoin(const std::optional<std::string>& coinPackid) {
   if (!coinPackid) return;
-  if (const CoinPack* pack = PackFor(*coinPackid)) BuyProductID(pack->productId);
+  if (const CoinPack* pack = CoinPacks::ForProduct(*coinPackid)) BuyProductID(pack->productId);
 }
 
 void IAPManager::BuyCoin(const std::string* coinPackid) {
@@ -165,7 +141,7 @@ void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason
 
 services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::PurchaseEventArgs& e) {
   const std::string& id = e.purchasedProduct.definition.id;
-  const CoinPack* pack = PackFor(id);
+  const CoinPack* pack = CoinPacks::ForProduct(id);
   if (!pack) {
     engine::Log::Info("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
     return services::PurchaseProcessingResult::Complete;

@@ -5,12 +5,7 @@
 namespace net_detail {
 
 http::Request WebGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes) {
-  http::Request request;
-  request.url = url;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
-  request.maxBodyBytes = maxBodyBytes;
-  return request;
+  return http::Request::Bounded(url, timeoutSeconds, maxBodyBytes);
 }
 
 double HttpTimeoutSeconds(const engine::Settings& settings) { return settings.GetDouble("httpTimeoutSeconds"); }

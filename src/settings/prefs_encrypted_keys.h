@@ -88,6 +88,7 @@ class PrefsEncryptedKeys {
 
   // The MD5 digest (RFC 1321) of the UTF-8 bytes of strToEncrypt as 32 lowercase hex digits.
   static std::string Md5Sum(const std::string& strToEncrypt);
+  // Despite the name nothing is enciphered: it returns Md5Sum(key), a digest used as a key name.
   static std::string GetEncryptedKey(const std::string& key);
   // Each returns Md5Sum(nameExt + suffix): the car's name first, then the suffix of its name.
   static std::string GetSirenEncryptedKey(const std::string& nameExt);

@@ -7,11 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
-engine::Ref<FadeManager> FadeManager::instance;
-
-void FadeManager::Awake() {
-  if (!instance) instance = this;
-}
+void FadeManager::Awake() { Singleton::Claim(*this); }
 
 void FadeManager::Fade(bool showing, float fadeDuration) {
   engine::GameObject* object = engine().Find("FadeImage");

@@ -8,12 +8,16 @@
 // moves; a paused frame (deltaTime 0) moves no fade.
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/ui/widgets.h"
 
 class FadeManager : public engine::Behaviour<FadeManager> {
+  using Singleton = engine::SceneSingleton<FadeManager, engine::DuplicatePolicy::KeepFirstSpareRest>;
+
  public:
-  // The fade in use: the first FadeManager created while none (or a destroyed one) was set.
-  static engine::Ref<FadeManager> instance;
+  // The fade in use in the current engine: the first FadeManager created while none (or a
+  // destroyed one) was set. A later one still works as a fade of its own.
+  static constexpr Singleton::Field instance{};
 
   engine::Ref<ui::Image> fadeImage;  // looked up again at each Fade
   bool isInTransition = false;

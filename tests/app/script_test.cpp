@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cams/camera_brain.h"
+#include "platform/engine/renderer.h"
+
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "content/default_settings.h"
+#include "platform/services/sandbox_ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/widgets.h"
@@ -61,24 +66,38 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"jump 3", "s.nls:4: unknown command \"jump\""},
+      {"jump 3", "s.nls:4: unknown command \"jump\" (help lists the commands)"},
       {"wait", "s.nls:4: wait needs SECONDS"},
       {"wait soon", "s.nls:4: wait SECONDS must be a number, got \"soon\""},
       {"wait -1", "s.nls:4: wait cannot go back in time"},
-      {"frames 1.5", "s.nls:4: frames needs a whole number"},
+      {"frames 1.5", "s.nls:4: frames N must be a whole number"},
       {"frames 1e300", "s.nls:4: frames N must be between 0 and 9007199254740992"},
       {"expect scene 1.5", "s.nls:4: INDEX must be a whole number"},
       {"expect scene -1", "s.nls:4: INDEX must be between 0 and 2147483647"},
       {"expect pref int Currency = 3000000000", "s.nls:4: N must be between -2147483648 and 2147483647"},
-      {"press", "s.nls:4: press needs PATH"},
-      {"expect text currency 5000", "s.nls:4: expected \"PATH = VALUE\""},
-      {"expect pref bool X = 1", "s.nls:4: expect pref needs int or string, got \"bool\""},
+      {"press", "s.nls:4: press needs PATH (buttons lists what can be pressed now)"},
+      {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
+      {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: unknown expectation \"colour\" (text, active, inactive, scene, pref, log)"},
+      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera or emission, not \"colour\""},
+      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera or emission"},
       {"expect text a = trailing\\", "s.nls:4: a lone \\ at the end of the value"},
-      {"ads tertiary reward", "s.nls:4: ads needs primary or secondary, got \"tertiary\""},
+      {"expect text a = \\q", "s.nls:4: unknown escape \"\\\\q\""},
       {"push m1 novalue", "s.nls:4: push data must be key=value, got \"novalue\""},
       {"scene 2", "s.nls:4: scene takes no arguments"},
+      {"help jump", "s.nls:4: no command \"jump\" (help lists the commands)"},
+      {"setting colour", "s.nls:4: no setting \"colour\" (setting lists them)"},
+      {"position", "s.nls:4: position needs PATH"},
+      {"expect position car z >", "s.nls:4: expect position needs PATH [local] AXIS OP NUMBER, e.g. expect position car z > 200"},
+      {"expect position car w > 200", "s.nls:4: expect position: AXIS must be x, y or z, got \"w\""},
+      {"expect position car z => 200", "s.nls:4: expect position: OP must be <, <=, =, >= or >, got \"=>\""},
+      {"expect position car z > far", "s.nls:4: expect position: NUMBER must be a number, got \"far\""},
+      {"expect camera", "s.nls:4: expect camera needs NAME"},
+      {"camera tps", "s.nls:4: camera takes no arguments"},
+      {"expect emission lamp = 1 0 0", "s.nls:4: expect emission needs four numbers R G B A"},
+      {"expect emission lamp 1 0 0 1", "s.nls:4: expect emission needs PATH = R G B A"},
+      {"kill", "s.nls:4: kill needs player"},
+      {"kill traffic", "s.nls:4: kill takes player, not \"traffic\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -89,6 +108,145 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// The sandbox services' words are read when the script is parsed, into the typed call they make.
+TEST(ScriptParse, StoreAndAdsWordsBecomeTypedOutcomesOrFailTheLine) {
+  using services::InitializationFailureReason;
+  using services::PurchaseFailureReason;
+  using services::ShowResult;
+  struct Case {
+    const char* line;
+    app::ServiceOutcome outcome;
+  } parsed[] = {
+      {"store approve", std::monostate{}},
+      {"store fail PaymentDeclined", PurchaseFailureReason::PaymentDeclined},
+      {"store fail Unknown", PurchaseFailureReason::Unknown},
+      {"store init-fail AppNotKnown", InitializationFailureReason::AppNotKnown},
+      {"ads primary finished", app::PrimaryAdFill{ShowResult::Finished}},
+      {"ads primary skipped", app::PrimaryAdFill{ShowResult::Skipped}},
+      {"ads primary failed", app::PrimaryAdFill{ShowResult::Failed}},
+      {"ads primary none", app::PrimaryAdFill{std::nullopt}},
+      {"ads secondary loaded", app::SecondaryAdOutcome::Loaded},
+      {"ads secondary empty", app::SecondaryAdOutcome::Empty},
+      {"ads secondary reward", app::SecondaryAdOutcome::Reward},
+  };
+  for (const auto& c : parsed) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ParseCommand(c.line, 1, "t").outcome, c.outcome);
+  }
+
+  struct Refused {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"store", "store needs approve, cancel, fail or init-fail"},
+      {"store refund", "store takes approve, cancel, fail or init-fail, not \"refund\""},
+      {"store approve now", "store approve takes no arguments"},
+      {"store fail", "store fail needs PurchasingUnavailable, ExistingPurchasePending, ProductUnavailable, "
+                     "SignatureInvalid, UserCancelled, PaymentDeclined, DuplicateTransaction or Unknown"},
+      {"store fail Sunspots", "store fail takes PurchasingUnavailable, ExistingPurchasePending, ProductUnavailable, "
+                              "SignatureInvalid, UserCancelled, PaymentDeclined, DuplicateTransaction or Unknown, not "
+                              "\"Sunspots\""},
+      {"store init-fail UserCancelled",
+       "store init-fail takes PurchasingUnavailable, NoProductsAvailable or AppNotKnown, not \"UserCancelled\""},
+      {"ads tertiary reward", "ads takes primary or secondary, not \"tertiary\""},
+      {"ads primary Finished", "ads primary takes finished, skipped, failed or none, not \"Finished\""},
+      {"ads primary finished twice", "ads primary takes finished, skipped, failed or none, not \"finished twice\""},
+      {"ads secondary", "ads secondary needs loaded, empty or reward"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.line);
+    try {
+      ParseCommand(c.line, 9, "t");
+      ADD_FAILURE() << "parsed";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("t:9: ") + c.message);
+    }
+  }
+  // A whole script with a bad outcome fails before any line runs.
+  EXPECT_THROW(app::ParseScript("wait 1\nads primary great\n", "x"), ScriptError);
+}
+
+// Whatever a line holds, an error quotes a bounded, printable piece of it.
+TEST(ScriptParse, ErrorsQuoteABoundedPrintablePieceOfTheLine) {
+  std::string huge(10 * 1024 * 1024, 'x');
+  try {
+    ParseCommand(huge, 2, "big.nls");
+    ADD_FAILURE() << "parsed";
+  } catch (const ScriptError& e) {
+    std::string m = e.what();
+    EXPECT_LT(m.size(), app::kQuoteLimit + 100) << m.substr(0, 400);
+    EXPECT_EQ(m.rfind("big.nls:2: unknown command \"" + std::string(app::kQuoteLimit, 'x') + "\"... (10485760 bytes)", 0), 0u)
+        << m.substr(0, 400);
+  }
+  try {
+    ParseCommand(std::string("fl\0y\x1b[A\x7f\t", 9), 3, "c");
+    ADD_FAILURE() << "parsed";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "c:3: unknown command \"fl\\0y\\x1b[A\\x7f\" (help lists the commands)");
+  }
+
+  struct Case {
+    std::string text;
+    std::string quoted;
+  } quotes[] = {
+      {"", "\"\""},
+      {"a \"b\" \\ c", "\"a \\\"b\\\" \\\\ c\""},
+      {"\n\r\t", "\"\\n\\r\\t\""},
+      // Cut at a character boundary: the two-byte "é" straddling the limit is left out whole.
+      {std::string(app::kQuoteLimit - 1, 'a') + "\xc3\xa9z", "\"" + std::string(app::kQuoteLimit - 1, 'a') + "\"... (202 bytes)"},
+  };
+  for (const auto& q : quotes) EXPECT_EQ(app::Quote(q.text), q.quoted);
+}
+
+// The table is the one source: every row's example parses to that row, and help shows every row.
+TEST(ScriptCommandTable, EveryRowParsesItsExampleAndAppearsInHelp) {
+  std::string help = app::HelpText();
+  std::set<std::string> verbs;
+  for (const app::CommandSpec& spec : app::CommandTable()) {
+    SCOPED_TRACE(spec.verb);
+    EXPECT_TRUE(verbs.insert(spec.verb).second) << "two rows share a verb";
+    EXPECT_FALSE(spec.summary.empty());
+    ASSERT_NE(spec.run, nullptr);
+    EXPECT_EQ(spec.parse == nullptr, spec.form.empty()) << "a form is read by a parse function, and only then";
+    EXPECT_EQ(spec.completes == app::Completes::Choice, !spec.choices.empty());
+    Command example = ParseCommand(spec.example, 1, "help");
+    EXPECT_EQ(example.spec, &spec);
+    EXPECT_EQ(example.verb, spec.verb);
+
+    std::string usage = spec.form.empty() ? spec.verb : spec.verb + " " + spec.form;
+    EXPECT_NE(help.find("  " + usage + " "), std::string::npos) << help;
+    EXPECT_NE(help.find(spec.summary + "  e.g. " + spec.example + "\n"), std::string::npos) << help;
+    std::optional<std::string> full = app::HelpText(spec.verb);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->rfind(usage + "\n", 0), 0u) << *full;
+    EXPECT_NE(full->find("example: " + spec.example), std::string::npos) << *full;
+    for (const std::string& choice : spec.choices) EXPECT_NE(full->find(choice), std::string::npos) << *full;
+  }
+  // A group word shows every command of the group.
+  std::optional<std::string> expect = app::HelpText("expect");
+  ASSERT_TRUE(expect);
+  EXPECT_NE(expect->find("expect text PATH = VALUE\n"), std::string::npos);
+  EXPECT_NE(expect->find("expect log TEXT\n"), std::string::npos);
+  EXPECT_FALSE(app::HelpText("expec"));
+  EXPECT_FALSE(app::HelpText(""));
+}
+
+TEST(ScriptParse, HighwayCommandsKeepPathsWithSpacesAndTheirArguments) {
+  Command a = ParseCommand("expect position All Roads/RoadA (Clone) local z >= -2.5", 1, "t");
+  EXPECT_EQ(a.verb, "expect position");
+  EXPECT_EQ(a.path, "All Roads/RoadA (Clone)");
+  EXPECT_EQ(a.words, (std::vector<std::string>{"local", "z", ">="}));
+  EXPECT_EQ(a.number, -2.5);
+  Command b = ParseCommand("expect position StreetHatch (Clone) x < 13.5", 1, "t");
+  EXPECT_EQ(b.path, "StreetHatch (Clone)");
+  EXPECT_EQ(b.words[0], "world");
+  EXPECT_EQ(ParseCommand("expect camera orbitCamera", 1, "t").value, "orbitCamera");
+  Command e = ParseCommand("expect emission tailLightMesh = 5 0 0 5", 1, "t");
+  EXPECT_EQ(e.path, "tailLightMesh");
+  EXPECT_EQ(e.words, (std::vector<std::string>{"5", "0", "0", "5"}));
+  EXPECT_EQ(ParseCommand("kill player", 1, "t").verb, "kill player");
 }
 
 TEST(ScriptParse, WholeScriptSkipsCommentsAndFailsBeforeRunning) {
@@ -143,6 +301,37 @@ TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
   EXPECT_EQ(Run("press Add 1\n").status, 2);
   EXPECT_NE(err.str().find("button \"Add 1\" is not active"), std::string::npos);
   EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ScriptRunTest, HighwayCommandsPrintAndExpectPositionsTheLiveCameraAndEmission) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& parent = e.CreateObject("rig");
+  parent.transform().localPosition = {0, 0, 100};
+  engine::GameObject& car = e.CreateObject("player car", &parent.transform());
+  car.transform().localPosition = {1.5f, 0, 20};
+  auto& lamp = e.CreateObject("lamp", &car.transform()).AddComponent<engine::Renderer>();
+  lamp.MakeMaterial("tail").SetColor("_EmissionColor", {5, 0, 0, 5});
+  e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  e.CreateObject("chase").AddComponent<cams::VirtualCamera>().SetPriority(11);
+  e.CreateObject("cockpit").AddComponent<cams::VirtualCamera>();
+
+  EXPECT_EQ(Run("position player car\nexpect position player car z = 120\nexpect position player car local z < 21\n"
+                "expect position rig/player car x >= 1.5\nframes 1\ncamera\nexpect camera chase\n"
+                "expect emission player car = 5 0 0 5\n")
+                .status,
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "1.5 0 120\nchase\n");
+  EXPECT_EQ(Run("expect position player car z > 120\n").status, 1);
+  EXPECT_NE(err.str().find("t.nls:1: expect position player car z > 120: it is 120"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect camera cockpit\n").status, 1);
+  EXPECT_NE(err.str().find("expect camera cockpit: the live camera is chase"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect emission lamp = 1 0 0 1\n").status, 1);
+  EXPECT_NE(err.str().find("expect emission lamp: it is 5 0 0 5"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("position nowhere\n").status, 2);
+  EXPECT_EQ(Run("expect emission rig/nothing = 1 0 0 1\n").status, 2);
+  EXPECT_EQ(Run("kill player\n").status, 2);
+  EXPECT_NE(err.str().find("no player car to kill"), std::string::npos);
 }
 
 // Counts the pointer events it gets.
@@ -209,6 +398,78 @@ TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {
   session->engine().app().Quit();
   host->Advance(1e300);
   EXPECT_EQ(session->engine().time().frameCount, 0);
+}
+
+TEST_F(ScriptRunTest, ButtonsListsWhatCanBePressedNowByFullPath) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& canvas = e.CreateObject("MenuCanvas");
+  engine::GameObject& menu = e.CreateObject("homeMenu", &canvas.transform());
+  engine::GameObject& play = e.CreateObject("EnableMenu shopMenu", &menu.transform());
+  play.AddComponent<ui::Button>();
+  e.CreateObject("Text", &play.transform()).AddComponent<ui::Text>().text = "SHOP";
+  e.CreateObject("BuyCar", &menu.transform()).AddComponent<ui::Button>().interactable = false;
+  engine::GameObject& hidden = e.CreateObject("shopMenu", &canvas.transform());
+  e.CreateObject("BuyCoinPack1", &hidden.transform()).AddComponent<ui::Button>();
+  hidden.SetActive(false);
+
+  EXPECT_EQ(Run("buttons\n").status, 0) << err.str();
+  EXPECT_EQ(out.str(), "MenuCanvas/homeMenu/EnableMenu shopMenu  \"SHOP\"\n");
+  // The listed path presses the button.
+  EXPECT_EQ(Run("press MenuCanvas/homeMenu/EnableMenu shopMenu\n").status, 0) << err.str();
+
+  play.SetActive(false);
+  out.str("");
+  EXPECT_EQ(Run("buttons\n").status, 0);
+  EXPECT_EQ(out.str(), "(no button can be pressed now)\n");
+}
+
+TEST_F(ScriptRunTest, StoreAndAdsCommandsMakeTheirTypedCallsAndSayWhenNothingWaits) {
+  EXPECT_EQ(Run("ads primary skipped\n").status, 0) << err.str();
+  EXPECT_EQ(session->primaryAds().Fill(), services::ShowResult::Skipped);
+  EXPECT_EQ(Run("ads primary none\n").status, 0) << err.str();
+  EXPECT_FALSE(session->primaryAds().Fill());
+
+  struct Case {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"store approve\n", "t.nls:1: store approve: no purchase is waiting\n"},
+      {"store cancel\n", "t.nls:1: store cancel: no purchase is waiting\n"},
+      {"store fail PaymentDeclined\n", "t.nls:1: store fail: no purchase is waiting\n"},
+      {"ads secondary reward\n", "t.nls:1: ads secondary reward: no video is showing\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.line);
+    err.str("");
+    EXPECT_EQ(Run(c.line).status, 2);
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
+
+TEST_F(ScriptRunTest, RunErrorsQuoteABoundedPieceOfTheLine) {
+  session->engine().CreateObject("label").AddComponent<ui::Text>().text = "shown";
+  std::string huge(10 * 1024 * 1024, 'p');
+  huge[3] = '\x01';
+  for (const std::string& line : {"press " + huge, "expect text label = " + huge, "expect pref int " + huge + " = 1",
+                                  "expect log " + huge, "expect active " + huge}) {
+    SCOPED_TRACE(line.substr(0, 20));
+    err.str("");
+    EXPECT_NE(Run(line + "\n").status, 0);
+    EXPECT_LT(err.str().size(), 2 * app::kQuoteLimit) << err.str().substr(0, 600);
+    EXPECT_NE(err.str().find("ppp\\x01"), std::string::npos) << err.str().substr(0, 600);
+  }
+}
+
+TEST_F(ScriptRunTest, SettingPrintsTheValuesInEffect) {
+  EXPECT_EQ(Run("setting dataDir\nsetting\n").status, 0) << err.str();
+  std::string printed = out.str();
+  EXPECT_EQ(printed.rfind("dataDir = \"" + dir.string() + "\"\n", 0), 0u) << printed;
+  EXPECT_NE(printed.find("taskThreads "), std::string::npos) << printed;
+}
+
+TEST_F(ScriptRunTest, HelpPrintsTheTable) {
+  EXPECT_EQ(Run("help\nhelp store fail\n").status, 0) << err.str();
+  EXPECT_EQ(out.str(), app::HelpText() + *app::HelpText("store fail"));
 }
 
 }  // namespace

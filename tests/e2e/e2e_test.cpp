@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
-#include <thread>
 
 #include "app/data_dir_lock.h"
+#include "content/default_settings.h"
+#include "platform/http/loopback_server.h"
 
 namespace {
 
@@ -50,25 +52,19 @@ RunOutput RunNightlane(const std::vector<std::string>& args) {
   return r;
 }
 
+// The website the menu's connection check reads: one page carrying the schema.org marker.
 class WebRoot {
  public:
   WebRoot() {
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    server_.Start();
   }
-  ~WebRoot() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Url() const { return server_.Url("/"); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackServer server_;
 };
 
 class E2E : public ::testing::TestWithParam<std::string> {};
@@ -189,6 +185,67 @@ TEST(NightlaneExecutable, DefaultRunLogsTheStartUpInOrder) {
     EXPECT_GE(at, last) << line << " out of order\n" << r.output;
     last = at;
   }
+  fs::remove_all(dir);
+}
+
+// The command line names what it has: the version of the build, every setting, the subcommands.
+TEST(NightlaneExecutable, VersionSettingsAndUsageErrorsSayWhatExists) {
+  RunOutput version = RunNightlane({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string("nightlane ") + NIGHTLANE_VERSION + "\n");
+
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-settings-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"screenWidth": 800})";
+  RunOutput listed = RunNightlane({"settings", "--settings", (dir / "settings.json").string(), "--set", "testMoney=true"});
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  std::istringstream lines(listed.output);
+  std::map<std::string, std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string w; words >> w;) row.push_back(w);
+    if (!row.empty()) rows[row[0]] = row;
+  }
+  engine::Settings declared = content::DefaultSettings();
+  EXPECT_EQ(rows.size(), declared.All().size() + 1) << "a header and one row per key\n" << listed.output;
+  for (const auto& [key, value] : declared.All()) EXPECT_TRUE(rows.count(key)) << key << " is not listed";
+  EXPECT_EQ(rows["screenWidth"], (std::vector<std::string>{"screenWidth", "integer", "1920", "800"}));
+  EXPECT_EQ(rows["testMoney"], (std::vector<std::string>{"testMoney", "boolean", "false", "true"}));
+  EXPECT_EQ(rows["deviceId"], (std::vector<std::string>{"deviceId", "string", "\"\"", "\"\""}));
+  RunOutput bad = RunNightlane({"settings", "--set", "screenWidth=wide"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("\"screenWidth\""), std::string::npos) << bad.output;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+  } usage[] = {
+      {{}, {"commands:", "play", "prefs", "settings"}},
+      {{"jump"}, {"unknown command \"jump\"", "play", "prefs", "settings"}},
+      {{"play", "--fast"}, {"--fast", "--script", "--realtime", "--data-dir"}},
+      {{"prefs", "--colour"}, {"--colour", "--data-dir", "--settings"}},
+  };
+  for (const auto& c : usage) {
+    SCOPED_TRACE(c.args.empty() ? "(nothing)" : c.args.back());
+    RunOutput r = RunNightlane(c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    for (const std::string& word : c.says) EXPECT_NE(r.output.find(word), std::string::npos) << word << "\n" << r.output;
+  }
+  fs::remove_all(dir);
+}
+
+// `prefs` alone lists, as `prefs list` does.
+TEST(NightlaneExecutable, PrefsAloneLists) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-prefs-list-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::string data = (dir / "data").string();
+  ASSERT_EQ(RunNightlane({"prefs", "--data-dir", data, "set", "int", "Currency", "42"}).status, 0);
+  RunOutput alone = RunNightlane({"prefs", "--data-dir", data});
+  EXPECT_EQ(alone.status, 0) << alone.output;
+  EXPECT_EQ(alone.output, RunNightlane({"prefs", "--data-dir", data, "list"}).output);
+  EXPECT_NE(alone.output.find("Currency = 42"), std::string::npos) << alone.output;
   fs::remove_all(dir);
 }
 

@@ -25,6 +25,7 @@
 
 #include "app/game_session.h"
 #include "content/default_settings.h"
+#include "monetisation/die_after_process_purchase.h"
 #include "monetisation/iap_manager.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sandbox_store.h"
@@ -33,6 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using monetisation_test::DieAfterProcessPurchase;
 
 enum class Kill { Random, AfterApproval, InsideProcessPurchase };
 
@@ -80,34 +82,6 @@ bool ReachMenu(app::GameSession& session) {
   Frames(session, 3);
   return session.engine().scenes().activeSceneIndex() == 1;
 }
-
-// Forwards to the sandbox store but dies the moment the game's ProcessPurchase returns, before the
-// store hears the answer.
-class DieAfterProcessPurchase final : public services::PurchasingBackend, public services::StoreListener {
- public:
-  explicit DieAfterProcessPurchase(services::SandboxStore& store) : store_(store) {}
-  void Initialize(services::StoreListener* listener, const services::ConfigurationBuilder& builder) override {
-    game_ = listener;
-    store_.Initialize(this, builder);
-  }
-  void OnInitialized(services::StoreController* c, services::ExtensionProvider* e) override {
-    game_->OnInitialized(c, e);
-  }
-  void OnInitializeFailed(services::InitializationFailureReason r) override { game_->OnInitializeFailed(r); }
-  services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override {
-    services::PurchaseProcessingResult answer = game_->ProcessPurchase(e);
-    if (armed) ::raise(SIGKILL);
-    return answer;
-  }
-  void OnPurchaseFailed(const services::Product& p, services::PurchaseFailureReason r) override {
-    game_->OnPurchaseFailed(p, r);
-  }
-  bool armed = false;
-
- private:
-  services::SandboxStore& store_;
-  services::StoreListener* game_ = nullptr;
-};
 
 void Report(int fd, const std::string& line) {
   std::string text = line + "\n";

@@ -159,6 +159,31 @@ TEST(SharpenShader, MatchesTheFormulaOnNoiseIncludingTheBorders) {
   }
 }
 
+TEST(SharpenShader, TheFastLoopGivesTheBytesOfThePortableOne) {
+  // Widths that leave tails of every length after the 32-byte steps; sizes under and over one
+  // pixel on each axis, so every variant of the loop runs.
+  std::mt19937 random(21);
+  for (int w : {9, 40, 77, 130}) {
+    post::Image noise(w, 50);
+    for (auto& b : noise.pixels) b = static_cast<std::uint8_t>(random() & 0xFF);
+    for (float size : {0.0001f, 0.004f, 0.015f, 0.03f, 0.2f})
+      for (float intensity : {0.5f, 2.0f, 4.0f, 8.0f}) {
+        SCOPED_TRACE(testing::Message() << w << " " << size << " " << intensity);
+        post::Image fast(w, 50), portable(w, 50);
+        SharpenRows(size, intensity, noise, fast, 0, 50, SharpenKernel::Fastest);
+        SharpenRows(size, intensity, noise, portable, 0, 50, SharpenKernel::Portable);
+        ASSERT_EQ(fast.pixels, portable.pixels);
+      }
+  }
+}
+
+TEST(SharpenShader, ADestinationOfAnotherSizeIsLeftAlone) {
+  const post::Image edge = Edge(8, 8, 4, 0, 255);
+  post::Image small(4, 4);
+  SharpenRows(0.1f, 2.0f, edge, small, 0, 8);
+  EXPECT_EQ(small.pixels, std::vector<std::uint8_t>(4 * 4 * 4, 0));
+}
+
 TEST(SharpenShader, NonFiniteFloatsGiveAPlainCopy) {
   const post::Image edge = Edge(8, 8, 4, 0, 255);
   EXPECT_EQ(Sharpened(edge, std::numeric_limits<float>::quiet_NaN(), 2).pixels, edge.pixels);

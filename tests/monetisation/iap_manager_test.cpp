@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "die_after_process_purchase.h"
 #include "monetisation/iap_modal.h"
 #include "monetisation_world.h"
 #include "platform/engine/log.h"
@@ -357,33 +358,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "RestorePurchases continuing: True. If no further messages, no purchases available to restore."}}),
     [](const auto& info) { return info.param.platform; });
 
-// Forwards to the sandbox store, but dies by SIGKILL the moment the game's ProcessPurchase returns:
-// nothing after that point (the store closing the transaction, any later save) happens.
-class DieAfterProcessPurchase final : public services::PurchasingBackend, public services::StoreListener {
- public:
-  explicit DieAfterProcessPurchase(services::SandboxStore& store) : store_(store) {}
-  void Initialize(services::StoreListener* listener, const services::ConfigurationBuilder& builder) override {
-    game_ = listener;
-    store_.Initialize(this, builder);
-  }
-  void OnInitialized(services::StoreController* c, services::ExtensionProvider* e) override {
-    game_->OnInitialized(c, e);
-  }
-  void OnInitializeFailed(services::InitializationFailureReason r) override { game_->OnInitializeFailed(r); }
-  services::PurchaseProcessingResult ProcessPurchase(const services::PurchaseEventArgs& e) override {
-    game_->ProcessPurchase(e);
-    ::raise(SIGKILL);
-    return services::PurchaseProcessingResult::Pending;
-  }
-  void OnPurchaseFailed(const services::Product& p, services::PurchaseFailureReason r) override {
-    game_->OnPurchaseFailed(p, r);
-  }
-
- private:
-  services::SandboxStore& store_;
-  services::StoreListener* game_ = nullptr;
-};
-
 TEST(IAPPurchaseDurabilityTest, ACreditSurvivesAKillStraightAfterThePurchase) {
   store_test::TempDir dir;
   {
@@ -395,6 +369,7 @@ TEST(IAPPurchaseDurabilityTest, ACreditSurvivesAKillStraightAfterThePurchase) {
   if (child == 0) {
     World world({}, dir.Path());
     DieAfterProcessPurchase dying(*world.sandboxStore);
+    dying.armed = true;
     world.engine->Provide<services::PurchasingBackend>(&dying);
     IAPManager& manager = world.engine->CreateObject("IAPManager").AddComponent<IAPManager>();
     world.engine->CreateObject("IAPModal").AddComponent<IAPModal>();

@@ -1,27 +1,42 @@
 // nightlane: the game's executable.
-//   nightlane play  [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
-//   nightlane window [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
-//   nightlane prefs [--data-dir DIR] [--settings FILE] [--set key=value]... list | get KEY | set TYPE KEY VALUE | delete KEY
-//   nightlane ip    [--settings FILE] [--set key=value]...
+//   nightlane --version
+//   nightlane play     [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--realtime]
+//   nightlane prefs    [--data-dir DIR] [--settings FILE] [--set key=value]... [list | get KEY | set TYPE KEY VALUE | delete KEY]
+//   nightlane settings [--data-dir DIR] [--settings FILE] [--set key=value]...
+//   nightlane ip       [--settings FILE] [--set key=value]...
+//   nightlane window   [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
+//
+// One Add<Name> function per subcommand declares its options and returns how it runs; main lists
+// them once. Adding a subcommand is one such function and one line in main.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
+#include "app/console.h"
 #include "app/data_dir_lock.h"
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/ip_command.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
+#include "app/settings_listing.h"
 #include "app/window/window_command.h"
 #include "content/default_settings.h"
 
 namespace {
 
+struct Subcommand {
+  CLI::App* cli = nullptr;
+  std::function<int()> run;
+};
+
+// The options every subcommand that reads settings takes.
 struct CommonOptions {
   std::string dataDir;
   std::string settingsFile;
@@ -30,10 +45,12 @@ struct CommonOptions {
 
 void AddCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--data-dir", o.dataDir, "where the store and its key live");
-  cmd.add_option("--settings", o.settingsFile, "a JSON settings file")->check(CLI::ExistingFile);
+  cmd.add_option("--settings", o.settingsFile, "a JSON settings file (nightlane settings lists the keys)")
+      ->check(CLI::ExistingFile);
   cmd.add_option("--set", o.overrides, "override one setting: key=value")->allow_extra_args(false);
 }
 
+// Compiled-in defaults, then the settings file, then each --set, then --data-dir.
 engine::Settings ResolveSettings(const CommonOptions& o) {
   engine::Settings s = content::DefaultSettings();
   if (!o.settingsFile.empty()) s.LoadFile(o.settingsFile);
@@ -50,84 +67,126 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-int RunConsole(app::ScriptRunner& runner) {
-  int line = 0;
-  std::cout << "nightlane console: type commands (wait 1, tree, press NAME, quit)" << std::endl;
-  for (std::string text; std::cout << "nightlane> " << std::flush, std::getline(std::cin, text);) {
-    try {
-      std::optional<app::Command> command = app::ParseLine(text, ++line, "console");
-      if (command && runner.RunOne(*command).quit) break;
-    } catch (const app::ScriptError& e) {
-      std::cerr << e.what() << '\n';
-    }
-  }
-  return 0;
-}
+// ---- play ----
 
-int Play(const CommonOptions& common, const std::string& scriptFile, bool realtime) {
-  engine::Settings settings = ResolveSettings(common);
+struct PlayOptions {
+  CommonOptions common;
+  std::string scriptFile;
+  bool realtime = false;
+};
+
+int Play(const PlayOptions& o) {
+  engine::Settings settings = ResolveSettings(o.common);
   std::vector<app::Command> commands;
-  std::string source = scriptFile.empty() ? "tour" : scriptFile;
-  bool console = scriptFile.empty() && isatty(STDIN_FILENO);
-  if (!console) commands = app::ParseScript(scriptFile.empty() ? app::kBuiltInTour : ReadFile(scriptFile), source);
+  std::string source = o.scriptFile.empty() ? "tour" : o.scriptFile;
+  // A terminal without a script gets the console; anything else runs commands parsed in full first.
+  bool console = o.scriptFile.empty() && isatty(STDIN_FILENO);
+  if (!console) commands = app::ParseScript(o.scriptFile.empty() ? app::kBuiltInTour : ReadFile(o.scriptFile), source);
 
   app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run
   app::GameSession session(std::move(settings));
   session.Boot();
-  app::HeadlessHost host(session, realtime);
-  app::ScriptRunner runner(session, host, std::cout, std::cerr, source);
-  int status = console ? RunConsole(runner) : runner.Run(commands).status;
+  app::HeadlessHost host(session, o.realtime);
+  app::ScriptRunner runner(session, host, std::cout, std::cerr, console ? "console" : source);
+  int status = console ? app::RunConsole(runner, std::cin, std::cout, std::cerr) : runner.Run(commands).status;
   session.Shutdown();
   return status;
+}
+
+Subcommand AddPlay(CLI::App& cli) {
+  auto o = std::make_shared<PlayOptions>();
+  CLI::App* cmd = cli.add_subcommand("play", "play the game headless, from a script or the console");
+  AddCommon(*cmd, o->common);
+  cmd->add_option("--script", o->scriptFile, "run the commands of FILE (help in the console lists them)")
+      ->check(CLI::ExistingFile);
+  cmd->add_flag("--realtime", o->realtime, "run game time at real speed");
+  return {cmd, [o] { return Play(*o); }};
+}
+
+// ---- prefs ----
+
+Subcommand AddPrefs(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  auto args = std::make_shared<std::vector<std::string>>();
+  CLI::App* cmd = cli.add_subcommand("prefs", "list, get, set or delete stored preferences (list when none is named)");
+  AddCommon(*cmd, *common);
+  cmd->add_option("args", *args, "list | get KEY | set int|float|string KEY VALUE | delete KEY");
+  return {cmd, [common, args] {
+            engine::Settings s = ResolveSettings(*common);
+            std::vector<std::string> words = args->empty() ? std::vector<std::string>{"list"} : *args;
+            const bool changes = words[0] == "set" || words[0] == "delete";
+            std::optional<app::DataDirLock> lock;  // readers take none
+            if (changes) lock.emplace(app::ResolveDataDir(s));
+            return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), words, std::cout, std::cerr);
+          }};
+}
+
+// ---- settings ----
+
+Subcommand AddSettings(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  CLI::App* cmd = cli.add_subcommand("settings", "list every settings key: type, compiled-in default, value in effect");
+  AddCommon(*cmd, *common);
+  return {cmd, [common] {
+            app::PrintSettings(content::DefaultSettings(), ResolveSettings(*common), std::cout);
+            return 0;
+          }};
+}
+
+// ---- ip ----
+
+Subcommand AddWindow(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  auto run = std::make_shared<app::window::WindowCommandOptions>();
+  CLI::App* cmd = cli.add_subcommand("window", "play the game in a window (SDL2), scripts in real time");
+  AddCommon(*cmd, *common);
+  cmd->add_option("--script", run->scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
+  cmd->add_flag("--frame-stats", run->frameStats, "print logic, render and present times per frame on exit");
+  return {cmd, [common, run] { return app::window::RunWindowCommand(ResolveSettings(*common), *run); }};
+}
+
+Subcommand AddIp(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  CLI::App* cmd = cli.add_subcommand("ip", "look up the public IP address through the echo service");
+  AddCommon(*cmd, *common);
+  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout); }};
+}
+
+// A usage error names what exists: the subcommands, or the options of the one being used.
+std::string ExplainUsageError(const CLI::App* cli, const CLI::Error& e) {
+  std::vector<const CLI::App*> chosen = cli->get_subcommands([](const CLI::App* s) { return s->parsed(); });
+  if (!chosen.empty()) return std::string("nightlane: ") + e.what() + "\n" + chosen.front()->help();
+  std::vector<std::string> extra = cli->remaining();
+  std::string out = "nightlane: " + (extra.empty() ? std::string(e.what()) : "unknown command \"" + extra.front() + "\"") + "\n";
+  out += "commands:\n";
+  for (const CLI::App* sub : cli->get_subcommands({}))
+    out += "  " + sub->get_name() + std::string(sub->get_name().size() < 10 ? 10 - sub->get_name().size() : 1, ' ') +
+           sub->get_description() + "\n";
+  return out + "nightlane COMMAND --help shows its options; nightlane --version the version.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Nightlane: an endless traffic racer (headless host)"};
+  cli.set_version_flag("--version", std::string("nightlane ") + NIGHTLANE_VERSION, "print the version and exit");
   cli.require_subcommand(1);
-
-  CommonOptions playOptions;
-  std::string scriptFile;
-  bool realtime = false;
-  CLI::App* play = cli.add_subcommand("play", "play the game headless, from a script or the console");
-  AddCommon(*play, playOptions);
-  play->add_option("--script", scriptFile, "run the commands of FILE")->check(CLI::ExistingFile);
-  play->add_flag("--realtime", realtime, "run game time at real speed");
-
-  CommonOptions windowOptions;
-  app::window::WindowCommandOptions windowRun;
-  CLI::App* window = cli.add_subcommand("window", "play the game in a window (SDL2)");
-  AddCommon(*window, windowOptions);
-  window->add_option("--script", windowRun.scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
-  window->add_flag("--frame-stats", windowRun.frameStats, "print logic, render and present times per frame on exit");
-
-  CommonOptions prefsOptions;
-  std::vector<std::string> prefsArgs;
-  CLI::App* prefs = cli.add_subcommand("prefs", "list, get, set or delete stored preferences");
-  AddCommon(*prefs, prefsOptions);
-  prefs->add_option("args", prefsArgs, "list | get KEY | set int|float|string KEY VALUE | delete KEY")->required();
-
-  CommonOptions ipOptions;
-  CLI::App* ip = cli.add_subcommand("ip", "look up the public IP address through the echo service");
-  AddCommon(*ip, ipOptions);
-
-  CLI11_PARSE(cli, argc, argv);
+  cli.failure_message(ExplainUsageError);
+  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli), AddWindow(cli)};
 
   try {
-    if (*play) return Play(playOptions, scriptFile, realtime);
-    if (*window) return app::window::RunWindowCommand(ResolveSettings(windowOptions), windowRun);
-    if (*ip) return app::RunIpCommand(ResolveSettings(ipOptions), std::cout);
-    engine::Settings s = ResolveSettings(prefsOptions);
-    const bool changes = !prefsArgs.empty() && (prefsArgs[0] == "set" || prefsArgs[0] == "delete");
-    std::optional<app::DataDirLock> lock;  // readers take none
-    if (changes) lock.emplace(app::ResolveDataDir(s));
-    return app::RunPrefsCommand(app::ResolveDataDir(s), s.GetString("keyFile"), prefsArgs, std::cout, std::cerr);
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here with 0; a usage error is 2, like every other bad input.
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
+
+  try {
+    for (const Subcommand& s : subcommands)
+      if (*s.cli) return s.run();
+    return 2;
   } catch (const app::ScriptError& e) {
     std::cerr << e.what() << '\n';
-    return 2;
-  } catch (const engine::SettingsError& e) {
-    std::cerr << "nightlane: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "nightlane: " << e.what() << '\n';

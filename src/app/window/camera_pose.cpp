@@ -1,5 +1,7 @@
 #include "app/window/camera_pose.h"
 
+#include "platform/engine/camera.h"
+
 namespace app::window {
 
 namespace {
@@ -22,13 +24,15 @@ CameraPose LookAt(engine::Vector3 eye, engine::Vector3 target, float verticalFie
 }
 
 CameraPose MainCameraPose(const engine::Engine& e) {
-  if (const engine::GameObject* camera = e.Find("Main Camera")) {
+  if (const engine::Camera* camera = engine::Camera::Main(e)) {
     const engine::Transform& t = camera->transform();
     CameraPose pose;
     pose.position = t.position();
     pose.forward = t.forward();
     pose.up = t.up();
     pose.right = t.right();
+    pose.verticalFieldOfView = camera->fieldOfView;
+    pose.nearClip = camera->nearClipPlane;
     return pose;
   }
   return LookAt({-6.5f, 3.8f, -10.0f}, {0, -0.6f, 0}, 60);

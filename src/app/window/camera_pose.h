@@ -16,8 +16,9 @@ struct CameraPose {
   float nearClip = 0.1f;
 };
 
-// The active object named "Main Camera" when the scene has one; otherwise a view of the garage
-// spot at the origin from the front-left, as the menu shows its car.
+// The scene's main camera (the camera brain puts it at the live virtual camera after every
+// Update); a scene without one (the menu today) is seen from the front-left of the garage spot at
+// the origin, as the menu shows its car.
 CameraPose MainCameraPose(const engine::Engine& e);
 
 // A pose at eye looking at target, with world up as up (eye and target must differ).

@@ -11,10 +11,11 @@ void AddBoxes(const engine::GameObject& o, std::vector<DrawBox>& out) {
   for (const auto& component : o.components()) {
     const auto* renderer = dynamic_cast<const engine::Renderer*>(component.get());
     if (!renderer || !renderer->enabled()) continue;
-    const engine::Material& m = renderer->material;
+    // The first material colours the box; a shared one (a tail light's) shows every change to it.
+    const engine::Material* m = renderer->sharedMaterial();
     DrawBox box;
-    box.color = m.HasProperty("_Color") ? m.GetColor("_Color") : engine::Color::White();
-    box.emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : engine::Color::Black();
+    box.color = m && m->HasProperty("_Color") ? m->GetColor("_Color") : engine::Color::White();
+    box.emission = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : engine::Color::Black();
     const engine::Vector3 lo = renderer->localBounds.Min();
     const engine::Vector3 hi = renderer->localBounds.Max();
     const engine::Transform& t = o.transform();

@@ -3,11 +3,16 @@
 // actions the game asks for (open a URL, quit, keep the screen awake).
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/engine/engine_def.h"
 #include "platform/engine/settings.h"
 
 namespace engine {
+
+class FolderSync;
+
 
 enum class GraphicsTier { Tier1 = 0, Tier2 = 1, Tier3 = 2 };
 
@@ -32,13 +37,23 @@ struct SystemInfo {
 
 class Application {
  public:
-  // dataDir holds the per-installation device identifier when the deviceId setting is empty.
-  Application(const Settings& settings, const std::filesystem::path& dataDir);
+  // The facts of def; settings is what settings() answers. dataDir holds the per-installation
+  // device identifier when def.deviceId is empty; one made now leaves its folder entry to
+  // folderSync when one is given. Throws SettingsError for a qualityLevel that is no level.
+  Application(const EngineDef& def, const Settings& settings, const std::filesystem::path& dataDir,
+              FolderSync* folderSync = nullptr);
+  // The facts the settings give (ReadEngineDef).
+  Application(const Settings& settings, const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr)
+      : Application(ReadEngineDef(settings), settings, dataDir, folderSync) {}
 
   const std::string& version() const { return version_; }
   const std::string& identifier() const { return identifier_; }
   const std::string& platform() const { return platform_; }  // "Android", "IPhonePlayer", ...
-  bool isApplePlatform() const { return platform_ == "IPhonePlayer" || platform_ == "OSXPlayer"; }
+  bool isApplePlatform() const { return IsApplePlatform(platform_); }
+  // The platform names that count as Apple ones: "IPhonePlayer" and "OSXPlayer".
+  static bool IsApplePlatform(std::string_view platform) {
+    return platform == "IPhonePlayer" || platform == "OSXPlayer";
+  }
   bool isDevelopmentBuild() const { return developmentBuild_; }
   const std::string& deviceUniqueIdentifier() const { return deviceId_; }
   // The engine's tier numbering: 0, 1, 2 for tiers 1 to 3; other values pass through unchanged.

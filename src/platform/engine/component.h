@@ -7,6 +7,8 @@
 //   OnEnable   after Awake, and each time the component becomes enabled and active again.
 //   Start      once, just before the component's first Update (in the frame's start stage).
 //   Update     each frame while enabled and active.
+//   LateUpdate each frame after every Update, routine, invocation and tween of the frame (cameras
+//              read the poses the frame has settled on); same conditions as Update.
 //   OnDisable  each time it stops being enabled and active, and before OnDestroy.
 //   OnDestroy  once, when the engine removes it at the end of the frame of Destroy (only if it woke).
 // Within an object components run in the order they were added; objects run in creation order.
@@ -92,13 +94,14 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void VisitRefs(RefVisitor&) {}
-  // False for a component type without an Update: the engine then never calls it. Read once, when
-  // the component is attached.
+  // False for a component type without an Update or LateUpdate: the engine then never calls either.
+  // Read once, when the component is attached.
   virtual bool WantsUpdate() const { return true; }
 
  private:

@@ -1,4 +1,5 @@
 #include "platform/engine/durable_file.h"
+#include "platform/engine/posix_io.h"
 #include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
@@ -17,7 +18,23 @@ std::string Failed(const char* step, int error) { return std::string(step) + " f
 
 }  // namespace
 
-std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data) {
+void FolderSync::Add(const std::filesystem::path& folder) {
+  for (const auto& f : folders_)
+    if (f == folder) return;
+  folders_.push_back(folder);
+}
+
+std::string FolderSync::Sync() {
+  std::string error;
+  for (const auto& folder : folders_) {
+    const int result = posix_io::SyncFolder(folder);
+    if (result != 0 && error.empty()) error = Failed("folder fsync", result);
+  }
+  folders_.clear();
+  return error;
+}
+
+std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data, FolderSync* folderSync) {
   const std::filesystem::path folder = file.parent_path();
   if (!folder.empty()) {
     if (std::error_code ec = CreatePrivateDirectories(folder)) return Failed("creating the folder", ec.value());
@@ -34,23 +51,28 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return Failed(step, error);
   };
-  for (std::size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon("write", errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!posix_io::WriteAll(fd, data.data(), data.size())) return abandon("write", errno);
   if (::fsync(fd) != 0) return abandon("fsync", errno);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("close", errno);
   if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("rename", errno);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (folderSync != nullptr) {
+    folderSync->Add(folder);
+  } else {
+    posix_io::SyncFolder(folder);
   }
   return {};
+}
+
+std::string SyncFileAndFolder(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failed("open", errno);
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0) return Failed("fsync", synced);
+  const int dirSynced = posix_io::SyncFolder(file.parent_path());
+  return dirSynced == 0 ? std::string() : Failed("folder fsync", dirSynced);
 }
 
 }  // namespace engine

@@ -18,16 +18,11 @@ Engine*& CurrentEngine() {
   return current;
 }
 
-std::uint32_t SeedFrom(const Settings& s) {
-  int seed = s.Has("randomSeed") ? s.GetInt("randomSeed") : 0;
-  if (seed != 0) return static_cast<std::uint32_t>(seed);
+std::uint32_t SeedFrom(const EngineDef& def) {
+  if (def.randomSeed != 0) return static_cast<std::uint32_t>(def.randomSeed);
   return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-unsigned ThreadsFrom(const Settings& s) {
-  int n = s.Has("taskThreads") ? s.GetInt("taskThreads") : 2;
-  return n > 0 ? static_cast<unsigned>(n) : 1u;
-}
 
 // The class name of a component for the log: unqualified, demangled where the ABI can.
 std::string ComponentTypeName(const Component& c) {
@@ -48,10 +43,11 @@ void Engine::LogHookException(const Component& c, const char* hook) {
 
 Engine::Engine(Settings settings, EngineOptions options)
     : settings_(std::move(settings)),
-      app_(settings_, options.dataDir),
-      random_(SeedFrom(settings_)),
+      def_(ReadEngineDef(settings_)),
+      app_(def_, settings_, options.dataDir, options.folderSync),
+      random_(SeedFrom(def_)),
       scenes_(*this),
-      tasks_(std::make_unique<TaskPool>(ThreadsFrom(settings_))) {
+      tasks_(std::make_unique<TaskPool>(static_cast<unsigned>(std::max(def_.taskThreads, 1)))) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
   updaters_.reserve(1024);
@@ -100,6 +96,7 @@ void Engine::Tick(float dt) {
   routines_.Resume(time_);
   invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
+  RunLateUpdates();
   EndOfFrame();
 }
 
@@ -121,6 +118,13 @@ void Engine::RunUpdates() {
   for (Component* c : updaters_)
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
       CallHook(*c, "Update", [c] { c->Update(); });
+}
+
+// Components attached during the frame joined no list yet: they first run next frame, as in Update.
+void Engine::RunLateUpdates() {
+  for (Component* c : updaters_)
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
+      CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {

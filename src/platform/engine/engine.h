@@ -9,19 +9,22 @@
 //   5. routines      resume routines whose wait is over
 //   6. invocations   delayed invocations that are due, earliest first
 //   7. subsystems    registered subsystems in registration order (tweens)
-//   8. end of frame  deferred destruction, then scene loading and activation
+//   8. late update   LateUpdate for the same components as stage 4, in the same order: after
+//                    everything else of the frame has moved objects (the camera brain places
+//                    the main camera here)
+//   9. end of frame  deferred destruction, then scene loading and activation
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
 //
 // Error policy: a bug or bad data in one part of the game must not end the game. An exception that
-// leaves a component hook (Awake, OnEnable, Start, Update, OnDisable, OnDestroy), a routine,
-// main-thread work, background work, a delayed invocation or a tween callback is logged at error
-// level and goes no further; the rest of the frame runs. For a hook the line names the component's
+// leaves a component hook (Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy), a
+// routine, main-thread work, background work, a delayed invocation or a tween callback is logged
+// at error level and goes no further; the rest of the frame runs. For a hook the line names the component's
 // class and its object, "Mover.Update on \"Car\" ended by an exception: <message>"; the engine then
 // carries on as if the hook had returned (a Start that threw counts as run), so an Update that
 // threw is called again next frame. Calls the game makes into the engine with a bad argument
 // (an unknown scene index, a tween without a setter) still throw to that caller.
-// New code reports an expected failure as a value (std::optional<Problem>, or std::optional<T> /
-// bool when there is nothing to say), not as an exception or an empty string.
+// New code reports an expected failure as a value (engine::MaybeProblem, problem.h, or
+// std::optional<T> / bool when there is nothing to say), not as an exception or an empty string.
 // One Engine is current at a time (the last constructed and not yet destroyed).
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +38,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
+#include "platform/engine/engine_def.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/invocation_scheduler.h"
 #include "platform/engine/main_thread_queue.h"
@@ -58,6 +62,7 @@ class Subsystem {
 
 struct EngineOptions {
   std::filesystem::path dataDir;  // where the device identifier lives; empty for none
+  FolderSync* folderSync = nullptr;  // flushes a new device identifier's folder entry; null: at once
 };
 
 class Engine {
@@ -103,10 +108,11 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const;
-  // Changes whenever a lookup by type or name could answer differently: an object or component
-  // made or marked for destruction, an object freed, (de)activated or re-parented. A component
-  // that caches what it found keeps the revision beside it and looks again only when it moved,
-  // instead of scanning every frame; a cached pointer is safe while the revision is unchanged.
+  // Changes whenever a lookup by type could answer differently: an object or component made or
+  // marked for destruction, an object freed, (de)activated or re-parented (renames do not count:
+  // cache by type, not by name). A component that caches what it found keeps the revision beside
+  // it and looks again only when it moved, instead of scanning every frame; a cached pointer is
+  // safe while the revision is unchanged.
   std::uint64_t HierarchyRevision() const { return hierarchyRevision_; }
 
   // Defers Awake/OnEnable of everything created inside the scope until it closes, so builders can
@@ -127,6 +133,8 @@ class Engine {
   const Time& time() const { return time_; }
   Application& app() { return app_; }
   const Settings& settings() const { return settings_; }
+  // What the engine took from its settings when it was made (engine_def.h).
+  const EngineDef& definition() const { return def_; }
   Random& random() { return random_; }
   SceneManager& scenes() { return scenes_; }
   MainThreadQueue& mainThread() { return mainThread_; }
@@ -141,8 +149,12 @@ class Engine {
   template <class T>
   T& Extension();
 
-  // Services the host provides (store, remote config, purchasing, ads, push): not owned, must
-  // outlive the engine. Service<T>() is null until provided.
+  // Services the host provides, under the interface the game asks for: services::RemoteConfigClient,
+  // PushMessagingClient, PurchasingBackend (reached through services::Purchasing), PrimaryAds and
+  // RewardBasedVideoAd (through services::Ads), and store::PrefsStore. (Game code reads the
+  // preferences through store::Prefs, which uses the store attached to it; session::LocalSession
+  // attaches and provides the same one.) Not owned: a service must outlive the engine or be
+  // withdrawn first with Provide<T>(nullptr). Service<T>() is null until provided. Main thread.
   template <class T>
   void Provide(T* service) {
     for (auto& [type, ptr] : services_)
@@ -200,6 +212,7 @@ class Engine {
   void FollowActive(GameObject& object);
   void RunStarts();
   void RunUpdates();
+  void RunLateUpdates();
   void JoinUpdaters();
   void EndOfFrame();
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent,
@@ -238,6 +251,7 @@ class Engine {
   };
 
   Settings settings_;
+  EngineDef def_;  // settings_ read once (engine_def.h)
   Time time_;
   Application app_;
   Random random_;

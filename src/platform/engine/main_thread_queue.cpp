@@ -7,13 +7,16 @@ namespace engine {
 void MainThreadQueue::Post(std::function<void()> work) {
   std::lock_guard lock(mutex_);
   pending_.push_back(std::move(work));
+  hasPending_.store(true, std::memory_order_release);
 }
 
 std::size_t MainThreadQueue::Drain() {
+  if (!hasPending_.load(std::memory_order_acquire)) return 0;
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return 0;
     running_.swap(pending_);
+    hasPending_.store(false, std::memory_order_relaxed);
   }
   for (auto& work : running_) {
     try {

@@ -38,6 +38,12 @@ struct Vector3 {
   static Vector3 Right() { return {1, 0, 0}; }
 };
 
+// Four floats: a lightmap's scale (x, y) and offset (z, w), and other packed parameters.
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  friend bool operator==(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+};
+
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
   static Quaternion Identity() { return {}; }
@@ -58,6 +64,35 @@ struct Quaternion {
     float half = degrees * 0.5f * 3.14159265358979f / 180.0f;
     float s = std::sin(half) / m;
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+  }
+  // The rotation whose forward is along forward and whose up is as near up as it can be; identity
+  // for a zero forward.
+  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up()) {
+    float m = forward.Magnitude();
+    if (m == 0) return Identity();
+    Vector3 f = forward / m;
+    Vector3 r = Vector3::Cross(up, f);
+    if (r.Magnitude() < 1e-6f) r = Vector3::Cross(Vector3::Forward(), f).Magnitude() > 1e-6f
+                                       ? Vector3::Cross(Vector3::Forward(), f) : Vector3::Right();
+    r = r / r.Magnitude();
+    Vector3 u = Vector3::Cross(f, r);
+    // Rotation matrix columns r, u, f to a quaternion.
+    float trace = r.x + u.y + f.z;
+    Quaternion q;
+    if (trace > 0) {
+      float s = std::sqrt(trace + 1.0f) * 2;
+      q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
+    } else if (r.x > u.y && r.x > f.z) {
+      float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2;
+      q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (u.y > f.z) {
+      float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2;
+      q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+      float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2;
+      q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+    }
+    return q;
   }
   static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
     return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) * AngleAxis(zDeg, Vector3::Forward());

@@ -17,11 +17,21 @@ Bounds Renderer::bounds() const {
   return out;
 }
 
+Material& Renderer::MakeMaterial(std::string name) {
+  auto made = std::make_shared<Material>();
+  made->name = std::move(name);
+  if (sharedMaterials.empty())
+    sharedMaterials.push_back(made);
+  else
+    sharedMaterials.front() = made;
+  return *made;
+}
+
 namespace {
 const std::array<const char*, 32>& LayerNames() {
   static const std::array<const char*, 32> names = {
       "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "PostProcessing", "Road",
-      "Traffic", "Player", "Environment", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "Traffic", "Player", "Environment", "Asphalt", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "", ""};
   return names;
 }

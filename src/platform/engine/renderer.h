@@ -1,8 +1,17 @@
 #pragma once
-// A drawable: local bounds in its object's space, world-space bounds from the transform, and a
-// material with named colour and float properties (emission, effect parameters).
+// A drawable: local bounds in its object's space, world-space bounds from the transform, its
+// materials and its baked lightmap.
+//
+// Materials are shared, as an artist authors them: a Renderer holds its materials by index
+// (sharedMaterials[i]) and several renderers may hold the same Material, so a change to it (an
+// emission colour) shows on every renderer that uses it. Copying a renderer (Instantiate) shares
+// its materials with the original; nothing here ever copies a Material behind the caller's back.
+#include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -39,16 +48,37 @@ class Material {
 class Renderer : public Behaviour<Renderer> {
  public:
   Bounds localBounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
-  Material material;
+  // The materials by index; entries may be shared with other renderers and may be null.
+  std::vector<std::shared_ptr<Material>> sharedMaterials;
+  // Baked lighting: the lightmap this renderer samples (-1 none) and where in it, as scale (x, y)
+  // and offset (z, w) of its lightmap coordinates.
+  int lightmapIndex = -1;
+  Vector4 lightmapScaleOffset{1, 1, 0, 0};
+
+  // sharedMaterials[0], or null when there is none.
+  Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front().get(); }
+  // A new material as entry 0 (the renderer's own until it is handed to another); returns it.
+  Material& MakeMaterial(std::string name);
+
   // The axis-aligned box around the local bounds' eight corners in world space.
   Bounds bounds() const;
   bool WantsUpdate() const override { return false; }
 };
 
-// Layer numbers 0..31 with the engine's built-in names; a mask is a set of layers.
+// Layer numbers 0..31 with the engine's built-in names; a mask is a set of layers whose integer
+// value has bit L set for layer L. Named layers: 0 "Default", 1 "TransparentFX", 2 "Ignore
+// Raycast", 4 "Water", 5 "UI", 8 "PostProcessing", 9 "Road", 10 "Traffic", 11 "Player",
+// 12 "Environment", 13 "Asphalt".
 struct LayerMask {
   std::uint32_t value = 0;
   bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+  // The mask of the named layers; unknown names add nothing.
+  static LayerMask GetMask(std::initializer_list<const char*> names) {
+    LayerMask m;
+    for (const char* n : names)
+      if (int l = NameToLayer(n); l >= 0) m.value |= 1u << l;
+    return m;
+  }
   static LayerMask Of(std::initializer_list<int> layers) {
     LayerMask m;
     for (int l : layers)

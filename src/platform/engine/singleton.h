@@ -13,6 +13,8 @@
 //   |-------------------|--------------------------------------------------------------|
 //   | KeepFirst         | the first stays Instance; the newcomer's object is destroyed |
 //   |                   | (deferred, as every Destroy) and Claim returns false         |
+//   | KeepFirstSpareRest| the first stays Instance; the newcomer lives on as an        |
+//   |                   | ordinary component and Claim returns false                   |
 //   | ReplaceWithLatest | the newcomer becomes Instance; Claim returns true            |
 //
 // Claim does not stop the caller: code after it still runs (some classes finish their creation
@@ -26,14 +28,15 @@
 //   };
 //
 // The game's scene singletons and their policies:
-//   KeepFirst          FirebaseHelper::FirebaseHelperController, MainMenuHandler
-//   ReplaceWithLatest  AdManager (adinstance), IAPManager, IAPModal
+//   KeepFirst           FirebaseHelper::FirebaseHelperController, MainMenuHandler
+//   KeepFirstSpareRest  FadeManager (instance)
+//   ReplaceWithLatest   AdManager (adinstance), IAPManager, IAPModal
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 
 namespace engine {
 
-enum class DuplicatePolicy { KeepFirst, ReplaceWithLatest };
+enum class DuplicatePolicy { KeepFirst, KeepFirstSpareRest, ReplaceWithLatest };
 
 template <class T, DuplicatePolicy Policy>
 class SceneSingleton {
@@ -51,9 +54,9 @@ class SceneSingleton {
     Slot& slot = self.engine().template Extension<Slot>();
     T* current = slot.instance.Get();
     if (current == &self) return true;
-    if (Policy == DuplicatePolicy::KeepFirst && current && !current->IsPendingDestroy() &&
+    if (Policy != DuplicatePolicy::ReplaceWithLatest && current && !current->IsPendingDestroy() &&
         !current->gameObject().IsPendingDestroy()) {
-      self.engine().Destroy(self.gameObject());
+      if (Policy == DuplicatePolicy::KeepFirst) self.engine().Destroy(self.gameObject());
       return false;
     }
     slot.instance.Reset(&self);
@@ -80,6 +83,7 @@ class SceneSingleton {
     T* Get() const { return SceneSingleton::Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
   };
 
  private:

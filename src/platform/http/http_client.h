@@ -18,6 +18,7 @@
 //  - Nothing is logged.
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace http {
 
@@ -34,6 +35,17 @@ struct Request {
   // A PEM file of the certificates to trust instead of the system's store (empty = the system's
   // store): for pinning a service's own authority.
   std::string caFile;
+
+  // A GET of url in which connecting and the whole transfer each have timeoutSeconds, reading at
+  // most maxBodyBytes (the callers' usual request; other fields keep their defaults).
+  static Request Bounded(std::string url, double timeoutSeconds, std::size_t maxBodyBytes) {
+    Request request;
+    request.url = std::move(url);
+    request.connectTimeoutSeconds = timeoutSeconds;
+    request.totalTimeoutSeconds = timeoutSeconds;
+    request.maxBodyBytes = maxBodyBytes;
+    return request;
+  }
 };
 
 struct Response {

@@ -69,7 +69,7 @@ class PostProcessStack {
       if (e.type == std::type_index(typeid(T))) return static_cast<const T*>(e.blended.get());
     return nullptr;
   }
-  // Menu names of the effects the last Render ran, in order.
+  // Menu names of the effects the last Render ran, in order (valid until the next registration).
   const std::vector<const std::string*>& LastRun() const { return lastRun_; }
   // Menu names of every registered effect, in run order.
   std::vector<std::string> EffectMenu() const;

@@ -9,6 +9,9 @@
 
 namespace racing {
 
+// The stored key of the selected car index; the game's key catalogue names the same text.
+inline constexpr char kSelectedPlayerCarIndexKey[] = "SelectedPlayerCarIndex";
+
 struct PlayerCar {
   // The car's template (an engine prefab): a VehicleController, a ModApplier and a renderer. The
   // garage and the highway copy it; its name is the base of every per-car key of the copies.

@@ -1,12 +1,30 @@
 #pragma once
 // The vehicle-physics package's controller of one car, reduced to what the game drives: whether the
-// player may steer it, its engine, its low-beam headlights, its gear and its performance figures.
+// player may steer it, its engine, its low-beam headlights, its gear, its performance figures and a
+// simple kinematic drive along the road (+z).
+//
+// Drive, each frame while the engine runs (deltaTime is game time):
+//   speed (m/s) += throttle × acceleration × dt, −= brake × braking deceleration × dt, −= coasting
+//   drag × dt without throttle; handbrake brakes at full strength; NOS adds half the acceleration.
+//   speed stays within 0 .. maximumSpeed / 3.6 (maximumSpeed is km/h).
+//   x += steer × handling × kSteerRate × dt, only while the car rolls.
+//   With control off (canControl false) only the throttle reaches the car: the intro drive-in on the
+//   pinned gas; steering, brake, handbrake and NOS need control.
+// Highway helper (useHighwayHelpers, on by default): beyond x = +roadWidth the steering input is held
+// within −1..0, beyond −roadWidth within 0..1, so the car can always steer back but never further
+// out. roadWidth comes from the scene's RoadBounds when the controller starts (none: no limit).
+// Gear: 0 while standing, else 1 + the sixth of the top speed the car is in (1..6); others may
+// write currentGear, the drive sets it again on the next moving frame.
+#include <limits>
+
 #include "platform/engine/component.h"
 
 namespace racing {
 
 class VehicleController : public engine::Behaviour<VehicleController> {
  public:
+  static constexpr float kSteerRate = 12;  // m/s of sideways speed at full lock and handling 1
+
   bool canControl = true;           // player input reaches the car
   bool engineRunning = true;
   bool lowBeamHeadLightsOn = false;
@@ -17,11 +35,26 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   float handling = 0;       // 0..1
   float maximumBrake = 0;   // 0..1
 
+  // Inputs, 0..1 (steer −1..1), written by the touch-input component each frame.
+  float throttleInput = 0;
+  float brakeInput = 0;
+  float steerInput = 0;
+  float handbrakeInput = 0;
+  float boostInput = 0;
+
+  bool useHighwayHelpers = true;
+  float roadWidth = std::numeric_limits<float>::infinity();
+  float speed = 0;  // m/s along +z
+
+  // The steering input the helper lets through at lateral position x.
+  static float LimitSteer(float steer, float x, float roadWidth);
+
   // Stops the engine and leaves the car in neutral.
   void KillEngine();
   void StartEngine() { engineRunning = true; }
 
-  bool WantsUpdate() const override { return false; }
+  void Start() override;
+  void Update() override;
 };
 
 }  // namespace racing

@@ -47,19 +47,19 @@ std::string ReadTokenFile(const std::filesystem::path& path) {
   return text;
 }
 
-void WriteTokenFile(const std::filesystem::path& path, const std::string& token) {
-  if (std::string error = engine::WriteFileDurably(path, token + "\n"); !error.empty())
+void WriteTokenFile(const std::filesystem::path& path, const std::string& token, engine::FolderSync* folderSync) {
+  if (std::string error = engine::WriteFileDurably(path, token + "\n", folderSync); !error.empty())
     throw std::runtime_error("push token: cannot store " + path.string() + ": " + error);
 }
 
 }  // namespace
 
-LocalPushClient::LocalPushClient(std::filesystem::path dataDir) {
+LocalPushClient::LocalPushClient(std::filesystem::path dataDir, engine::FolderSync* folderSync) {
   const std::filesystem::path path = dataDir / kTokenFileName;
   token_ = ReadTokenFile(path);
   if (!IsToken(token_)) {
     token_ = NewToken();
-    WriteTokenFile(path, token_);
+    WriteTokenFile(path, token_, folderSync);
   }
 }
 

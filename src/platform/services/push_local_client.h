@@ -19,13 +19,18 @@
 
 #include "platform/services/push_messaging_client.h"
 
+namespace engine {
+class FolderSync;
+}
+
 namespace services {
 
 class LocalPushClient final : public PushMessagingClient {
  public:
   static constexpr const char* kTokenFileName = "push_token";
 
-  explicit LocalPushClient(std::filesystem::path dataDir);
+  // A token made now leaves its folder entry to folderSync when one is given.
+  explicit LocalPushClient(std::filesystem::path dataDir, engine::FolderSync* folderSync = nullptr);
 
   const std::string& Token() const { return token_; }
 

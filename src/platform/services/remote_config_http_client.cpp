@@ -21,12 +21,8 @@ using Values = std::map<std::string, std::string>;
 
 // Fetches and reads the document; the error text on failure.
 RemoteConfigDocument FetchDocument(const std::string& url, double timeoutSeconds) {
-  http::Request request;
-  request.url = url;
-  request.connectTimeoutSeconds = timeoutSeconds;
-  request.totalTimeoutSeconds = timeoutSeconds;
-  request.maxBodyBytes = HttpRemoteConfigClient::kMaxDocumentBytes + 1;
-  const http::Response response = http::Get(request);
+  const http::Response response =
+      http::Get(http::Request::Bounded(url, timeoutSeconds, HttpRemoteConfigClient::kMaxDocumentBytes + 1));
 
   RemoteConfigDocument failed;
   if (!response.transportOk) {
@@ -65,29 +61,29 @@ HttpRemoteConfigClient::HttpRemoteConfigClient(engine::TaskPool& pool, std::stri
       url_(std::move(url)),
       fetchTimeoutSeconds_(fetchTimeoutSeconds),
       state_(std::make_shared<State>()) {
-  if (const std::string problem = AddressProblem(url_); !problem.empty()) {
-    throw std::invalid_argument("remote config address " + problem);
+  if (const engine::MaybeProblem problem = AddressProblem(url_)) {
+    throw std::invalid_argument("remote config address " + problem->text);
   }
-  if (const std::string problem = TimeoutProblem(fetchTimeoutSeconds); !problem.empty()) {
-    throw std::invalid_argument("remote config fetch time-out " + problem);
+  if (const engine::MaybeProblem problem = TimeoutProblem(fetchTimeoutSeconds)) {
+    throw std::invalid_argument("remote config fetch time-out " + problem->text);
   }
 }
 
-std::string HttpRemoteConfigClient::AddressProblem(const std::string& url) {
+engine::MaybeProblem HttpRemoteConfigClient::AddressProblem(const std::string& url) {
   const std::optional<http::UrlParts> parts = http::ParseUrl(url);
   if (parts && (parts->scheme == "https" || parts->scheme == "file" ||
                 (parts->scheme == "http" && http::IsLoopbackHost(parts->host)))) {
-    return {};
+    return std::nullopt;
   }
-  return "must be an https:// or file:// address (http:// only to this machine), got \"" + url +
-         "\"";
+  return engine::Problem{"must be an https:// or file:// address (http:// only to this machine), got \"" + url +
+                         "\""};
 }
 
-std::string HttpRemoteConfigClient::TimeoutProblem(double seconds) {
-  if (seconds > 0.0 && std::isfinite(seconds)) return {};
+engine::MaybeProblem HttpRemoteConfigClient::TimeoutProblem(double seconds) {
+  if (seconds > 0.0 && std::isfinite(seconds)) return std::nullopt;
   std::ostringstream text;
   text << "must be a positive number of seconds, got " << seconds;
-  return text.str();
+  return engine::Problem{text.str()};
 }
 
 HttpRemoteConfigClient::~HttpRemoteConfigClient() = default;

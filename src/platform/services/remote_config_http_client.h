@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/problem.h"
 #include "platform/engine/task_pool.h"
 #include "platform/services/remote_config_client.h"
 
@@ -27,11 +28,11 @@ class HttpRemoteConfigClient final : public RemoteConfigClient {
   // Throws std::invalid_argument when AddressProblem or TimeoutProblem names one.
   HttpRemoteConfigClient(engine::TaskPool& pool, std::string url, double fetchTimeoutSeconds);
 
-  // What is wrong with url as this client's source, as "must ..." text; empty when nothing is.
-  static std::string AddressProblem(const std::string& url);
-  // What is wrong with seconds as the fetch time-out (a positive, finite number); empty when
+  // What is wrong with url as this client's source, as "must ..." text; none when nothing is.
+  static engine::MaybeProblem AddressProblem(const std::string& url);
+  // What is wrong with seconds as the fetch time-out (a positive, finite number); none when
   // nothing is.
-  static std::string TimeoutProblem(double seconds);
+  static engine::MaybeProblem TimeoutProblem(double seconds);
   ~HttpRemoteConfigClient() override;
 
   void SetDefaults(const RemoteConfigDefaults& defaults) override;

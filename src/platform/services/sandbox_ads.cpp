@@ -32,25 +32,6 @@ void SandboxPrimaryAds::Show(const std::optional<std::string>& placement, const 
   }
 }
 
-std::string SandboxPrimaryAds::Command(const std::vector<std::string>& words) {
-  if (words.size() == 1) {
-    const std::string& word = words[0];
-    const std::pair<const char*, std::optional<ShowResult>> fills[] = {
-        {"finished", ShowResult::Finished},
-        {"skipped", ShowResult::Skipped},
-        {"failed", ShowResult::Failed},
-        {"none", std::nullopt},
-    };
-    for (const auto& [name, fill] : fills) {
-      if (word == name) {
-        SetFill(fill);
-        return "";
-      }
-    }
-  }
-  return "ads primary: expected finished, skipped, failed or none";
-}
-
 // ---- secondary ----
 
 SandboxRewardedVideo::SandboxRewardedVideo() : thread_([this] { Run(); }) {}
@@ -153,22 +134,6 @@ std::string SandboxRewardedVideo::LastAdUnitId() const {
 std::vector<std::string> SandboxRewardedVideo::LastTestDevices() const {
   std::lock_guard lock(mutex_);
   return lastTestDevices_;
-}
-
-std::string SandboxRewardedVideo::Command(const std::vector<std::string>& words) {
-  if (words.size() == 1) {
-    const std::string& word = words[0];
-    if (word == "loaded" || word == "empty") {
-      CompleteLoad(word == "loaded" ? LoadOutcome::Video : LoadOutcome::Nothing);
-      return "";
-    }
-    if (word == "reward") {
-      if (!FinishShowing()) return "ads secondary reward: no video is showing";
-      WaitIdle();
-      return "";
-    }
-  }
-  return "ads secondary: expected loaded, empty or reward";
 }
 
 }  // namespace services

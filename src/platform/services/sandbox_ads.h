@@ -59,10 +59,6 @@ class SandboxPrimaryAds final : public PrimaryAds {
   // Every Show, in order; nullopt is the default placement.
   const std::vector<std::optional<std::string>>& ShownPlacements() const { return shown_; }
 
-  // The console's "ads primary ..." line without "ads primary": {"finished"}, {"skipped"},
-  // {"failed"} or {"none"}. Returns "" when done, else the error text.
-  std::string Command(const std::vector<std::string>& words);
-
  private:
   engine::MainThreadQueue& queue_;
   bool initialised_ = false;
@@ -101,11 +97,6 @@ class SandboxRewardedVideo final : public RewardBasedVideoAd {
   std::string LastAdUnitId() const;
   std::vector<std::string> LastTestDevices() const;
   std::thread::id NetworkThreadId() const { return thread_.get_id(); }
-
-  // The console's "ads secondary ..." line without "ads secondary": {"loaded"}, {"empty"} or
-  // {"reward"}. "reward" waits until the notification has been delivered, so the next console
-  // line sees its effects. Returns "" when done, else the error text.
-  std::string Command(const std::vector<std::string>& words);
 
  private:
   enum class State { Idle, Loading, Loaded, Empty, Showing };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/services/sandbox_store_catalogue.h"
 
@@ -13,12 +14,6 @@ namespace services {
 namespace {
 
 constexpr const char* kJournalName = "sandbox_store_transactions.json";
-
-// The same names as engine::Application::isApplePlatform, so the store offers the extension exactly
-// where the game asks for it.
-bool IsApplePlatform(const std::string& platform) {
-  return platform == "IPhonePlayer" || platform == "OSXPlayer";
-}
 
 // Unique across runs on the same data folder: a random run prefix and a counter.
 std::string RandomPrefix() {
@@ -47,7 +42,7 @@ SandboxStore::SandboxStore(engine::MainThreadQueue& queue, std::filesystem::path
     : queue_(queue),
       catalogueFile_(std::move(catalogueFile)),
       journal_(std::move(dataDir) / kJournalName),
-      apple_(IsApplePlatform(platform)),
+      apple_(engine::Application::IsApplePlatform(platform)),  // where the game asks for the extension
       appleExtensions_(std::make_unique<Apple>(*this)),
       transactions_(journal_.Load()),
       transactionPrefix_(RandomPrefix()) {}
@@ -247,28 +242,6 @@ bool SandboxStore::SaveJournal() {
     engine::Log::Error(e.what());
     return false;
   }
-}
-
-std::string SandboxStore::Command(const std::vector<std::string>& words) {
-  const std::string usage = "store: expected approve, cancel, fail REASON or init-fail REASON";
-  if (words.empty()) return usage;
-  const std::string& verb = words[0];
-  if ((verb == "approve" || verb == "cancel") && words.size() == 1) {
-    bool answered = verb == "approve" ? Approve() : Cancel();
-    return answered ? "" : "store " + verb + ": no purchase is waiting";
-  }
-  if (verb == "fail" && words.size() == 2) {
-    auto reason = ParsePurchaseFailureReason(words[1]);
-    if (!reason) return "unknown reason " + words[1];
-    return Fail(*reason) ? "" : "store fail: no purchase is waiting";
-  }
-  if (verb == "init-fail" && words.size() == 2) {
-    auto reason = ParseInitializationFailureReason(words[1]);
-    if (!reason) return "unknown reason " + words[1];
-    InitFail(*reason);
-    return "";
-  }
-  return usage;
 }
 
 }  // namespace services

@@ -74,11 +74,6 @@ class SandboxStore final : public PurchasingBackend, public StoreController, pub
   std::vector<SandboxTransaction> OpenTransactions() const { return transactions_; }
   const std::filesystem::path& JournalFile() const { return journal_.File(); }
 
-  // The console's "store ..." line without the word "store": {"approve"}, {"cancel"},
-  // {"fail", REASON}, {"init-fail", REASON}. Returns "" when done, else the error text
-  // ("unknown reason X", "no purchase is waiting", a usage line).
-  std::string Command(const std::vector<std::string>& words);
-
  private:
   class Apple;
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/engine/durable_file.h"
+#include "platform/engine/log.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
 #include "platform/services/rewarded_ads.h"
@@ -18,14 +20,23 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
     }
   } guard{*this};
 
+  // A first run makes the key material, the push token and the device identifier here; their
+  // folder entries reach the disk in one flush, before anything can be saved under the key.
+  engine::FolderSync installationFiles;
   prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile);
   store::Prefs::Attach(prefs.get());
-  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir);
+  prefs->Encrypted().Initialize(&installationFiles);
+  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
 
   engine::EngineOptions options;
   options.dataDir = def_.dataDir;
+  options.folderSync = &installationFiles;
   engine = std::make_unique<engine::Engine>(std::move(settings), options);
+  if (std::string error = installationFiles.Sync(); !error.empty()) {
+    engine::Log::Error("Data folder " + def_.dataDir.string() + ": " + error +
+                       "; the files made on this first run may not survive a crash");
+  }
 
   if (!def_.remoteConfigUrl.empty())
     remoteConfig = std::make_unique<services::HttpRemoteConfigClient>(engine->tasks(), def_.remoteConfigUrl,

@@ -6,20 +6,10 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/engine/parse_whole.h"
 #include "platform/store/key_file.h"
 
 namespace store {
-namespace {
-
-template <class T>
-bool ParseWhole(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc{} && ptr == end;
-}
-
-}  // namespace
-
 EncryptedStore::EncryptedStore(EngineStore& engine, std::filesystem::path keyFile)
     : engine_(engine), keyFile_(std::move(keyFile)) {}
 
@@ -27,9 +17,9 @@ EncryptedStore::~EncryptedStore() {
   for (auto& [key, entry] : cache_) OPENSSL_cleanse(entry.text.data(), entry.text.size());
 }
 
-bool EncryptedStore::Initialize() {
+bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
   if (cipher_ != nullptr) return true;
-  KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_);
+  KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_, folderSync);
   if (!loaded.key) {
     failed_ = true;
     engine::Log::Error("Encrypted preferences: " + loaded.error +
@@ -109,8 +99,7 @@ template <class Number>
 Number EncryptedStore::GetNumber(const std::string& key, Number defaultValue, const char* typeName) {
   const std::string* text = FindText(key);
   if (text == nullptr) return defaultValue;
-  Number value{};
-  if (ParseWhole(*text, value)) return value;
+  if (std::optional<Number> value = engine::ParseWhole<Number>(*text)) return *value;
   ReportConversion(key, typeName);
   return defaultValue;
 }

@@ -26,6 +26,10 @@
 #include "platform/store/engine_store.h"
 #include "platform/store/value_cipher.h"
 
+namespace engine {
+class FolderSync;
+}
+
 namespace store {
 
 class EncryptedStore {
@@ -37,8 +41,9 @@ class EncryptedStore {
   EncryptedStore(const EncryptedStore&) = delete;
   EncryptedStore& operator=(const EncryptedStore&) = delete;
 
-  // True when key material is loaded (now or earlier).
-  bool Initialize();
+  // True when key material is loaded (now or earlier). A key file made now leaves its folder
+  // entry to folderSync when one is given (see KeyFile).
+  bool Initialize(engine::FolderSync* folderSync = nullptr);
   bool IsInitialized() const { return cipher_ != nullptr; }
   const std::filesystem::path& KeyFilePath() const { return keyFile_; }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/kept_aside.h"
 #include "platform/engine/log.h"
 #include "platform/engine/private_directory.h"
@@ -57,6 +58,19 @@ bool Exists(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found &&
          !ec;
+}
+
+// No database yet: no file, or an empty one (SQLite treats both as a new database), and no WAL.
+bool IsNewDatabase(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto status = std::filesystem::symlink_status(file, ec);
+  if (ec && status.type() != std::filesystem::file_type::not_found) return false;
+  if (status.type() == std::filesystem::file_type::regular) {
+    if (std::filesystem::file_size(file, ec) != 0 || ec) return false;
+  } else if (status.type() != std::filesystem::file_type::not_found) {
+    return false;
+  }
+  return !Exists(WithSuffix(file, "-wal"));
 }
 
 // The player's values are theirs alone. SQLite gives the -wal and -shm files the mode of the database
@@ -230,11 +244,17 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
     reason = Describe(db_, code);
     return IsDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
   };
+  const bool creating = IsNewDatabase(file_);
   int rc = sqlite3_open_v2(file_.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  if (creating) {
+    rc = CreateInWalMode(reason);
+    if (rc != SQLITE_OK && !reason.empty()) return OpenOutcome::Unavailable;  // the flush failed
+    if (rc != SQLITE_OK) return fail(rc);
+  }
 
   std::string mode;
   rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", &mode);
@@ -300,6 +320,23 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) return fail(rc);
   return OpenOutcome::Opened;
+}
+
+// A new database gets its table and WAL mode without a sync per step (a rollback-journal
+// transaction for the table, another for the mode switch: seven syncs in all), then one flush of
+// the file and its folder entry. Until that flush nothing is stored in it, so a crash part-way
+// leaves at worst an empty file (created again) or a damaged one (moved aside), never lost values.
+int EngineStore::CreateInWalMode(std::string& reason) {
+  int rc = QueryFirstText(db_, "PRAGMA synchronous=OFF", nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  std::string mode;
+  if (rc == SQLITE_OK) rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return rc;
+  if (std::string error = engine::SyncFileAndFolder(file_); !error.empty()) {
+    reason = "flushing the new database: " + error;
+    return SQLITE_IOERR_FSYNC;
+  }
+  return SQLITE_OK;
 }
 
 void EngineStore::OpenOrRecover() {

@@ -77,6 +77,7 @@ class EngineStore {
   enum class OpenOutcome { Opened, Damaged, Unavailable };
 
   OpenOutcome TryOpen(std::string& reason);
+  int CreateInWalMode(std::string& reason);
   void OpenOrRecover();
   void KeepFilesAsTheyAre();
   void MoveDamagedFilesAside(const std::string& reason);

@@ -1,5 +1,6 @@
 #include "platform/store/key_file.h"
 
+#include "platform/engine/posix_io.h"
 #include "platform/engine/private_directory.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 #include "platform/store/os_random.h"
 
@@ -29,24 +31,6 @@ bool ReadAll(int fd, unsigned char* data, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 enum class LoadOutcome { Loaded, Missing, Failed };
@@ -84,7 +68,7 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
 }
 
 // Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
-bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
+bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::FolderSync* folderSync) {
   std::error_code ec;
   if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
@@ -98,7 +82,7 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   bool ok = fd >= 0;
   if (!ok) result.error = "key file " + file.string() + " cannot be created: " + ErrnoText();
-  if (ok && (::fchmod(fd, 0600) != 0 || !WriteAll(fd, key.data(), key.size()) || ::fsync(fd) != 0)) {
+  if (ok && (::fchmod(fd, 0600) != 0 || !engine::posix_io::WriteAll(fd, key.data(), key.size()) || ::fsync(fd) != 0)) {
     result.error = "key file " + file.string() + " cannot be written: " + ErrnoText();
     ok = false;
   }
@@ -109,7 +93,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
   }
   ::unlink(temp.c_str());
   if (ok) {
-    SyncDirectory(file.parent_path());
+    if (folderSync != nullptr) {
+      folderSync->Add(file.parent_path());
+    } else {
+      engine::posix_io::SyncFolder(file.parent_path());
+    }
     result.key = key;
     result.created = true;
   }
@@ -119,11 +107,11 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result) {
 
 }  // namespace
 
-KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file) {
+KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync) {
   Result result;
   LoadOutcome outcome = Load(file, result);
   if (outcome != LoadOutcome::Missing) return result;
-  if (Create(file, result)) return result;
+  if (Create(file, result, folderSync)) return result;
   if (!result.error.empty()) return result;
   // Another process linked its file first: use that one.
   if (Load(file, result) == LoadOutcome::Missing) {

@@ -10,11 +10,17 @@
 //    place, so a crash never leaves a partial key file and two processes racing to create it end up
 //    sharing whichever landed first.
 //  - An existing file readable by group or others is restricted to the owner (and logged).
+//  - Given a FolderSync, a new file's folder entry is flushed with the other files made with it
+//    (the key must be on disk before a value sealed under it is saved: sync it before any save).
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/store/value_cipher.h"
+
+namespace engine {
+class FolderSync;
+}
 
 namespace store {
 
@@ -26,7 +32,7 @@ class KeyFile {
     std::string error;                    // why key is empty
   };
 
-  static Result LoadOrCreate(const std::filesystem::path& file);
+  static Result LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync = nullptr);
 };
 
 }  // namespace store

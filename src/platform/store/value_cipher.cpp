@@ -57,7 +57,9 @@ bool IsBase64Text(std::string_view text) {
 
 ValueCipher::ValueCipher(const Key& key) {
   // Before any other OpenSSL call of the process: the config file would be read at the first one.
-  static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+  // No clean-up at exit either: it frees every table OpenSSL built, which the exit does anyway.
+  static const bool initialised =
+      OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
   if (!initialised) Unavailable();
   cipher_ = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
   ctx_ = EVP_CIPHER_CTX_new();

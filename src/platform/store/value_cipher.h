@@ -11,8 +11,8 @@
 // processes that share the key file each draw a field: two of them collide with probability 2^-64
 // per pair, far below the bound of purely random nonces, and a write costs no random draw.
 // Set-up happens once, in the constructor: OpenSSL is initialised without reading its config file
-// (only the default provider's AES-GCM is used), the cipher is fetched by name and the key schedule
-// is computed into one context. Each seal or open then only re-arms that context with the nonce
+// (only the default provider's AES-GCM is used) and without an exit-time clean-up, the cipher is
+// fetched by name and the key schedule is computed into one context. Each seal or open then only re-arms that context with the nonce
 // and direction, and passes the tag through a prepared parameter, so no call looks a name up.
 // Not thread-safe: one cipher per store, used from the main thread.
 #include <array>

@@ -35,4 +35,34 @@ Tween MoveLocal(engine::Transform& t, engine::Vector3 to, float duration) {
           [tr](engine::Vector3 v) { tr->localPosition = v; }, to, duration);
 }
 
+Tween MoveLocalX(engine::Transform& t, float to, float duration) {
+  engine::Transform* tr = &t;
+  engine::GameObject& object = t.gameObject();
+  return TweenManager::Of(object.engine())
+      .To(object, std::function<float()>([tr] { return tr->localPosition.x; }),
+          [tr](float v) { tr->localPosition.x = v; }, to, duration);
+}
+
+Tween MoveLocalY(engine::Transform& t, float to, float duration) {
+  engine::Transform* tr = &t;
+  engine::GameObject& object = t.gameObject();
+  return TweenManager::Of(object.engine())
+      .To(object, std::function<float()>([tr] { return tr->localPosition.y; }),
+          [tr](float v) { tr->localPosition.y = v; }, to, duration);
+}
+
+Tween Move(engine::Transform& t, engine::Vector3 to, float duration) {
+  engine::Transform* tr = &t;
+  engine::GameObject& object = t.gameObject();
+  return TweenManager::Of(object.engine())
+      .To(object, std::function<engine::Vector3()>([tr] { return tr->position(); }),
+          [tr](engine::Vector3 v) { tr->SetPosition(v); }, to, duration);
+}
+
+Tween FadeAlpha(ui::Image& image, float to, float duration) {
+  ui::Image* i = &image;
+  return TweenManager::Of(image.engine())
+      .To(image, std::function<float()>([i] { return i->color.a; }), [i](float v) { i->color.a = v; }, to, duration);
+}
+
 }  // namespace tween

@@ -2,6 +2,7 @@
 // The UI toolkit the game's scenes are made of. Widgets hold state only; the window host draws them
 // and the headless host reads them (text, active, interactable) for scripts and tests.
 #include <string>
+#include <utility>
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
@@ -9,7 +10,9 @@
 
 namespace ui {
 
-// Rectangle of a UI object relative to its parent's anchors.
+// Rectangle of a UI object relative to its parent's anchors. Its place on screen is anchoredPosition
+// offset by its object's Transform localPosition (x, y): a layer at local position 0 sits where it is
+// laid out, and a tween of either value moves it (the highway HUD slides its groups by local x / y).
 class RectTransform : public engine::Behaviour<RectTransform> {
  public:
   engine::Vector2 anchoredPosition;
@@ -28,6 +31,12 @@ class Text : public engine::Behaviour<Text> {
   int fontSize = 24;
   bool WantsUpdate() const override { return false; }
 };
+
+// Sets a referenced label's text; a reference that is unset or whose label is gone does nothing
+// (a scene may leave a label out).
+inline void SetText(const engine::Ref<Text>& label, std::string text) {
+  if (label) label->text = std::move(text);
+}
 
 // A sprite is named; the window host maps names to images.
 class Image : public engine::Behaviour<Image> {

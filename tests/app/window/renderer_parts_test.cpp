@@ -117,10 +117,10 @@ TEST(DrawableBoxes, ActiveRenderersGiveWorldBoxesWithTheirMaterialColours) {
   car.transform().localPosition = {10, 0, 0};
   auto& body = car.AddComponent<engine::Renderer>();
   body.localBounds = {{0, 1, 0}, {1, 1, 2}};
-  body.material.SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
+  body.MakeMaterial("body").SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
   engine::GameObject& light = e.CreateObject("TailLight", &car.transform());
   auto& lamp = light.AddComponent<engine::Renderer>();
-  lamp.material.SetColor("_EmissionColor", {5, 0, 0, 5});
+  lamp.MakeMaterial("tail").SetColor("_EmissionColor", {5, 0, 0, 5});
   e.CreateObject("Hidden").AddComponent<engine::Renderer>().gameObject().SetActive(false);
   e.Tick(0.016f);
 

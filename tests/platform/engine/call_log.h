@@ -1,5 +1,6 @@
 #pragma once
 // A component that records its lifecycle calls into a shared list, for tests that check order.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@ class Logged : public engine::Behaviour<Logged> {
  public:
   Steps* log = nullptr;
   std::string tag = "x";
+  // Called with each step's name once it is recorded (a test's way to fail inside a hook); may throw.
+  std::function<void(const std::string&)> afterStep;
   void Awake() override { Add("Awake"); }
   void OnEnable() override { Add("OnEnable"); }
   void Start() override { Add("Start"); }
@@ -24,6 +27,7 @@ class Logged : public engine::Behaviour<Logged> {
  private:
   void Add(const char* step) {
     if (log) log->push_back(tag + "." + step);
+    if (afterStep) afterStep(step);
   }
 };
 

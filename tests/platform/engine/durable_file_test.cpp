@@ -37,6 +37,29 @@ TEST(DurableFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
   fs::remove_all(dir);
 }
 
+// Files made together with a FolderSync are complete and in place at once; their folder is
+// flushed once, and a folder gone by then is reported rather than ignored.
+TEST(DurableFile, FilesMadeTogetherShareOneFolderFlush) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-durable-batch-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    engine::FolderSync sync;
+    EXPECT_EQ(engine::WriteFileDurably(dir / "device_id", "id\n", &sync), "");
+    EXPECT_EQ(engine::WriteFileDurably(dir / "push_token", "token\n", &sync), "");
+    EXPECT_EQ(Read(dir / "device_id"), "id\n");
+    EXPECT_EQ(Read(dir / "push_token"), "token\n");
+    EXPECT_FALSE(fs::exists(dir / "push_token.tmp"));
+    EXPECT_EQ(sync.Sync(), "");
+    EXPECT_EQ(sync.Sync(), "");  // nothing left to flush
+
+    EXPECT_EQ(engine::WriteFileDurably(dir / "gone" / "state", "x", &sync), "");
+    fs::remove_all(dir / "gone");
+    const std::string error = sync.Sync();
+    EXPECT_EQ(error.rfind("folder fsync failed: ", 0), 0u) << error;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/call_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -15,15 +16,13 @@ using engine::GameObject;
 
 std::vector<std::string>* gCalls = nullptr;
 
-class Recorder : public engine::Behaviour<Recorder> {
+// The shared recording component, writing to the fixture's list under the tag "r".
+class Recorder : public engine::Behaviour<Recorder, enginetest::Logged> {
  public:
-  std::string tag = "r";
-  void Awake() override { gCalls->push_back(tag + ".Awake"); }
-  void OnEnable() override { gCalls->push_back(tag + ".OnEnable"); }
-  void Start() override { gCalls->push_back(tag + ".Start"); }
-  void Update() override { gCalls->push_back(tag + ".Update"); }
-  void OnDisable() override { gCalls->push_back(tag + ".OnDisable"); }
-  void OnDestroy() override { gCalls->push_back(tag + ".OnDestroy"); }
+  Recorder() {
+    log = gCalls;
+    tag = "r";
+  }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -217,23 +216,16 @@ TEST_F(LifecycleTest, ActivationUndoneByACallbackLeavesTheRestAsleep) {
   EXPECT_EQ(Take(), (Steps{"s.OnEnable", "r.Awake", "r.OnEnable"}));
 }
 
-// Records every hook like Recorder and throws once from the hook named in gThrowFrom.
-std::string gThrowFrom;
-class ThrowsOnce : public engine::Behaviour<ThrowsOnce> {
+// Records every hook under the tag "t" and throws once, from the hook it is given.
+class ThrowsOnce : public engine::Behaviour<ThrowsOnce, enginetest::Logged> {
  public:
-  void Awake() override { Note("Awake"); }
-  void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); }
-  void Update() override { Note("Update"); }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
-
- private:
-  void Note(const std::string& hook) {
-    gCalls->push_back("t." + hook);
-    if (hook == gThrowFrom && !std::exchange(thrown_, true)) throw std::runtime_error(hook + " failed");
+  void ThrowFrom(std::string hook) {
+    log = gCalls;
+    tag = "t";
+    afterStep = [hook = std::move(hook), thrown = false](const std::string& step) mutable {
+      if (step == hook && !std::exchange(thrown, true)) throw std::runtime_error(step + " failed");
+    };
   }
-  bool thrown_ = false;
 };
 
 // Whichever hook throws, the line names the class, the hook and the object; every later hook of the
@@ -241,12 +233,14 @@ class ThrowsOnce : public engine::Behaviour<ThrowsOnce> {
 TEST_F(LifecycleTest, AnExceptionFromAHookIsLoggedAndTheGameGoesOn) {
   for (const char* hook : {"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}) {
     SCOPED_TRACE(hook);
-    gThrowFrom = hook;
     Take();  // the previous engine's teardown
     engine::LogCapture log;
     Engine e;
     GameObject& thrower = e.CreateObject("thrower");
-    thrower.AddComponent<ThrowsOnce>();
+    {
+      Engine::BuildScope scope(e);
+      thrower.AddComponent<ThrowsOnce>().ThrowFrom(hook);
+    }
     e.CreateObject("obj").AddComponent<Recorder>();
     e.Tick(0.1f);
     e.Tick(0.1f);
@@ -257,7 +251,6 @@ TEST_F(LifecycleTest, AnExceptionFromAHookIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(log.Texts(), std::vector<std::string>{std::string("ThrowsOnce.") + hook +
                                                     " on \"thrower\" ended by an exception: " + hook + " failed"});
   }
-  gThrowFrom.clear();
 }
 
 // A delayed call that throws is logged with its name and object; later calls and frames still run.
@@ -273,6 +266,39 @@ TEST_F(LifecycleTest, AnExceptionFromADelayedCallIsLoggedAndTheFrameGoesOn) {
   Take();
   e.Tick(0.1f);
   EXPECT_EQ(Take(), (Steps{"r.Update"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a value in Update (or from a tween-like subsystem) that another component reads in LateUpdate.
+struct Mover : engine::Behaviour<Mover> {
+  float z = 0;
+  void Update() override { z += 1; }
+};
+struct Follower : engine::Behaviour<Follower> {
+  engine::Ref<Mover> target;
+  std::vector<float> seen;
+  int updates = 0;
+  void Update() override { ++updates; }
+  void LateUpdate() override { seen.push_back(target->z); }
+  void VisitRefs(engine::RefVisitor& v) override { v(target); }
+};
+
+TEST(LateUpdateTest, RunsAfterEveryUpdateOfTheFrameEvenOfLaterObjects) {
+  Engine e;
+  auto& follower = e.CreateObject("camera").AddComponent<Follower>();
+  auto& mover = e.CreateObject("car").AddComponent<Mover>();  // created later: updates later
+  follower.target = &mover;
+  e.Tick(0.1f);
+  e.Tick(0.1f);
+  EXPECT_EQ(follower.seen, (std::vector<float>{1, 2})) << "the car's move of the same frame is seen";
+  follower.SetEnabled(false);
+  e.Tick(0.1f);
+  EXPECT_EQ(follower.seen.size(), 2u) << "a disabled component gets no LateUpdate";
+  e.Destroy(follower.gameObject());
+  e.Tick(0.1f);
 }
 
 }  // namespace

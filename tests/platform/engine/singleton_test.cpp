@@ -21,6 +21,7 @@ class Single : public engine::Behaviour<Single<Policy>> {
 };
 using First = Single<DuplicatePolicy::KeepFirst>;
 using Latest = Single<DuplicatePolicy::ReplaceWithLatest>;
+using Spared = Single<DuplicatePolicy::KeepFirstSpareRest>;
 
 TEST(SceneSingletonTest, KeepFirstDestroysTheNewcomerWhileTheFirstLives) {
   Engine engine;
@@ -33,6 +34,17 @@ TEST(SceneSingletonTest, KeepFirstDestroysTheNewcomerWhileTheFirstLives) {
   engine.Tick(0.016f);
   EXPECT_EQ(engine.Find("b"), nullptr);
   EXPECT_EQ(First::Instance(), &a);
+}
+
+TEST(SceneSingletonTest, KeepFirstSpareRestLeavesTheNewcomerAliveButNotInstance) {
+  Engine engine;
+  auto& a = engine.CreateObject("a").AddComponent<Spared>();
+  auto& b = engine.CreateObject("b").AddComponent<Spared>();
+  EXPECT_TRUE(a.claimed);
+  EXPECT_FALSE(b.claimed);
+  engine.Tick(0.016f);
+  EXPECT_EQ(Spared::Instance(), &a);
+  EXPECT_EQ(engine.Find("b"), &b.gameObject());
 }
 
 TEST(SceneSingletonTest, ReplaceWithLatestHandsOverToTheNewcomer) {

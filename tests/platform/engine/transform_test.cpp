@@ -255,3 +255,41 @@ TEST(LayerMaskTest, MembershipAndNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerMaskTest, AsphaltIsANamedLayerAndGetMaskGivesItsSingleBit) {
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Asphalt"), 13);
+  EXPECT_EQ(engine::LayerMask::GetMask({"Asphalt"}).value, 1u << 13);
+  EXPECT_EQ(engine::LayerMask::GetMask({"Asphalt", "Road", "NoSuchLayer"}).value, (1u << 13) | (1u << 9));
+}
+
+TEST(RendererTest, SharedMaterialsAreOneMaterialForEveryRendererAndCopyThatHoldsThem) {
+  Engine e;
+  GameObject& car = e.CreatePrefab("car");
+  auto& lights = car.AddComponent<engine::Renderer>();
+  engine::Material& lamp = lights.MakeMaterial("lamp");
+  GameObject& other = e.CreateObject("other");
+  other.AddComponent<engine::Renderer>().sharedMaterials = lights.sharedMaterials;
+  GameObject& copy = e.Instantiate(car);
+  lamp.SetColor("_EmissionColor", {5, 0, 0, 5});
+  EXPECT_EQ(other.GetComponent<engine::Renderer>()->sharedMaterial()->GetColor("_EmissionColor"), (engine::Color{5, 0, 0, 5}));
+  EXPECT_EQ(copy.GetComponent<engine::Renderer>()->sharedMaterial(), &lamp);
+  EXPECT_EQ(e.CreateObject("bare").AddComponent<engine::Renderer>().sharedMaterial(), nullptr);
+}
+
+TEST(QuaternionTest, LookRotationTurnsForwardOntoTheDirection) {
+  const engine::Vector3 directions[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {3, 4, 5}, {0, 1, 0}, {0, -2, 0.001f}};
+  for (engine::Vector3 d : directions) {
+    engine::Quaternion q = Quaternion::LookRotation(d);
+    engine::Vector3 f = q * engine::Vector3::Forward();
+    engine::Vector3 want = d / d.Magnitude();
+    EXPECT_NEAR(f.x, want.x, 1e-4f);
+    EXPECT_NEAR(f.y, want.y, 1e-4f);
+    EXPECT_NEAR(f.z, want.z, 1e-4f);
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-4f);
+  }
+  EXPECT_EQ(Quaternion::LookRotation({0, 0, 0}), Quaternion::Identity());
+}
+
+}  // namespace

@@ -46,19 +46,17 @@ TEST_F(SandboxPrimaryAdsTest, FillDecidesReadinessAndTheNextShowResult) {
   EXPECT_FALSE(ads.Fill()) << "nothing is ready at start";
   EXPECT_FALSE(ads.IsReady());
 
-  const std::vector<std::pair<std::string, ShowResult>> fills = {
-      {"finished", ShowResult::Finished}, {"skipped", ShowResult::Skipped}, {"failed", ShowResult::Failed}};
-  for (const auto& [word, result] : fills) {
-    SCOPED_TRACE(word);
-    ASSERT_EQ(ads.Command({word}), "");
+  for (ShowResult result : {ShowResult::Finished, ShowResult::Skipped, ShowResult::Failed}) {
+    SCOPED_TRACE(ToString(result));
+    ads.SetFill(result);
     EXPECT_TRUE(ads.IsReady(std::nullopt));
     EXPECT_TRUE(ads.IsReady(std::string("rewardedVideo")));
     EXPECT_EQ(ShowAndDrain(std::nullopt), std::vector<ShowResult>{result});
     EXPECT_FALSE(ads.IsReady()) << "showing consumes the video";
   }
 
-  ASSERT_EQ(ads.Command({"finished"}), "");
-  ASSERT_EQ(ads.Command({"none"}), "");
+  ads.SetFill(ShowResult::Finished);
+  ads.SetFill(std::nullopt);
   EXPECT_FALSE(ads.IsReady());
   EXPECT_EQ(ShowAndDrain(std::string("rewardedVideo")), std::vector<ShowResult>{ShowResult::Failed});
   EXPECT_EQ(ads.ShownPlacements(),
@@ -72,14 +70,6 @@ TEST_F(SandboxPrimaryAdsTest, NothingIsReadyBeforeInitialisation) {
   EXPECT_EQ(ShowAndDrain(std::nullopt), std::vector<ShowResult>{ShowResult::Failed});
   ads.Initialize("4718253", true);
   EXPECT_TRUE(ads.IsReady()) << "the fill waits for initialisation";
-}
-
-TEST_F(SandboxPrimaryAdsTest, CommandRefusesOtherWords) {
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{}, {"Finished"}, {"loaded"}, {"finished", "twice"}}) {
-    EXPECT_EQ(ads.Command(words), "ads primary: expected finished, skipped, failed or none");
-  }
-  EXPECT_FALSE(ads.Fill());
 }
 
 // Absent networks never initialise or load, so the game needs no null checks.
@@ -132,24 +122,24 @@ TEST(SandboxRewardedVideo, RecordsEachRequestsTestDevicesAndAdUnit) {
 TEST(SandboxRewardedVideo, FillCompletesThePendingOrTheNextLoad) {
   struct Case {
     const char* name;
-    const char* word;
+    SandboxRewardedVideo::LoadOutcome outcome;
     bool beforeLoad;
     bool loaded;
   };
-  for (const Case& c : {Case{"loaded while loading", "loaded", false, true},
-                        Case{"loaded before the load", "loaded", true, true},
-                        Case{"empty while loading", "empty", false, false},
-                        Case{"empty before the load", "empty", true, false}}) {
+  for (const Case& c : {Case{"loaded while loading", SandboxRewardedVideo::LoadOutcome::Video, false, true},
+                        Case{"loaded before the load", SandboxRewardedVideo::LoadOutcome::Video, true, true},
+                        Case{"empty while loading", SandboxRewardedVideo::LoadOutcome::Nothing, false, false},
+                        Case{"empty before the load", SandboxRewardedVideo::LoadOutcome::Nothing, true, false}}) {
     SCOPED_TRACE(c.name);
     SandboxRewardedVideo video;
     if (c.beforeLoad) {
-      ASSERT_EQ(video.Command({c.word}), "");
+      video.CompleteLoad(c.outcome);
     }
     video.LoadAd(AdRequest::Builder().Build(), "unit");
     if (!c.beforeLoad) {
       EXPECT_TRUE(video.IsLoading());
       EXPECT_FALSE(video.IsLoaded());
-      ASSERT_EQ(video.Command({c.word}), "");
+      video.CompleteLoad(c.outcome);
     }
     EXPECT_FALSE(video.IsLoading());
     EXPECT_EQ(video.IsLoaded(), c.loaded);
@@ -162,7 +152,7 @@ TEST(SandboxRewardedVideo, ShowingConsumesTheVideoAndRewardNeedsAShow) {
   video.OnAdRewarded.Subscribe(
       engine::Delegate<void(const void*, const Reward&)>::From([&](const void*, const Reward&) { ++rewards; }));
 
-  EXPECT_EQ(video.Command({"reward"}), "ads secondary reward: no video is showing");
+  EXPECT_FALSE(video.FinishShowing()) << "no video is showing";
   video.Show();
   EXPECT_FALSE(video.IsShowing()) << "nothing loaded, nothing shown";
 
@@ -171,17 +161,13 @@ TEST(SandboxRewardedVideo, ShowingConsumesTheVideoAndRewardNeedsAShow) {
   video.Show();
   EXPECT_TRUE(video.IsShowing());
   EXPECT_FALSE(video.IsLoaded());
-  EXPECT_EQ(video.Command({"reward"}), "");
+  EXPECT_TRUE(video.FinishShowing());
+  video.WaitIdle();
   EXPECT_EQ(rewards, 1);
-  EXPECT_EQ(video.Command({"reward"}), "ads secondary reward: no video is showing");
+  EXPECT_FALSE(video.FinishShowing());
   video.Show();
   EXPECT_FALSE(video.IsShowing()) << "nothing reloads by itself";
   EXPECT_EQ(rewards, 1);
-
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{}, {"finished"}, {"loaded", "now"}}) {
-    EXPECT_EQ(video.Command(words), "ads secondary: expected loaded, empty or reward");
-  }
 }
 
 TEST(SandboxRewardedVideoThreads, RewardArrivesOnTheNetworksOwnThread) {

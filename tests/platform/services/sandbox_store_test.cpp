@@ -463,28 +463,18 @@ TEST_F(SandboxStoreTest, DamagedTransactionFileIsKeptAsideAndTheStoreStartsClean
   EXPECT_EQ(kept, (std::vector<std::string>{"second damage", "{\"transactions\": [{\"transactionId\": 7}]}"}));
 }
 
-TEST_F(SandboxStoreTest, CommandsDriveOutcomesAndNameBadWords) {
+TEST_F(SandboxStoreTest, OutcomesAnswerOnlyAWaitingPurchase) {
   auto store = StartedStore(listener);
-  const std::string usage = "store: expected approve, cancel, fail REASON or init-fail REASON";
-  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
-      {{}, usage},
-      {{"refund"}, usage},
-      {{"fail"}, usage},
-      {{"approve", "now"}, usage},
-      {{"approve"}, "store approve: no purchase is waiting"},
-      {{"cancel"}, "store cancel: no purchase is waiting"},
-      {{"fail", "PaymentDeclined"}, "store fail: no purchase is waiting"},
-      {{"fail", "Sunspots"}, "unknown reason Sunspots"},
-      {{"init-fail", "UserCancelled"}, "unknown reason UserCancelled"},
-  };
-  for (const auto& [words, error] : refused) EXPECT_EQ(store->Command(words), error);
+  EXPECT_FALSE(store->Approve());
+  EXPECT_FALSE(store->Cancel());
+  EXPECT_FALSE(store->Fail(PurchaseFailureReason::PaymentDeclined));
 
   listener.events.clear();
   store->InitiatePurchase(Pack(*store, kPack1));
-  EXPECT_EQ(store->Command({"fail", "SignatureInvalid"}), "");
+  EXPECT_TRUE(store->Fail(PurchaseFailureReason::SignatureInvalid));
   store->InitiatePurchase(Pack(*store, kPack1));
-  EXPECT_EQ(store->Command({"approve"}), "");
-  EXPECT_EQ(store->Command({"init-fail", "AppNotKnown"}), "");
+  EXPECT_TRUE(store->Approve());
+  store->InitFail(InitializationFailureReason::AppNotKnown);
   store->Initialize(&listener, ThreePacks());
   queue.Drain();
   EXPECT_EQ(listener.events, (std::vector<std::string>{"OnPurchaseFailed " + kPack1 + " SignatureInvalid",

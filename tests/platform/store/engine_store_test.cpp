@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
 
 #include "platform/engine/log.h"
@@ -62,6 +63,37 @@ TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
   EXPECT_EQ(s.GetString("BodyMat"), std::string("Red\0Metal", 9));
   EXPECT_FALSE(s.HasKey("Gone"));
   EXPECT_EQ(s.Keys(), (std::vector<std::string>{"BodyMat", "Currency", "_FrontCamber"}));
+}
+
+// A new database is made in WAL mode with its table before anything is written, whether the file
+// is missing or empty; a database an older build left in rollback mode keeps its rows and moves to
+// WAL mode.
+TEST(EngineStore, ANewDatabaseStartsInWalModeAndAnOldOneKeepsItsRows) {
+  enum class Start { Missing, EmptyFile, RollbackModeWithARow };
+  for (Start start : {Start::Missing, Start::EmptyFile, Start::RollbackModeWithARow}) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    if (start == Start::EmptyFile) std::ofstream(file).flush();
+    if (start == Start::RollbackModeWithARow) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                   "INSERT INTO prefs VALUES ('Currency', 7)",
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    {
+      EngineStore s(file);
+      ASSERT_TRUE(s.IsPersistent()) << static_cast<int>(start);
+      EXPECT_EQ(JournalMode(file), "wal") << static_cast<int>(start);
+      EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-journal")) << static_cast<int>(start);
+      EXPECT_EQ(s.GetInt("Currency", -1), start == Start::RollbackModeWithARow ? 7 : -1);
+      s.SetInt("Bloom", 1);
+    }
+    EngineStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("Bloom"), 1) << static_cast<int>(start);
+  }
 }
 
 TEST(EngineStore, ReadsOfAnotherTypeOrAbsentKeyGiveTheDefault) {

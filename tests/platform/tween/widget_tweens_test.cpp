@@ -59,3 +59,31 @@ TEST(WidgetTweens, TargetTheWidgetSoKillTweensOfFindsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WidgetTweens, SingleAxisMovesLeaveTheOtherAxesToOthers) {
+  Engine e(LinearByDefault());
+  engine::GameObject& parent = e.CreateObject("parent");
+  parent.transform().localPosition = {0, 0, 100};
+  engine::GameObject& o = e.CreateObject("o", &parent.transform());
+  auto& image = o.AddComponent<ui::Image>();
+  o.transform().localPosition = {10, 20, 0};
+  tween::MoveLocalX(o.transform(), 0, 1);
+  tween::MoveLocalY(o.transform(), 0, 1);
+  tween::FadeAlpha(image, 0, 1);
+  e.Tick(0.5f);
+  o.transform().localPosition.z = 7;  // moved by someone else meanwhile: kept
+  e.Tick(0.5f);
+  EXPECT_EQ(o.transform().localPosition, (engine::Vector3{0, 0, 7}));
+  EXPECT_EQ(image.color, (engine::Color{1, 1, 1, 0}));
+
+  bool done = false;
+  tween::Move(o.transform(), {0, 0, 50}, 1).OnComplete([&] { done = true; });
+  e.Tick(1);
+  EXPECT_EQ(o.transform().position(), (engine::Vector3{0, 0, 50})) << "world position, through the parent";
+  EXPECT_EQ(o.transform().localPosition, (engine::Vector3{0, 0, -50}));
+  EXPECT_TRUE(done);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "app/console.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/completion.h"
+#include "app/game_session.h"
+#include "app/line_editor.h"
+#include "app/script.h"
+#include "platform/engine/engine.h"
+#include "platform/store/prefs_store.h"
+#include "platform/ui/button.h"
+
+namespace app {
+namespace {
+
+bool HasButton(engine::GameObject& o) { return o.GetComponent<ui::Button>() != nullptr; }
+
+bool Pressable(engine::GameObject& o) {
+  auto* b = o.GetComponent<ui::Button>();
+  return b && o.activeInHierarchy() && b->enabled() && b->IsInteractable();
+}
+
+bool SubtreeHasButton(engine::GameObject& o) {
+  if (HasButton(o)) return true;
+  for (engine::Transform* child : o.transform().children())
+    if (SubtreeHasButton(child->gameObject())) return true;
+  return false;
+}
+
+// The running game's objects and keys, read at each Tab.
+class SessionCompletionSource final : public CompletionSource {
+ public:
+  explicit SessionCompletionSource(GameSession& session) : session_(session) {}
+
+  std::vector<CompletionCandidate> ObjectNames(bool buttonsOnly) const override {
+    std::vector<CompletionCandidate> out;
+    for (engine::GameObject* root : session_.engine().RootObjects()) Collect(*root, buttonsOnly, out);
+    return out;
+  }
+
+  std::vector<CompletionCandidate> ChildNames(const std::string& parentPath, bool buttonsOnly) const override {
+    std::vector<CompletionCandidate> out;
+    engine::GameObject* parent = session_.engine().FindPath(parentPath);
+    if (!parent) return out;
+    for (engine::Transform* t : parent->transform().children()) {
+      engine::GameObject& child = t->gameObject();
+      if (buttonsOnly && !SubtreeHasButton(child)) continue;
+      out.push_back({child.name(), child.activeInHierarchy()});
+    }
+    return out;
+  }
+
+  std::vector<std::string> PrefKeys() const override {
+    auto* prefs = session_.engine().Service<store::PrefsStore>();
+    return prefs ? prefs->Engine().Keys() : std::vector<std::string>{};
+  }
+
+  std::vector<std::string> SettingKeys() const override {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : session_.engine().settings().All()) out.push_back(key);
+    return out;
+  }
+
+ private:
+  static void Collect(engine::GameObject& o, bool buttonsOnly, std::vector<CompletionCandidate>& out) {
+    if (!buttonsOnly) out.push_back({o.name(), o.activeInHierarchy()});
+    else if (HasButton(o)) out.push_back({o.name(), Pressable(o)});
+    for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), buttonsOnly, out);
+  }
+
+  GameSession& session_;
+};
+
+constexpr const char* kPrompt = "nightlane> ";
+
+}  // namespace
+
+int RunConsole(ScriptRunner& runner, std::istream& in, std::ostream& out, std::ostream& err) {
+  out << "nightlane console: help lists the commands, Tab completes, quit ends the run" << std::endl;
+  std::unique_ptr<LineEditor> editor;
+  SessionCompletionSource source(runner.session());
+  if (&in == &std::cin && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+    editor = std::make_unique<LineEditor>(HistoryFile(), [&](std::string_view line) { return Complete(line, source); });
+
+  int lineNumber = 0;
+  for (;;) {
+    std::optional<std::string> text;
+    if (editor) {
+      text = editor->ReadLine(kPrompt);
+    } else {
+      out << kPrompt << std::flush;
+      std::string line;
+      if (std::getline(in, line)) text = std::move(line);
+    }
+    if (!text) break;
+    try {
+      std::optional<Command> command = ParseLine(*text, ++lineNumber, "console");
+      if (command && runner.RunOne(*command).quit) break;
+    } catch (const ScriptError& e) {
+      err << e.what() << '\n';
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+// Line editing for the console on a terminal, through libedit: emacs keys, arrows, Ctrl-R
+// (incremental history search), Tab completion, and a history kept across runs.
+//
+// Contract:
+// - Only for a terminal: the console makes one only when stdin and stdout are terminals, so a
+//   script, a pipe or CI never reaches libedit.
+// - History: at most kHistoryLength lines, consecutive repeats kept once, in HistoryFile(). The
+//   file is loaded at start and written after every line entered (a killed console keeps what was
+//   typed), through a temporary file renamed over it; both are created 0600, and the folder
+//   0700, since a history can hold what a tester typed. A history that cannot be read or written
+//   costs the history only: the console still runs. Two consoles at once each write their own
+//   history whole: the last to write wins.
+// - ~/.editrc is read (libedit's own settings, e.g. "bind -v" for vi keys).
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/completion.h"
+
+struct editline;
+struct history;
+
+namespace app {
+
+constexpr int kHistoryLength = 1000;
+
+// $XDG_STATE_HOME/nightlane/history, else ~/.local/state/nightlane/history; empty when neither
+// variable is set.
+std::filesystem::path HistoryFile();
+
+class LineEditor {
+ public:
+  using Completer = std::function<Completion(std::string_view lineUpToCursor)>;
+
+  // historyFile may be empty: no history is kept.
+  LineEditor(std::filesystem::path historyFile, Completer completer);
+  ~LineEditor();
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  // The next line without its newline; nullopt at end of input (Ctrl-D on an empty line).
+  // A line that holds more than blanks goes into the history.
+  std::optional<std::string> ReadLine(const std::string& prompt);
+
+ private:
+  static char* Prompt(editline* el);
+  static unsigned char OnTab(editline* el, int key);
+  void Save();
+
+  std::filesystem::path historyFile_;
+  Completer completer_;
+  std::string prompt_;
+  editline* el_ = nullptr;
+  history* history_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "platform/cams/smooth_path.h"
+
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+
+namespace cams {
+
+float SmoothPath::MaxPos() const {
+  const int n = static_cast<int>(waypoints.size());
+  if (n <= 1) return 0;
+  return static_cast<float>(looped ? n : n - 1);
+}
+
+float SmoothPath::StandardizePos(float pos) const {
+  const float max = MaxPos();
+  if (max <= 0 || !std::isfinite(pos)) return 0;
+  if (looped) {
+    float wrapped = std::fmod(pos, max);
+    if (wrapped < 0) wrapped += max;
+    return wrapped >= max ? 0 : wrapped;
+  }
+  return pos < 0 ? 0 : pos > max ? max : pos;
+}
+
+void SmoothPath::Segment(float pos, engine::Vector3 (&p)[4], float& t) const {
+  const int n = static_cast<int>(waypoints.size());
+  const float s = StandardizePos(pos);
+  int i = static_cast<int>(std::floor(s));
+  if (!looped && i >= n - 1) i = n - 2;  // the end of an open path is the last segment at t = 1
+  t = s - static_cast<float>(i);
+  auto at = [&](int k) {
+    if (looped) return waypoints[static_cast<std::size_t>(((k % n) + n) % n)];
+    return waypoints[static_cast<std::size_t>(k < 0 ? 0 : k >= n ? n - 1 : k)];
+  };
+  for (int k = 0; k < 4; ++k) p[k] = at(i - 1 + k);
+}
+
+engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {
+  if (waypoints.empty()) return {};
+  if (waypoints.size() == 1) return waypoints.front();
+  engine::Vector3 p[4];
+  float t = 0;
+  Segment(pos, p, t);
+  const float t2 = t * t, t3 = t2 * t;
+  return 0.5f * (2.0f * p[1] + (p[2] - p[0]) * t + (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) * t2 +
+                 (3.0f * p[1] - p[0] - 3.0f * p[2] + p[3]) * t3);
+}
+
+engine::Vector3 SmoothPath::EvaluatePosition(float pos) const {
+  return transform().TransformPoint(EvaluateLocalPosition(pos));
+}
+
+engine::Vector3 SmoothPath::EvaluateTangent(float pos) const {
+  if (waypoints.size() < 2) return transform().rotation() * engine::Vector3::Forward();
+  engine::Vector3 p[4];
+  float t = 0;
+  Segment(pos, p, t);
+  const engine::Vector3 local =
+      0.5f * ((p[2] - p[0]) + 2.0f * (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) * t +
+              3.0f * (3.0f * p[1] - p[0] - 3.0f * p[2] + p[3]) * (t * t));
+  return transform().TransformPoint(local) - transform().TransformPoint({});
+}
+
+}  // namespace cams

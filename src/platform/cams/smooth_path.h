@@ -1,0 +1,37 @@
+#pragma once
+// A dolly track: a smooth curve through waypoints (Catmull-Rom, so it passes through every one),
+// in the path object's local space. A path position is in waypoint-index units: 0 is the first
+// waypoint, 1 the second, and so on.
+//   looped  the curve closes from the last waypoint back to the first; positions wrap into
+//           [0, waypoint count)
+//   open    positions clamp into [0, waypoint count − 1]
+// With no waypoints every position is the path object's own position; with one, that waypoint.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace cams {
+
+class SmoothPath : public engine::Behaviour<SmoothPath> {
+ public:
+  std::vector<engine::Vector3> waypoints;  // local to the path's transform
+  bool looped = false;
+
+  float MinPos() const { return 0; }
+  float MaxPos() const;
+  // The position the curve is evaluated at: wrapped (looped) or clamped (open).
+  float StandardizePos(float pos) const;
+  engine::Vector3 EvaluateLocalPosition(float pos) const;
+  // World position and world tangent (direction of travel for growing positions; not normalised).
+  engine::Vector3 EvaluatePosition(float pos) const;
+  engine::Vector3 EvaluateTangent(float pos) const;
+
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  // The segment's four control points and the parameter within it.
+  void Segment(float pos, engine::Vector3 (&p)[4], float& t) const;
+};
+
+}  // namespace cams

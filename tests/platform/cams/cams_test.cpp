@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/cams/camera_brain.h"
+#include "platform/cams/perlin_noise.h"
+#include "platform/cams/smooth_path.h"
+#include "platform/cams/timeline_director.h"
+#include "platform/cams/tracked_dolly.h"
+#include "platform/cams/virtual_camera.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+using cams::VirtualCamera;
+using engine::Engine;
+using engine::Vector3;
+constexpr float kFrame = 1 / 60.f;
+
+bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps && std::fabs(a.z - b.z) < eps;
+}
+
+VirtualCamera& MakeCamera(Engine& e, const char* name, int priority, Vector3 at) {
+  engine::GameObject& o = e.CreateObject(name);
+  o.transform().localPosition = at;
+  auto& c = o.AddComponent<VirtualCamera>();
+  c.SetPriority(priority);
+  return c;
+}
+
+// Moves its object forward in Update, as a car does.
+struct Driver : engine::Behaviour<Driver> {
+  void Update() override { transform().localPosition.z += 1; }
+};
+
+TEST(CameraBrainTest, HighestPriorityIsLiveAndTiesGoToTheCameraThatReachedItLast) {
+  Engine e;
+  auto& brain = e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  auto& a = MakeCamera(e, "a", 10, {1, 0, 0});
+  auto& b = MakeCamera(e, "b", 11, {2, 0, 0});
+  auto& c = MakeCamera(e, "c", 10, {3, 0, 0});
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &b);
+  EXPECT_TRUE(Near(brain.transform().position(), {2, 0, 0}));
+
+  a.SetPriority(11);  // reaches 11 after b did
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &a);
+  b.SetPriority(11);  // unchanged value: no new stamp, a stays live
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &a);
+  b.SetPriority(10);
+  b.SetPriority(11);
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &b);
+
+  b.gameObject().SetActive(false);
+  a.SetEnabled(false);
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &c) << "disabled and inactive cameras are never live";
+  c.SetEnabled(false);
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), nullptr);
+  EXPECT_TRUE(Near(brain.transform().position(), {3, 0, 0})) << "with none live the main camera stays";
+}
+
+TEST(CameraBrainTest, FollowsAndAimsAtWhereTheTargetIsAfterThisFramesUpdates) {
+  Engine e;
+  auto& brain = e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();  // created first, updates first
+  auto& cam = MakeCamera(e, "chase", 10, {});
+  engine::GameObject& car = e.CreateObject("car");
+  car.AddComponent<Driver>();
+  cam.SetFollow(&car.transform());
+  cam.SetLookAt(&car.transform());
+  cam.followOffset = {0, 0, -5};
+  e.Tick(kFrame);
+  e.Tick(kFrame);
+  EXPECT_TRUE(Near(brain.transform().position(), {0, 0, -3})) << "the car is at z 2 after two updates";
+  EXPECT_TRUE(Near(brain.transform().forward(), {0, 0, 1}));
+  EXPECT_TRUE(Near(cam.transform().position(), {0, 0, -3})) << "the virtual camera's own object follows too";
+}
+
+TEST(SmoothPathTest, PassesThroughWaypointsWrapsWhenLoopedAndClampsWhenOpen) {
+  Engine e;
+  auto& path = e.CreateObject("path").AddComponent<cams::SmoothPath>();
+  path.waypoints = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  path.transform().localPosition = {0, 5, 100};
+  struct Case {
+    bool looped;
+    float pos;
+    float standard;
+    Vector3 world;
+  };
+  const Case cases[] = {
+      {false, 1, 1, {10, 5, 100}},   {false, -2, 0, {0, 5, 100}},  {false, 7, 3, {0, 5, 110}},
+      {true, 4, 0, {0, 5, 100}},     {true, 5, 1, {10, 5, 100}},   {true, -1, 3, {0, 5, 110}},
+      {true, 3.5f, 3.5f, {-1.25f, 5, 105}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pos) + (c.looped ? " looped" : " open"));
+    path.looped = c.looped;
+    EXPECT_FLOAT_EQ(path.StandardizePos(c.pos), c.standard);
+    EXPECT_TRUE(Near(path.EvaluatePosition(c.pos), c.world));
+  }
+  path.looped = false;
+  EXPECT_FLOAT_EQ(path.MaxPos(), 3);
+  Vector3 tangent = path.EvaluateTangent(0.5f);
+  EXPECT_GT(tangent.x, 0) << "along the first leg, towards +x";
+  path.looped = true;
+  EXPECT_FLOAT_EQ(path.MaxPos(), 4);
+}
+
+TEST(TrackedDollyTest, StandsOnItsPathAtItsPositionAndMovesWithThePath) {
+  Engine e;
+  auto& path = e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
+  path.waypoints = {{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}};
+  path.looped = true;
+  auto& cam = MakeCamera(e, "orbit", 10, {});
+  auto& dolly = cam.gameObject().AddComponent<cams::TrackedDolly>();
+  dolly.path = &path;
+  dolly.pathPosition = 1;
+  cam.UpdateState(kFrame);
+  EXPECT_TRUE(Near(cam.State().position, {0, 0, 5}));
+  path.transform().localPosition = {0, 0, 100};
+  dolly.pathPosition = 6;  // wraps to 2
+  cam.UpdateState(kFrame);
+  EXPECT_TRUE(Near(cam.State().position, {-5, 0, 100}));
+  dolly.path = nullptr;
+  cam.UpdateState(kFrame);
+  EXPECT_TRUE(Near(cam.State().position, {-5, 0, 100})) << "without a path it stays";
+}
+
+TEST(PerlinNoiseTest, IsZeroOnTheLatticeBoundedAndVaries) {
+  float lo = 0, hi = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const float v = cams::Perlin(i * 0.037f, 0.5f);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_LT(lo, -0.2f);
+  EXPECT_GT(hi, 0.2f);
+  EXPECT_GE(lo, -1.01f);
+  EXPECT_LE(hi, 1.01f);
+  for (float x : {0.f, 3.f, -7.f}) EXPECT_FLOAT_EQ(cams::Perlin(x, 2), 0);
+  EXPECT_NE(cams::Perlin(0.3f, 0.5f), cams::Perlin(0.31f, 0.5f));
+}
+
+TEST(MultiChannelPerlinTest, AmplitudeGainScalesTheShakeAndFrequencyGainItsClock) {
+  Engine e;
+  auto& cam = MakeCamera(e, "intro", 10, {0, 0, 0});
+  auto& noise = cam.gameObject().AddComponent<cams::MultiChannelPerlin>();
+  noise.profile.position[0] = {{1.3f, 2.0f}};
+  noise.amplitudeGain = 0;
+  for (int i = 0; i < 30; ++i) cam.UpdateState(kFrame);
+  EXPECT_TRUE(Near(cam.State().position, {})) << "no amplitude, no shake";
+  noise.amplitudeGain = 1;
+  noise.frequencyGain = 0;
+  const float frozen = noise.NoiseTime();
+  cam.UpdateState(kFrame);
+  const Vector3 held = cam.State().position;
+  cam.UpdateState(kFrame);
+  EXPECT_EQ(noise.NoiseTime(), frozen);
+  EXPECT_TRUE(Near(cam.State().position, held)) << "a frozen clock holds the shake";
+  EXPECT_GT(std::fabs(held.x), 0.0f);
+  noise.frequencyGain = 2;
+  cam.UpdateState(0.5f);
+  EXPECT_FLOAT_EQ(noise.NoiseTime(), frozen + 1.0f);
+  EXPECT_TRUE(Near(cam.transform().position(), {})) << "the shake never drifts the camera's own object";
+}
+
+TEST(TimelineDirectorTest, StatesFollowPlayPauseStopAndWrapNoneStopsAtTheEnd) {
+  Engine e;
+  auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
+  director.duration = 1;
+  EXPECT_EQ(director.state(), cams::PlayState::Stopped);
+  director.Play();
+  EXPECT_EQ(director.state(), cams::PlayState::Playing);
+  for (int i = 0; i < 30; ++i) e.Tick(kFrame);
+  director.Pause();
+  const float kept = director.time();
+  EXPECT_NEAR(kept, 0.5f, 1e-3f);
+  e.Tick(kFrame);
+  EXPECT_EQ(director.time(), kept);
+  director.Play();
+  EXPECT_EQ(director.time(), kept) << "play resumes a paused timeline";
+  for (int i = 0; i < 29; ++i) e.Tick(kFrame);
+  EXPECT_EQ(director.state(), cams::PlayState::Playing);
+  e.Tick(kFrame);
+  e.Tick(kFrame);
+  EXPECT_EQ(director.state(), cams::PlayState::Stopped) << "wrap none stops by itself";
+  EXPECT_EQ(director.time(), 0);
+  director.Play();
+  director.Stop();
+  EXPECT_EQ(director.state(), cams::PlayState::Stopped);
+}
+
+TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
+  Engine e;
+  auto& brain = e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  auto& player = MakeCamera(e, "tps", 11, {});
+  auto& top = MakeCamera(e, "top", 0, {});
+  auto& bottom = MakeCamera(e, "bottom", 0, {});
+  engine::GameObject& rig = e.CreateObject("rig");
+  auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
+  director.duration = 2;
+  director.shots = {{&top, 0, 1, 20}, {&bottom, 1, 2, 20}};
+  director.moves = {{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}};
+  director.Play();
+  EXPECT_EQ(top.Priority(), 20);
+  e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &top);
+  for (int i = 0; i < 60; ++i) e.Tick(kFrame);
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &bottom);
+  EXPECT_EQ(top.Priority(), 0);
+  EXPECT_NEAR(rig.transform().position().z, 50.8f, 0.2f);
+  for (int i = 0; i < 62; ++i) e.Tick(kFrame);
+  EXPECT_EQ(director.state(), cams::PlayState::Stopped);
+  EXPECT_EQ(rig.transform().position().z, 100) << "the move ends at its end";
+  EXPECT_EQ(brain.ActiveVirtualCamera(), &player) << "a stopped timeline releases its shots";
+}
+
+}  // namespace
