@@ -37,6 +37,7 @@ int UsageError(std::ostream& err, const std::string& problem) {
 int List(PrefsStore& prefs, bool canDecipher, std::ostream& out) {
   EncryptedStore& encrypted = prefs.Encrypted();
   for (const std::string& key : prefs.Engine().Keys()) {
+    if (key == EncryptedStore::kCheckKey) continue;
     const std::string* text = canDecipher ? encrypted.FindText(key) : nullptr;
     if (text != nullptr) {
       out << key << " = " << *text << "\n";
@@ -48,7 +49,7 @@ int List(PrefsStore& prefs, bool canDecipher, std::ostream& out) {
 }
 
 int Get(PrefsStore& prefs, bool canDecipher, const std::string& key, std::ostream& out, std::ostream& err) {
-  if (!prefs.Engine().HasKey(key)) {
+  if (!prefs.Engine().HasKey(key) || key == EncryptedStore::kCheckKey) {
     err << "prefs: no value is stored under \"" << key << "\"\n";
     return kNothing;
   }
@@ -130,18 +131,43 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::filesystem:
     err << "prefs: there is no preferences store at " << database.string() << "\n";
     return kNothing;
   }
-  PrefsStore prefs(dataDir, keyFile);
-  if (command == "set") return Set(prefs, args[2], *value, err);
-  if (command == "delete") {
-    if (!prefs.Engine().HasKey(args[1])) {
+  if (command == "set" || command == "delete") {
+    // Changing a store the game would repair is refused too: only the game keeps files aside.
+    if (Exists(database)) {
+      PrefsStore probe(dataDir, keyFile, store::EngineStore::Access::ReadOnly);
+      if (probe.Engine().Problem().empty() && !probe.Engine().Keys().empty()) {
+        if (!Exists(keyPath)) {
+          err << "prefs: " << database.string() << ": no key file at " << keyPath.string()
+              << " for its values; nothing changed\n";
+          return kNothing;
+        }
+        probe.Encrypted().Initialize();
+      }
+      if (!probe.Engine().Problem().empty()) {
+        err << "prefs: " << database.string() << ": " << probe.Engine().Problem() << "; nothing changed\n";
+        return kNothing;
+      }
+    }
+    PrefsStore prefs(dataDir, keyFile);
+    if (command == "set") return Set(prefs, args[2], *value, err);
+    if (!prefs.Engine().HasKey(args[1]) || args[1] == EncryptedStore::kCheckKey) {
       err << "prefs: no value is stored under \"" << args[1] << "\"\n";
       return kNothing;
     }
     prefs.Encrypted().DeleteKey(args[1]);
     return Finish(prefs, err);
   }
+  // Inspection changes nothing: a damaged or mismatched store is reported and left for the game
+  // (which keeps it aside) or for a person to look at.
+  PrefsStore prefs(dataDir, keyFile, store::EngineStore::Access::ReadOnly);
+  auto damaged = [&] {
+    err << "prefs: " << database.string() << ": " << prefs.Engine().Problem() << "\n";
+    return kNothing;
+  };
+  if (!prefs.Engine().Problem().empty()) return damaged();
   // Reading must not make new key material: that would only hide that the real key file is gone.
   bool canDecipher = Exists(keyPath) && prefs.Encrypted().Initialize();
+  if (!prefs.Engine().Problem().empty()) return damaged();
   if (!canDecipher) err << "prefs: no usable key file at " << keyPath.string() << "\n";
   if (command == "list") return List(prefs, canDecipher, out);
   return Get(prefs, canDecipher, args[1], out, err);

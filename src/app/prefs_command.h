@@ -6,10 +6,14 @@
 //   set int|float|string KEY VALUE    store VALUE (parsed as the type) under KEY, then save
 //   delete KEY                        remove KEY, then save
 //
-// Exit status: 0 done; 1 nothing to show or change (no store, absent key, value that cannot be
-// deciphered, save failed); 2 bad usage (unknown command, missing argument, VALUE not of the type).
-// Read commands never create the data directory, the database or the key file; a damaged
-// database is moved aside and replaced by an empty one (logged), as the game does when it starts.
+// Exit status: 0 done; 1 nothing to show or change (no store, a damaged or mismatched store,
+// absent key, value that cannot be deciphered, save failed); 2 bad usage (unknown command,
+// missing argument, VALUE not of the type).
+// Read commands (list, get) open the store read-only: they never create, change or move the data
+// directory, the database, its -wal/-shm or the key file. A damaged database, or one whose values
+// were sealed with other key material, is reported in one line naming the file and the cause
+// (exit 1) and left as it is; only the game repairs (keeps it aside and starts fresh). set and
+// delete refuse such a store the same way (and one whose key file is missing), changing nothing.
 // Values written here raise no int-change notification: the game is not running in this process.
 #include <filesystem>
 #include <ostream>

@@ -13,7 +13,8 @@
 
 namespace app {
 
-const char* const kBuiltInTour = R"(# The built-in tour: the splash hands off to the menu; the garage shows the coins and pages the cars.
+const char* const kBuiltInTour = R"(# The built-in tour: the splash hands off to the menu; the garage shows the coins and pages the cars;
+# then a short one-way race on the day highway that ends in a crash and the game-over panel.
 wait 4
 scene
 text currency
@@ -24,6 +25,19 @@ press PositiveCarIndex
 text buyCarButton
 press NegativeCarIndex
 tree carSelectionMenu
+press EnableMenu homeMenu
+wait 0.5
+press SelectMode 0
+wait 0.5
+press SelectScene 2
+wait 7
+down GAS
+wait 4
+race
+kill player
+wait 2
+race
+text gameOverScoreText
 quit
 )";
 

@@ -19,6 +19,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/highway_commands.h"
+#include "app/race_commands.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
 #include "content/default_settings.h"
@@ -399,6 +400,14 @@ std::vector<CommandSpec> MakeTable() {
       {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",
        "In `nightlane play` there is no frame: the line fails.", C::Nothing, {}, ParsePath,
        [](ScriptContext& s, const Command& c) { s.host.Screenshot(c.path); }},
+      // The race (race_commands.cpp).
+      {"race", "", "print the race: state, mode, score, speed and in time attack the time left", "race", "",
+       C::Nothing, {}, nullptr, RunRace},
+      {"score", "", "print the race's score", "score", "", C::Nothing, {}, nullptr, RunScore},
+      {"expect race", "STATE", "fail unless the race is in STATE", "expect race game over", "", C::Choice,
+       {"waiting", "racing", "paused", "crashed", "game over"}, ParseExpectRace, RunExpectRace},
+      {"expect score", "OP NUMBER", "fail unless the race's score compares with NUMBER", "expect score > 500",
+       "OP is <, <=, =, >= or >.", C::Nothing, {}, ParseExpectScore, RunExpectScore},
       {"help", "[COMMAND]", "list the commands, or show one in full", "help expect", "", C::CommandName, {},
        ParseHelpTopic, RunHelp},
       {"quit", "", "end the run (the store saves)", "quit", "", C::Nothing, {}, nullptr,

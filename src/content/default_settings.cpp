@@ -2,6 +2,7 @@
 
 namespace content {
 
+// Every number carries the range it must stay in; a value outside is refused at start, by name.
 engine::Settings DefaultSettings() {
   engine::Settings s;
   // Application and device facts for headless runs.
@@ -10,25 +11,27 @@ engine::Settings DefaultSettings() {
   s.Declare("platform", std::string("Android"));
   s.Declare("developmentBuild", false);
   s.Declare("deviceId", std::string(""));  // empty: the stored per-installation identifier
-  s.Declare("graphicsTier", 3);            // 1 (weakest) to 3
-  s.Declare("screenWidth", 1920);
-  s.Declare("screenHeight", 1080);
+  s.Declare("graphicsTier", 3, {1, 3});    // 1 (weakest) to 3
+  s.Declare("screenWidth", 1920, {1, 16384});
+  s.Declare("screenHeight", 1080, {1, 16384});
   s.Declare("deviceModel", std::string("Headless Device"));
   s.Declare("operatingSystem", std::string("Android OS 14 / API-34"));
   s.Declare("processorType", std::string(""));  // empty: the machine's processor name
-  s.Declare("processorCount", 0);               // 0: the machine's processor count
-  s.Declare("systemMemoryMB", 0);               // 0: the machine's memory size
+  s.Declare("processorCount", 0, {0, 4096});    // 0: the machine's processor count
+  s.Declare("systemMemoryMB", 0, {0, 16777216});  // 0: the machine's memory size
   // Graphics facts: a headless host has no graphics device to ask.
   s.Declare("graphicsDeviceName", std::string("Headless GPU"));
-  s.Declare("graphicsMemoryMB", 2048);
+  s.Declare("graphicsMemoryMB", 2048, {0, 16777216});
   s.Declare("graphicsDeviceType", std::string("Null"));
   s.Declare("graphicsDeviceVersion", std::string("Null Device 1.0"));
   s.Declare("graphicsMultiThreaded", false);
   s.Declare("supportsComputeShaders", false);
   s.Declare("supportsShadows", true);
-  s.Declare("qualityLevel", 2);  // the rendering quality level at start: 0 Low, 1 Medium, 2 High
-  s.Declare("randomSeed", 0);  // 0: seeded from the clock
-  s.Declare("taskThreads", 4);
+  s.Declare("qualityLevel", 2, {0, 2});  // the rendering quality level at start: 0 Low, 1 Medium, 2 High
+  s.Declare("randomSeed", 0, {-2147483648.0, 2147483647.0});  // 0: seeded from the clock
+  s.Declare("trafficSeed", 0, {-2147483648.0, 2147483647.0});  // the highway traffic's seed; 0: drawn from the engine's random
+  s.Declare("trafficPlacement", std::string(""));  // test traffic "x:z,x:z" (metres); empty: random traffic
+  s.Declare("taskThreads", 4, {1, 64});
   s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none
 
   // Where things live.
@@ -38,7 +41,7 @@ engine::Settings DefaultSettings() {
 
   // Remote configuration.
   s.Declare("remoteConfigUrl", std::string(""));  // empty: file://<contentDir>/remote_config.json
-  s.Declare("fetchTimeoutSeconds", 10.0);
+  s.Declare("fetchTimeoutSeconds", 10.0, {0.1, 3600});
 
   // Web addresses.
   s.Declare("websiteUrl", std::string("https://www.vexlomstudio.com/"));
@@ -50,7 +53,7 @@ engine::Settings DefaultSettings() {
             std::string("https://play.google.com/store/apps/developer?id=7318420956105437281"));
   s.Declare("moreGamesAppStoreUrl", std::string("https://apps.apple.com/developer/vexlom-studio/id1639482700"));
   s.Declare("echoServiceUrl", std::string("http://checkip.vexlomstudio.com/"));
-  s.Declare("httpTimeoutSeconds", 10.0);
+  s.Declare("httpTimeoutSeconds", 10.0, {0.1, 3600});
 
   // Monetisation and economy.
   s.Declare("primaryAdsGameId", std::string("4718253"));

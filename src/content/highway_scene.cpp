@@ -17,6 +17,8 @@
 #include "platform/engine/renderer.h"
 #include "platform/racing/gameplay_handler.h"
 #include "platform/racing/player_car_spawner.h"
+#include "platform/racing/race_handler.h"
+#include "platform/racing/traffic_spawner.h"
 #include "platform/racing/touch_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
@@ -57,6 +59,29 @@ constexpr int kShotPriority = 20;
 
 constexpr engine::Vector2 kScreen{1920, 1080};
 
+// The race: the figures of the four modes' rules, the crash and the near misses.
+constexpr racing::RaceRules kRaceRules{
+    .timeAttackStartSeconds = 60,
+    .checkpointEveryMetres = 1000,
+    .checkpointBonusSeconds = 15,
+    .bombMinimumSpeedKmh = 50,
+    .bombGraceSeconds = 3,
+    .oncomingLanePointsPerSecond = 20,
+    .nearMissGapMetres = 1.2f,
+    .nearMissMinimumSpeedKmh = 60,
+    .nearMissPoints = 100,
+    .nearMissMessageSeconds = 1,
+    .crashTimeScale = 0.25f,
+    .gameOverDelaySeconds = 1.5f,
+};
+
+// Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours.
+constexpr float kLanes[] = {-10.1f, -3.4f, 3.4f, 10.1f};
+constexpr int kTrafficPoolSize = 30;
+constexpr engine::Color kTrafficPaints[] = {
+    {0.8f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.3f, 0.7f, 1}};
+constexpr engine::Vector3 kTrafficHalfExtents{1.0f, 0.75f, 2.2f};
+
 class HighwayBuilder {
  public:
   HighwayBuilder(engine::Engine& e, const HighwayLook& look) : e_(e), look_(look) {}
@@ -71,7 +96,13 @@ class HighwayBuilder {
     auto& controller = Cameras();
     auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
     gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
-    Hud(controller);
+    // After the camera rig: a crash's slowed time lasts until the orbit step of the next frame.
+    auto& race = e_.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();
+    race.rules = kRaceRules;
+    race.gameplayHandler = &gameplay;
+    race.traffic = &Traffic();
+    race.menuSceneIndex = kMainMenuScene;
+    Hud(controller, race);
   }
 
  private:
@@ -218,7 +249,7 @@ class HighwayBuilder {
     return button;
   }
 
-  void Hud(GameplayCamController& controller) {
+  void Hud(GameplayCamController& controller, racing::RaceHandler& race) {
     engine::GameObject& canvas = Ui("HUDCanvas", nullptr, {0, 0}, kScreen);
     canvas.AddComponent<ui::Canvas>();
     Ui("Title", &canvas, {0, 500}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
@@ -247,6 +278,8 @@ class HighwayBuilder {
     Button("BackToMenu", canvas, {-760, 460}, "MENU",
            ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
 
+    RaceUi(canvas, race);
+
     engine::GameObject& barTop = Ui("cinematicTop", &canvas, {0, 480}, {kScreen.x, 120});
     barTop.transform().localPosition = {0, 480, 0};
     barTop.AddComponent<ui::Image>().color = engine::Color::Black();
@@ -268,6 +301,59 @@ class HighwayBuilder {
     fold.cinematicBottom = barBottom.GetComponent<ui::RectTransform>();
     fold.screenFader = &fader;
     fold.screenFaderParent = &faderParent;
+  }
+
+  racing::TrafficSpawner& Traffic() {
+    engine::GameObject& templates = e_.CreateObject("trafficTemplates");
+    auto& spawner = e_.CreateObject("Traffic").AddComponent<racing::TrafficSpawner>();
+    int i = 0;
+    for (const engine::Color& paint : kTrafficPaints) {
+      engine::GameObject& car = e_.CreateObject("TrafficCar" + std::to_string(++i), &templates.transform());
+      auto& body = car.AddComponent<engine::Renderer>();
+      body.localBounds = {{0, kTrafficHalfExtents.y, 0}, kTrafficHalfExtents};
+      body.MakeMaterial("traffic_body_" + std::to_string(i)).SetColor("_Color", paint);
+      spawner.trafficTemplates.push_back(&car);
+    }
+    templates.SetActive(false);
+    spawner.poolSize = kTrafficPoolSize;
+    spawner.lanes.assign(std::begin(kLanes), std::end(kLanes));
+    spawner.carHalfExtents = kTrafficHalfExtents;
+    return spawner;
+  }
+
+  ui::Text& Label(const std::string& name, engine::GameObject& parent, engine::Vector2 at, const std::string& text,
+                  int size = 36) {
+    auto& label = Ui(name, &parent, at, {600, 90}).AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = size;
+    return label;
+  }
+
+  void RaceUi(engine::GameObject& canvas, racing::RaceHandler& race) {
+    using racing::RaceHandler;
+    race.scoreText = &Label("scoreText", canvas, {0, 420}, "SCORE 0", 44);
+    race.speedText = &Label("speedText", canvas, {0, -300}, "0 KM/H");
+    race.timeLeftText = &Label("timeLeftText", canvas, {0, 360}, "TIME 60");
+    race.nearMissText = &Label("nearMissText", canvas, {0, 200}, "NEAR MISS", 48);
+    race.pauseButton = &Button("PauseGame", canvas, {560, 460}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
+                            .gameObject();
+
+    engine::GameObject& pause = Ui("pausePanel", &canvas, {0, 0}, {800, 600});
+    pause.AddComponent<ui::Image>().color = {0, 0, 0, 0.75f};
+    Label("Title", pause, {0, 200}, "PAUSED", 56);
+    Button("ResumeGame", pause, {0, 40}, "RESUME", ui::UnityAction::Bind(&race, &RaceHandler::ResumeGame));
+    Button("GoToMenu", pause, {0, -100}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    race.pausePanel = &pause;
+
+    engine::GameObject& over = Ui("gameOverPanel", &canvas, {0, 0}, {900, 700});
+    over.AddComponent<ui::Image>().color = {0, 0, 0, 0.8f};
+    Label("Title", over, {0, 260}, "GAME OVER", 60);
+    race.gameOverScoreText = &Label("gameOverScoreText", over, {0, 130}, "SCORE\n0", 44);
+    race.gameOverBestScoreText = &Label("gameOverBestScoreText", over, {0, 10}, "BEST SCORE\n0", 40);
+    race.newBestText = &Label("newBestText", over, {0, -80}, "NEW BEST", 48);
+    Button("RestartGame", over, {-160, -230}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
+    Button("GoToMenu", over, {160, -230}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    race.gameOverPanel = &over;
   }
 
   engine::Engine& e_;

@@ -48,6 +48,10 @@ using SpanFunction = void (*)(const std::uint8_t* c, const std::uint8_t* u0, con
                               std::ptrdiff_t end, std::ptrdiff_t near, std::ptrdiff_t far, Axis x, Axis y,
                               std::int16_t k);
 
+// Internal linkage on purpose: each file that includes this gets its own copy, compiled with its
+// own options, so the linker never swaps the vectorised loop of sharpen_shader.cpp (built -O3)
+// for a copy built otherwise.
+namespace {
 template <bool SkipNearX, bool SkipNearY>
 void PortableSpan(const std::uint8_t* __restrict c, const std::uint8_t* __restrict u0,
                   const std::uint8_t* __restrict d0, const std::uint8_t* __restrict u1,
@@ -57,8 +61,11 @@ void PortableSpan(const std::uint8_t* __restrict c, const std::uint8_t* __restri
     out[i] = Saturate(Sharpened<SkipNearX, SkipNearY>(c[i], c[i - near], c[i + near], c[i - far], c[i + far], u0[i],
                                                       d0[i], u1[i], d1[i], x, y, k));
 }
+}  // namespace
 
-// The AVX2 span for these axes; null where the processor (or the build's target) has no AVX2.
-SpanFunction Avx2Span(const Axis& x, const Axis& y);
+// The vector span of that width for these axes; null where the processor lacks it or the build is
+// not for x86-64 (sharpen_x86.cpp).
+enum class VectorWidth { Avx512, Avx2 };
+SpanFunction VectorSpan(const Axis& x, const Axis& y, VectorWidth width);
 
 }  // namespace sharpen_detail

@@ -26,13 +26,37 @@ Axis MakeAxis(float size, int extent) {
 }
 
 SpanFunction PickSpan(const Axis& x, const Axis& y, SharpenKernel kernel) {
-  if (kernel == SharpenKernel::Fastest)
-    if (SpanFunction fast = sharpen_detail::Avx2Span(x, y)) return fast;
+  using sharpen_detail::VectorSpan;
+  using sharpen_detail::VectorWidth;
+  SpanFunction vector = nullptr;
+  if (kernel == SharpenKernel::Fastest) {
+    vector = VectorSpan(x, y, VectorWidth::Avx512);
+    if (vector == nullptr) vector = VectorSpan(x, y, VectorWidth::Avx2);
+  } else if (kernel == SharpenKernel::Avx512) {
+    vector = VectorSpan(x, y, VectorWidth::Avx512);
+  } else if (kernel == SharpenKernel::Avx2) {
+    vector = VectorSpan(x, y, VectorWidth::Avx2);
+  }
+  if (vector != nullptr) return vector;
   if (x.whole == 0) return y.whole == 0 ? &PortableSpan<true, true> : &PortableSpan<true, false>;
   return y.whole == 0 ? &PortableSpan<false, true> : &PortableSpan<false, false>;
 }
 
 }  // namespace
+
+bool SharpenKernelAvailable(SharpenKernel kernel) {
+  const Axis any{0, kWeightOne, 0};
+  switch (kernel) {
+    case SharpenKernel::Avx512:
+      return sharpen_detail::VectorSpan(any, any, sharpen_detail::VectorWidth::Avx512) != nullptr;
+    case SharpenKernel::Avx2:
+      return sharpen_detail::VectorSpan(any, any, sharpen_detail::VectorWidth::Avx2) != nullptr;
+    case SharpenKernel::Fastest:
+    case SharpenKernel::Portable:
+      return true;
+  }
+  return false;
+}
 
 void SharpenRows(float size, float intensity, const post::Image& source, post::Image& destination, int rowBegin,
                  int rowEnd, SharpenKernel kernel) {

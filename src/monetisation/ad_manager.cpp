@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
+#include "platform/engine/text.h"
 #include "platform/store/prefs.h"
 #include "settings/prefs_encrypted_keys.h"
 #include "settings/wallet.h"
@@ -27,14 +28,6 @@ std::vector<std::string> SplitEntries(const std::string& list) {
     entries.push_back(list.substr(begin, end - begin));
     begin = end + 1;
   }
-}
-
-std::string Trim(const std::string& text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -109,7 +102,7 @@ bool AdManager::isDev() {
   const std::string& deviceId = engine().app().deviceUniqueIdentifier();
   engine::Log::Info("this device ID: " + deviceId);
   for (const std::string& entry : devices) {
-    const std::string device = Trim(entry);
+    const std::string device = engine::Trim(entry);
     engine::Log::Info("devices: " + device);
     if (deviceId == device) {
       engine::Log::Info("this is dev version!!!!");

@@ -5,6 +5,7 @@
 #include "net/web_get.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/task.h"
+#include "platform/engine/log.h"
 #include "platform/http/http_client.h"
 
 namespace {
@@ -43,7 +44,10 @@ std::string UtilsHelper::GetHtmlFromUri(const std::string& resource, double time
   // Enough for a byte-order mark, the block, and the start of the next character.
   const http::Response response =
       http::Get(net_detail::WebGet(resource, timeoutSeconds, kUtf8ByteOrderMark.size() + kReadBlockSize + 1));
-  if (!response.transportOk || response.status < 200 || response.status > 298) return {};
+  if (!response.transportOk || response.status < 200 || response.status > 298) {
+    if (response.transportOk) engine::Log::Debug("HTTP GET " + resource + " answered status " + std::to_string(response.status));
+    return {};
+  }
 
   std::string_view body = response.body;
   if (body.starts_with(kUtf8ByteOrderMark)) body.remove_prefix(kUtf8ByteOrderMark.size());

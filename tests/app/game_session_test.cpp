@@ -76,9 +76,9 @@ TEST_F(GameSessionTest, UnusableRemoteConfigSettingNamesTheKeyAndLeavesTheLogAsI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     engine::LogCapture log;
-    engine::Settings settings = Settings();
-    settings.Set(c.key, c.value);
     try {
+      engine::Settings settings = Settings();
+      settings.Set(c.key, c.value);  // refused here when outside the key's range
       app::GameSession session(std::move(settings));
       ADD_FAILURE() << "started";
     } catch (const engine::SettingsError& e) {
@@ -124,3 +124,37 @@ TEST_F(GameSessionTest, AnOpenPurchaseDeliveredOnAFreshInstallsSplashPaysOnTopOf
   store::PrefsStore reopened(dir);
   EXPECT_EQ(reopened.Encrypted().GetInt("Currency"), 5000 + 65000);
 }
+
+#include <chrono>
+
+#include "platform/http/loopback_server.h"
+
+namespace {
+
+// Quitting while the remote config still trickles in (a fetch time-out of 1000 s) ends the
+// session at once: the fetch is cancelled, the pool joins, the store saves.
+TEST_F(GameSessionTest, ShuttingDownCancelsAFetchStillInFlight) {
+  testing_support::LoopbackServer server;
+  server.Routes().Get("/remote.json", [&server](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&server](std::size_t sent, httplib::DataSink& sink) {
+      server.WaitForRelease(std::chrono::milliseconds(50));
+      return sent < 100000 && sink.is_writable() && sink.write(" ", 1);
+    });
+  });
+  server.Start();
+  engine::Settings settings = Settings();
+  settings.Set("remoteConfigUrl", server.Url("/remote.json"));
+  settings.Set("fetchTimeoutSeconds", 1000.0);
+  app::GameSession session(std::move(settings));
+  session.Boot();
+  for (int i = 0; i < 30; ++i) session.engine().Tick(1 / 60.f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the fetch is under way
+  ASSERT_GT(session.engine().tasks().InFlight(), 0) << "no fetch in flight to cancel";
+
+  const auto began = std::chrono::steady_clock::now();
+  session.Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10))
+      << "shutdown waited for the fetch instead of cancelling it";
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -111,6 +114,82 @@ TEST(PrefsCommand, UsesTheGivenKeyFile) {
   EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere.key"));
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.key"));
   EXPECT_EQ(RunPrefs(dir, {"get", "Currency"}, dir / "elsewhere.key").out, "8\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of the folder with a digest of its bytes: what inspection must leave as it found it.
+// The -shm file is SQLite's shared index, which every reader of a WAL database writes its read mark
+// into (a running game does so all the time); only its presence is compared.
+std::map<std::string, std::size_t> Snapshot(const TempDir& dir) {
+  std::map<std::string, std::size_t> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    files[name] = name.ends_with("-shm") ? 0 : std::hash<std::string>{}(store_test::ReadBytes(entry.path()));
+  }
+  return files;
+}
+
+// Inspection never repairs: a damaged store, or one sealed under other key material, is reported in
+// one line naming the file and the cause and left exactly as it was; a healthy one with a -wal still
+// beside it (a game running, or killed) is read without touching a byte.
+TEST(PrefsCommand, ListAndGetReportADamagedOrMismatchedStoreAndLeaveEveryFileAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* cause;  // empty: readable
+  } cases[] = {
+      {"not a database", [](const TempDir& d) { store_test::WriteBytes(d / "prefs.db", std::string(4096, 'x')); },
+       "damaged: "},
+      {"other key material",
+       [](const TempDir& d) {
+         { store::PrefsStore(d.Path(), d / "old.key").Encrypted().SetInt("Currency", 1); }
+         store_test::WriteBytes(d / "prefs.key", std::string(32, 'k'));
+       },
+       "check value does not open under the key in "},
+      {"healthy with its -wal",
+       [](const TempDir& d) {
+         store_test::WriteBytes(d / "prefs.key", std::string(32, 'k'));
+         store::PrefsStore running(d.Path());
+         running.Encrypted().SetInt("Currency", 7);
+         running.Engine().Save();
+         std::filesystem::copy(d.Path(), d.Path().string() + "-copy");  // as the running game leaves it
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    if (std::filesystem::exists(dir.Path().string() + "-copy")) {
+      std::filesystem::remove_all(dir.Path());
+      std::filesystem::rename(dir.Path().string() + "-copy", dir.Path());
+    }
+    const auto before = Snapshot(dir);
+    for (std::vector<std::string> args : {std::vector<std::string>{"list"}, {"get", "Currency"}}) {
+      engine::LogCapture log;
+      Outcome r = RunPrefs(dir, args);
+      EXPECT_EQ(Snapshot(dir), before) << args[0] << " changed the folder";
+      if (*c.cause == '\0') {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("7"), std::string::npos) << r.out;
+        continue;
+      }
+      EXPECT_EQ(r.status, 1) << args[0];
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err.rfind("prefs: " + (dir / "prefs.db").string() + ": ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    if (*c.cause != '\0') {
+      Outcome set = RunPrefs(dir, {"set", "int", "Currency", "3"});
+      EXPECT_EQ(set.status, 1) << "set repaired a store only the game may repair";
+      EXPECT_NE(set.err.find(c.cause), std::string::npos) << set.err;
+      EXPECT_EQ(Snapshot(dir), before);
+    }
+  }
 }
 
 }  // namespace

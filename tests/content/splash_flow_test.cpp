@@ -305,7 +305,6 @@ TEST(SplashFlow, WithoutASceneAfterTheSplashTheSplashStays) {
     EXPECT_EQ(e.scenes().activeSceneIndex(), 0);
     EXPECT_TRUE(log.Contains("scene 1 is not in the build"));
   }
-  store::Prefs::Detach();
 }
 
 }  // namespace

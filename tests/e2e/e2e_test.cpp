@@ -119,6 +119,14 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
   RunOutput bad = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", "graphicsTier=high"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("setting \"graphicsTier\""), std::string::npos) << bad.output;
+  for (const auto& [assignment, message] : std::vector<std::pair<std::string, std::string>>{
+           {"graphicsTier=-2147483648", "setting \"graphicsTier\" must be between 1 and 3"},
+           {"taskThreads=1000", "setting \"taskThreads\" must be between 1 and 64"},
+           {"fetchTimeoutSeconds=1000000", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600"}}) {
+    RunOutput out = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", assignment});
+    EXPECT_EQ(out.status, 2) << assignment << ": " << out.output;
+    EXPECT_NE(out.output.find(message), std::string::npos) << out.output;
+  }
   fs::remove_all(dir);
 }
 
@@ -273,6 +281,31 @@ TEST(NightlaneExecutable, ALockedDataDirectoryRefusesASecondGameAndStoreChangesB
     EXPECT_EQ(read.output, "7\n");
   }
   EXPECT_EQ(RunNightlane({"prefs", "--data-dir", dir.string(), "set", "int", "Currency", "8"}).status, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A failed fetch shows nothing by default (the game carries on with its defaults); with
+// --log-level debug the player can see which address failed and why.
+TEST(NightlaneExecutable, LogLevelDebugExplainsAFailedFetch) {
+  fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-debug-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "quit.nls") << "wait 4\nquit\n";
+  const std::string url = "http://127.0.0.1:9/remote.json";  // discard port: nothing listens
+  std::vector<std::string> args = {"play", "--data-dir", (dir / "data").string(), "--script",
+                                   (dir / "quit.nls").string(), "--set", "remoteConfigUrl=" + url};
+  RunOutput quiet = RunNightlane(args);
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("debug: "), std::string::npos) << quiet.output;
+  args.insert(args.begin() + 1, {"--log-level", "debug"});
+  RunOutput told = RunNightlane(args);
+  EXPECT_EQ(told.status, 0) << told.output;
+  EXPECT_NE(told.output.find("debug: remote config fetch from " + url + " failed: "), std::string::npos)
+      << told.output;
   fs::remove_all(dir);
 }
 

@@ -56,9 +56,7 @@ const Pack kPacks[] = {{IAPManager::PRODUCT_BUY_CoinPack_1, 10000},
                        {IAPManager::PRODUCT_BUY_CoinPack_2, 22000},
                        {IAPManager::PRODUCT_BUY_CoinPack_3, 65000}};
 
-// Also forgets the previous session's store handles: a new store can land at the old one's address.
 engine::Settings SettingsFor(const fs::path& dir) {
-  IAPManager::ResetStoreHandles();
   engine::Settings s = content::DefaultSettings();
   s.Set("dataDir", dir.string());
   return s;

@@ -50,8 +50,7 @@ class SettingsScreen {
     engine_ = std::make_unique<engine::Engine>(std::move(s));
   }
   ~SettingsScreen() {
-    engine_.reset();
-    store::Prefs::Detach();
+    engine_.reset();  // then the store, which detaches itself
   }
 
   engine::Engine& e() { return *engine_; }

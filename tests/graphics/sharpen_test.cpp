@@ -159,21 +159,24 @@ TEST(SharpenShader, MatchesTheFormulaOnNoiseIncludingTheBorders) {
   }
 }
 
-TEST(SharpenShader, TheFastLoopGivesTheBytesOfThePortableOne) {
-  // Widths that leave tails of every length after the 32-byte steps; sizes under and over one
-  // pixel on each axis, so every variant of the loop runs.
+TEST(SharpenShader, EveryVectorLoopGivesTheBytesOfThePortableOne) {
+  // Widths that leave tails of every length after the 32- and 64-byte steps; sizes under and over
+  // one pixel on each axis, so every variant of each loop runs.
   std::mt19937 random(21);
-  for (int w : {9, 40, 77, 130}) {
-    post::Image noise(w, 50);
-    for (auto& b : noise.pixels) b = static_cast<std::uint8_t>(random() & 0xFF);
-    for (float size : {0.0001f, 0.004f, 0.015f, 0.03f, 0.2f})
-      for (float intensity : {0.5f, 2.0f, 4.0f, 8.0f}) {
-        SCOPED_TRACE(testing::Message() << w << " " << size << " " << intensity);
-        post::Image fast(w, 50), portable(w, 50);
-        SharpenRows(size, intensity, noise, fast, 0, 50, SharpenKernel::Fastest);
-        SharpenRows(size, intensity, noise, portable, 0, 50, SharpenKernel::Portable);
-        ASSERT_EQ(fast.pixels, portable.pixels);
-      }
+  for (SharpenKernel kernel : {SharpenKernel::Avx512, SharpenKernel::Avx2}) {
+    if (!SharpenKernelAvailable(kernel)) continue;  // this processor lacks it
+    for (int w : {9, 40, 77, 130}) {
+      post::Image noise(w, 50);
+      for (auto& b : noise.pixels) b = static_cast<std::uint8_t>(random() & 0xFF);
+      for (float size : {0.0001f, 0.004f, 0.015f, 0.03f, 0.2f})
+        for (float intensity : {0.5f, 2.0f, 4.0f, 8.0f}) {
+          SCOPED_TRACE(testing::Message() << static_cast<int>(kernel) << " " << w << " " << size << " " << intensity);
+          post::Image vector(w, 50), portable(w, 50);
+          SharpenRows(size, intensity, noise, vector, 0, 50, kernel);
+          SharpenRows(size, intensity, noise, portable, 0, 50, SharpenKernel::Portable);
+          ASSERT_EQ(vector.pixels, portable.pixels);
+        }
+    }
   }
 }
 

@@ -28,6 +28,7 @@
 #include "app/settings_listing.h"
 #include "app/window/window_command.h"
 #include "content/default_settings.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct CommonOptions {
   std::string dataDir;
   std::string settingsFile;
   std::vector<std::string> overrides;
+  std::string logLevel = "info";
 };
 
 void AddCommon(CLI::App& cmd, CommonOptions& o) {
@@ -48,10 +50,13 @@ void AddCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--settings", o.settingsFile, "a JSON settings file (nightlane settings lists the keys)")
       ->check(CLI::ExistingFile);
   cmd.add_option("--set", o.overrides, "override one setting: key=value")->allow_extra_args(false);
+  cmd.add_option("--log-level", o.logLevel, "info (default) or debug: debug adds why fetches and stores failed")
+      ->check(CLI::IsMember({"info", "debug"}));
 }
 
 // Compiled-in defaults, then the settings file, then each --set, then --data-dir.
 engine::Settings ResolveSettings(const CommonOptions& o) {
+  engine::Log::SetDebugEnabled(o.logLevel == "debug");
   engine::Settings s = content::DefaultSettings();
   if (!o.settingsFile.empty()) s.LoadFile(o.settingsFile);
   for (const auto& assignment : o.overrides) s.Override(assignment);

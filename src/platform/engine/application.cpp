@@ -1,6 +1,7 @@
 #include "platform/engine/application.h"
 
 #include <fstream>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -45,7 +46,7 @@ Application::Application(const EngineDef& def, const Settings& settings, const s
       deviceId_(def.deviceId),
       developmentBuild_(def.developmentBuild),
       // Settings name tiers 1..3 as players and studios do; the engine numbers them from 0.
-      graphicsTier_(def.graphicsTier - 1),
+      graphicsTier_(def.graphicsTier > std::numeric_limits<int>::min() ? def.graphicsTier - 1 : def.graphicsTier),
       screenWidth_(def.screenWidth),
       screenHeight_(def.screenHeight) {
   if (deviceId_.empty()) deviceId_ = StoredDeviceId(dataDir, folderSync);

@@ -19,7 +19,8 @@ LogSink& CurrentSink() {
 }  // namespace
 
 void Log::ConsoleSink(LogLevel level, std::string_view text) {
-  std::FILE* out = level == LogLevel::Error ? stderr : stdout;
+  std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+  if (level == LogLevel::Debug) std::fputs("debug: ", out);
   std::fwrite(text.data(), 1, text.size(), out);
   std::fputc('\n', out);
   std::fflush(out);
@@ -32,6 +33,9 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) {
+  if (DebugEnabled()) Write(LogLevel::Debug, text);
+}
 
 void Log::EndedByException(std::string_view what) {
   try {

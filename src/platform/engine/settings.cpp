@@ -35,6 +35,36 @@ const T& Typed(const Settings::Value& v, const std::string& key) {
 
 void Settings::Declare(const std::string& key, Value defaultValue) { values_[key] = std::move(defaultValue); }
 
+void Settings::Declare(const std::string& key, Value defaultValue, NumericRange range) {
+  if (defaultValue.index() != 1 && defaultValue.index() != 2)
+    throw std::logic_error("setting \"" + key + "\": only a number has a range");
+  const double v = defaultValue.index() == 1 ? std::get<int>(defaultValue) : std::get<double>(defaultValue);
+  if (!(v >= range.min && v <= range.max))
+    throw std::logic_error("setting \"" + key + "\": the default is outside its own range");
+  ranges_[key] = range;
+  values_[key] = std::move(defaultValue);
+}
+
+namespace {
+
+std::string Number(double v) {
+  std::ostringstream text;
+  text.precision(15);
+  text << v;
+  return text.str();
+}
+
+}  // namespace
+
+void Settings::CheckRange(const std::string& key, const Value& value) const {
+  auto it = ranges_.find(key);
+  if (it == ranges_.end()) return;
+  const double v = value.index() == 1 ? std::get<int>(value) : std::get<double>(value);
+  if (v >= it->second.min && v <= it->second.max) return;
+  throw SettingsError("setting \"" + key + "\" must be between " + Number(it->second.min) + " and " +
+                      Number(it->second.max) + ", got " + Number(v));
+}
+
 const Settings::Value& Settings::Get(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) throw SettingsError("unknown setting \"" + key + "\"");
@@ -49,6 +79,7 @@ void Settings::Set(const std::string& key, Value value) {
     throw SettingsError("setting \"" + key + "\" must be " + WithArticle(TypeName(it->second)) + ", got " +
                         WithArticle(TypeName(value)));
   }
+  CheckRange(key, value);
   it->second = std::move(value);
 }
 

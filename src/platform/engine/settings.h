@@ -15,12 +15,22 @@ struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The values a numeric setting may take, both ends included.
+struct NumericRange {
+  double min;
+  double max;
+};
+
 class Settings {
  public:
   using Value = std::variant<bool, int, double, std::string>;
 
   // Declares a key with its compiled-in default; the default's type is the key's type.
   void Declare(const std::string& key, Value defaultValue);
+  // Declares a numeric key with the range its values must stay in: a value outside it is refused
+  // wherever it comes from ("setting \"taskThreads\" must be between 1 and 64, got 1000").
+  // Throws std::logic_error for a default that is not a number in the range.
+  void Declare(const std::string& key, Value defaultValue, NumericRange range);
 
   // Reads a JSON object of key/value pairs. Unknown keys and ill-typed values throw; nothing is
   // applied from a file that has any error.
@@ -40,7 +50,9 @@ class Settings {
 
  private:
   const Value& Get(const std::string& key) const;
+  void CheckRange(const std::string& key, const Value& value) const;
   std::map<std::string, Value> values_;
+  std::map<std::string, NumericRange> ranges_;
 };
 
 std::string_view TypeName(const Settings::Value& v);

@@ -1,17 +1,38 @@
 #include "platform/engine/task_pool.h"
 
+#include <string>
+#include <system_error>
+
 #include "platform/engine/log.h"
 
 namespace engine {
+namespace {
+
+thread_local const std::atomic<bool>* currentStopFlag = nullptr;
+
+}  // namespace
+
+const std::atomic<bool>* TaskPool::CurrentStopFlag() { return currentStopFlag; }
 
 TaskPool::TaskPool(unsigned threads) {
   if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+  workers_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { Run(); });
+    } catch (const std::system_error& e) {
+      if (workers_.empty()) throw TaskPoolError(std::string("no worker thread could be started: ") + e.what());
+      Log::Error("Task pool: started " + std::to_string(workers_.size()) + " of " + std::to_string(threads) +
+                 " worker threads (" + e.what() + "); running with " + std::to_string(workers_.size()));
+      break;
+    }
+  }
 }
 
 TaskPool::~TaskPool() { Shutdown(); }
 
 void TaskPool::Shutdown() {
+  stopRequested_.store(true, std::memory_order_release);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -35,6 +56,7 @@ void TaskPool::Submit(std::function<void()> work) {
 }
 
 void TaskPool::Run() {
+  currentStopFlag = &stopRequested_;
   for (;;) {
     std::function<void()> work;
     {

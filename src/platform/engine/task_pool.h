@@ -8,16 +8,26 @@
 //    counts as finished, so a caller woken by the count finds the continuation queued.
 //  - Shutdown (and destruction) drops work that has not started and joins the workers; Submit
 //    after it does nothing. Work that throws is logged at error level; the worker carries on.
+//  - Shutdown first raises the pool's stop flag, which work running on the pool reads through
+//    CurrentStopFlag(): a transfer given it (http::Request::cancel) ends at once instead of holding
+//    the join, and so the quit, for its whole time-out.
+//  - When the system refuses a thread (a process limit), the pool runs with the workers it got and
+//    logs how many at error level; with none at all the constructor throws TaskPoolError.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace engine {
+
+struct TaskPoolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class TaskPool {
  public:
@@ -30,6 +40,10 @@ class TaskPool {
   // Idempotent. Must not be called from a worker.
   void Shutdown();
   int InFlight() const { return inFlight_.load(std::memory_order_acquire); }
+  // On a worker: its pool's stop flag, true once Shutdown began. Elsewhere: null.
+  static const std::atomic<bool>* CurrentStopFlag();
+  // The workers running (fewer than asked when the system refused some).
+  std::size_t Threads() const { return workers_.size(); }
   // True when nothing is in flight on return (false: the deadline passed first).
   bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline);
 
@@ -41,6 +55,7 @@ class TaskPool {
   std::condition_variable idle_;  // notified when inFlight_ reaches zero
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  std::atomic<bool> stopRequested_{false};
   std::atomic<int> inFlight_{0};
   std::vector<std::thread> workers_;
 };

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/engine/log.h"
+
 namespace http {
 namespace {
 
@@ -65,6 +67,49 @@ bool HasScheme(const std::string& url, std::string_view scheme) {
                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+// Aborts the transfer from inside libcurl once the cancel flag is up (between polls, too).
+int AbortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+// How often a waiting transfer looks at its cancel flag: libcurl's own progress callback may go a
+// second without a call while nothing arrives.
+constexpr int kCancelPollMs = 20;
+
+// Runs the transfer to its end. Without a cancel flag this is curl_easy_perform; with one, a multi
+// loop that wakes every kCancelPollMs to look at it.
+CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel, bool& cancelled) {
+  if (cancel == nullptr) return curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_OK;
+  for (int running = 1;;) {
+    if (cancel->load(std::memory_order_acquire)) {
+      cancelled = true;
+      break;
+    }
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      for (CURLMsg* msg; (msg = curl_multi_info_read(multi.get(), &left)) != nullptr;)
+        if (msg->msg == CURLMSG_DONE) result = msg->data.result;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kCancelPollMs, nullptr);
+  }
+  if (result == CURLE_ABORTED_BY_CALLBACK) cancelled = true;
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
 }  // namespace
 
 Response Get(const Request& request) {
@@ -106,8 +151,15 @@ Response Get(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
-  const CURLcode code = curl_easy_perform(curl);
+  bool cancelled = false;
+  const CURLcode code = Perform(curl, request.cancel, cancelled);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  if (cancelled) {
+    response.error = "cancelled";
+    response.body.clear();
+    engine::Log::Debug("HTTP GET " + request.url + " cancelled (the pool is shutting down)");
+    return response;
+  }
 
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && sink.limitReached)) {
     response.transportOk = true;
@@ -125,6 +177,8 @@ Response Get(const Request& request) {
     response.error += " (limit " + std::to_string(redirects) + ")";
   }
   response.body.clear();
+  engine::Log::Debug("HTTP GET " + request.url + " failed: " + response.error + " (libcurl code " +
+                     std::to_string(static_cast<int>(code)) + ", status " + std::to_string(response.status) + ")");
   return response;
 }
 

@@ -15,7 +15,12 @@
 //    caller's business. A file:// read that succeeds reports status 200.
 //  - maxBodyBytes > 0 stops reading once that many body bytes arrived; the rest is never read and
 //    the transfer still counts as complete (body holds exactly the first maxBodyBytes bytes).
-//  - Nothing is logged.
+//  - cancel, when set, is watched during the whole transfer: once it reads true the transfer stops
+//    within a few tens of milliseconds (also while the peer sends nothing, or trickles bytes) and
+//    fails with error "cancelled". A pool's shutdown uses it so that quitting never waits out a
+//    time-out (see engine::TaskPool::CurrentStopFlag).
+//  - Failures are logged at debug level (the URL and the cause); nothing else is logged.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -35,6 +40,8 @@ struct Request {
   // A PEM file of the certificates to trust instead of the system's store (empty = the system's
   // store): for pinning a service's own authority.
   std::string caFile;
+  // Stops the transfer when it reads true; null = never cancelled.
+  const std::atomic<bool>* cancel = nullptr;
 
   // A GET of url in which connecting and the whole transfer each have timeoutSeconds, reading at
   // most maxBodyBytes (the callers' usual request; other fields keep their defaults).

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/engine/log.h"
+#include "platform/engine/task_pool.h"
 #include "platform/http/http_client.h"
 #include "platform/http/url.h"
 #include "platform/services/remote_config_document.h"
@@ -21,8 +23,9 @@ using Values = std::map<std::string, std::string>;
 
 // Fetches and reads the document; the error text on failure.
 RemoteConfigDocument FetchDocument(const std::string& url, double timeoutSeconds) {
-  const http::Response response =
-      http::Get(http::Request::Bounded(url, timeoutSeconds, HttpRemoteConfigClient::kMaxDocumentBytes + 1));
+  http::Request request = http::Request::Bounded(url, timeoutSeconds, HttpRemoteConfigClient::kMaxDocumentBytes + 1);
+  request.cancel = engine::TaskPool::CurrentStopFlag();  // quitting ends the transfer
+  const http::Response response = http::Get(request);
 
   RemoteConfigDocument failed;
   if (!response.transportOk) {
@@ -34,8 +37,11 @@ RemoteConfigDocument FetchDocument(const std::string& url, double timeoutSeconds
     failed.error = "remote config document from " + url + " exceeds " +
                    std::to_string(HttpRemoteConfigClient::kMaxDocumentBytes) + " bytes";
   } else {
-    return ParseRemoteConfigDocument(response.body);
+    RemoteConfigDocument parsed = ParseRemoteConfigDocument(response.body);
+    if (!parsed.ok) engine::Log::Debug("remote config document from " + url + " refused: " + parsed.error);
+    return parsed;
   }
+  engine::Log::Debug(failed.error);
   return failed;
 }
 

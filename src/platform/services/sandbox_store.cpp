@@ -203,6 +203,8 @@ void SandboxStore::Deliver(const std::string& transactionId) {
 
   delivering_.push_back(transactionId);
   PurchaseProcessingResult result = listener_->ProcessPurchase(PurchaseEventArgs{product});
+  engine::Log::Debug("sandbox store: transaction " + transactionId + " answered " +
+                     (result == PurchaseProcessingResult::Complete ? "Complete" : "Pending"));
   delivering_.erase(std::find(delivering_.begin(), delivering_.end(), transactionId));
 
   it = find();

@@ -15,7 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<SandboxTransaction> Parse(const std::string& text) {
+}  // namespace
+
+std::vector<SandboxTransaction> SandboxStoreJournal::Parse(const std::string& text) {
   json document = json::parse(text);
   std::vector<SandboxTransaction> transactions;
   for (const json& entry : document.at("transactions")) {
@@ -29,7 +31,7 @@ std::vector<SandboxTransaction> Parse(const std::string& text) {
   return transactions;
 }
 
-std::string Serialise(const std::vector<SandboxTransaction>& transactions) {
+std::string SandboxStoreJournal::Serialise(const std::vector<SandboxTransaction>& transactions) {
   json list = json::array();
   for (const auto& t : transactions) {
     list.push_back({{"transactionId", t.transactionId},
@@ -39,8 +41,6 @@ std::string Serialise(const std::vector<SandboxTransaction>& transactions) {
   return json{{"transactions", list}}.dump(2) + "\n";
 }
 
-}  // namespace
-
 std::vector<SandboxTransaction> SandboxStoreJournal::Load() const {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return {};
@@ -49,7 +49,9 @@ std::vector<SandboxTransaction> SandboxStoreJournal::Load() const {
   if (in) text << in.rdbuf();
   try {
     if (!in || in.bad()) throw std::runtime_error("cannot be read");
-    return Parse(text.str());
+    std::vector<SandboxTransaction> open = Parse(text.str());
+    engine::Log::Debug("store transactions " + file_.string() + ": " + std::to_string(open.size()) + " open");
+    return open;
   } catch (const std::exception& e) {
     const std::filesystem::path aside = engine::UnusedKeptAsideName(file_);
     std::filesystem::rename(file_, aside, ec);

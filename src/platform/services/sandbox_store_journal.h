@@ -39,6 +39,11 @@ class SandboxStoreJournal {
 
   const std::filesystem::path& File() const { return file_; }
 
+  // The file's text form. Parse throws (a JSON or std::invalid_argument error) for text that is not
+  // a whole record; Parse(Serialise(t)) == t.
+  static std::vector<SandboxTransaction> Parse(const std::string& text);
+  static std::string Serialise(const std::vector<SandboxTransaction>& transactions);
+
  private:
   std::filesystem::path file_;
 };

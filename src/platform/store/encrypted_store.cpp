@@ -43,7 +43,45 @@ bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
   cache_.clear();
   failed_ = false;
   reportedRefusal_ = false;
+  CheckKeyMatchesStore();
   return true;
+}
+
+namespace {
+
+constexpr std::string_view kCheckText = "nightlane store check";
+
+}  // namespace
+
+void EncryptedStore::CheckKeyMatchesStore() {
+  std::string opened;
+  std::string problem;
+  if (const StoredEntry* check = engine_.Find(kCheckKey)) {
+    const std::string* sealed = std::get_if<std::string>(&check->value);
+    if (sealed == nullptr || !cipher_->Open(*sealed, kCheckKey, opened) || opened != kCheckText)
+      problem = "its check value does not open under the key in " + keyFile_.string();
+  } else {
+    std::size_t sealedValues = 0;
+    bool anyOpens = false;
+    for (const std::string& key : engine_.Keys()) {
+      const auto* text = std::get_if<std::string>(&engine_.Find(key)->value);
+      if (text == nullptr || !ValueCipher::LooksSealed(*text)) continue;
+      ++sealedValues;
+      if (cipher_->Open(*text, key, opened)) {
+        anyOpens = true;
+        break;
+      }
+    }
+    if (sealedValues != 0 && !anyOpens)
+      problem = "none of its enciphered values opens under the key in " + keyFile_.string();
+  }
+  OPENSSL_cleanse(opened.data(), opened.size());
+  if (!problem.empty()) {
+    cache_.clear();
+    engine_.KeepAsideAndStartFresh(problem);
+  }
+  if (engine_.access() == EngineStore::Access::ReadOnly || engine_.HasKey(kCheckKey)) return;
+  if (cipher_->Seal(kCheckText, kCheckKey, sealed_)) engine_.SetString(kCheckKey, sealed_);
 }
 
 bool EncryptedStore::EnsureReady() {
@@ -63,6 +101,8 @@ const std::string* EncryptedStore::FindText(const std::string& key, ReadStatus* 
   auto it = cache_.find(key);
   if (it == cache_.end() || it->second.revision != stored->revision) {
     if (!EnsureReady()) return result(ReadStatus::Unreadable, nullptr);
+    stored = engine_.Find(key);  // a first initialisation may have kept the database aside
+    if (stored == nullptr) return result(ReadStatus::Absent, nullptr);
     it = cache_.try_emplace(key).first;
     CacheEntry& entry = it->second;
     entry.revision = stored->revision;

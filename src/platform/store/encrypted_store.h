@@ -14,6 +14,13 @@
 //  - A value that fails to open (altered, copied under another key, sealed with other key material)
 //    or to convert to the requested type reads as the read's default and stays stored until it is
 //    overwritten. With error logging on (the default) each such value is logged once.
+//  - The store carries a check value, sealed under the key, in a row the program owns (kCheckKey).
+//    When Initialize() finds that it does not open under the loaded key material (a database or a
+//    -wal from another installation, a key file that was replaced), or finds no check value and
+//    enciphered values none of which opens, the database is kept aside with its -wal/-shm (see
+//    EngineStore::KeepAsideAndStartFresh, logged at error level) and the store starts empty: a
+//    mismatched pair can be put back together by hand, and is never overwritten value by value. A
+//    read-only store is left as it is and reports the mismatch as its engine store's Problem().
 //  - Opened values are cached in memory: a repeated read costs two hash lookups, no cipher work.
 //  - Main thread only.
 #include <cstdint>
@@ -35,6 +42,8 @@ namespace store {
 class EncryptedStore {
  public:
   enum class ReadStatus { Absent, Readable, Unreadable };
+  // The program's own row: not a preference, never shown as one.
+  static inline const std::string kCheckKey = "__nightlane_store_check";
 
   EncryptedStore(EngineStore& engine, std::filesystem::path keyFile);
   ~EncryptedStore();
@@ -76,6 +85,7 @@ class EncryptedStore {
   };
 
   bool EnsureReady();
+  void CheckKeyMatchesStore();
   bool Write(const std::string& key, std::string_view plain);
   template <class Number>
   Number GetNumber(const std::string& key, Number defaultValue, const char* typeName);

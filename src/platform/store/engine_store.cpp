@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -91,10 +92,89 @@ void MakeOwnerOnly(const std::filesystem::path& file) {
 
 }  // namespace
 
-EngineStore::EngineStore(std::filesystem::path file) : file_(std::move(file)) {
+EngineStore::EngineStore(std::filesystem::path file, Access access) : file_(std::move(file)), access_(access) {
+  if (access_ == Access::ReadOnly) {
+    OpenForInspection();
+    return;
+  }
   if (file_.has_parent_path()) engine::CreatePrivateDirectories(file_.parent_path());
   MakeOwnerOnly(file_);
   OpenOrRecover();
+}
+
+namespace {
+
+// A path as an SQLite URI path: everything but unreserved characters and "/" percent-encoded.
+std::string UriPath(const std::filesystem::path& file) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Without a -wal there is nothing but the main file to read, and "immutable" reads it without
+// making the -wal and -shm files a read-only WAL connection would leave behind. With a -wal, a
+// read-only connection reads it; the -shm it may have to make is removed again after closing.
+int EngineStore::OpenReadOnly() {
+  const bool withWal = Exists(WithSuffix(file_, "-wal"));
+  const std::string uri = "file:" + UriPath(file_) + (withWal ? "?mode=ro" : "?immutable=1");
+  return sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
+bool EngineStore::HasPrefsTable() {
+  std::string found;
+  return QueryFirstText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &found) ==
+             SQLITE_OK &&
+         found == "prefs";
+}
+
+void EngineStore::OpenForInspection() {
+  if (!Exists(file_)) {
+    problem_ = "no such file";
+    return;
+  }
+  const bool hadShm = Exists(WithSuffix(file_, "-shm"));
+  std::string reason;
+  const OpenOutcome outcome = TryOpen(reason);
+  KeepFilesAsTheyAre();
+  CloseDatabase();
+  if (!hadShm) {
+    std::error_code ec;
+    std::filesystem::remove(WithSuffix(file_, "-shm"), ec);
+  }
+  if (outcome != OpenOutcome::Opened) {
+    values_.clear();
+    problem_ = (outcome == OpenOutcome::Damaged ? "damaged: " : "cannot be read: ") + reason;
+  }
+}
+
+void EngineStore::KeepAsideAndStartFresh(const std::string& reason) {
+  values_.clear();
+  pending_.clear();
+  if (access_ == Access::ReadOnly) {
+    problem_ = reason;
+    return;
+  }
+  KeepFilesAsTheyAre();
+  CloseDatabase();
+  MoveDamagedFilesAside(reason);
+  std::string why;
+  if (TryOpen(why) == OpenOutcome::Opened) return;
+  KeepFilesAsTheyAre();
+  CloseDatabase();
+  values_.clear();
+  engine::Log::Error("Preferences store " + file_.string() + " could not be opened: " + why +
+                     "; values are kept in memory only");
 }
 
 EngineStore::~EngineStore() { Close(); }
@@ -181,6 +261,10 @@ bool EngineStore::Save() {
                        "; the changes stay pending");
     return false;
   }
+  if (engine::Log::DebugEnabled()) {  // Save runs in frames: no text is built unless asked for
+    engine::Log::Debug("Preferences store " + file_.string() + " saved " + std::to_string(pending_.size()) +
+                       " changes");
+  }
   pending_.clear();
   return true;
 }
@@ -244,12 +328,15 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
     reason = Describe(db_, code);
     return IsDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
   };
-  const bool creating = IsNewDatabase(file_);
-  int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const bool readOnly = access_ == Access::ReadOnly;
+  const bool creating = !readOnly && IsNewDatabase(file_);
+  int rc = readOnly ? OpenReadOnly()
+                    : sqlite3_open_v2(file_.c_str(), &db_,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  if (readOnly) return ReadRows(reason);
   if (creating) {
     rc = CreateInWalMode(reason);
     if (rc != SQLITE_OK && !reason.empty()) return OpenOutcome::Unavailable;  // the flush failed
@@ -280,6 +367,26 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   if (rc != SQLITE_OK) return fail(rc);
   rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
+  return ReadRows(reason);
+}
+
+// The integrity check (read-only stores: there it has not run yet) and every row into memory.
+EngineStore::OpenOutcome EngineStore::ReadRows(std::string& reason) {
+  auto fail = [&](int code) {
+    reason = Describe(db_, code);
+    return IsDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+  };
+  int rc = SQLITE_OK;
+  if (access_ == Access::ReadOnly) {
+    std::string integrity;
+    rc = QueryFirstText(db_, "PRAGMA integrity_check(1)", &integrity);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (integrity != "ok") {
+      reason = "integrity check failed: " + integrity;
+      return OpenOutcome::Damaged;
+    }
+    if (!HasPrefsTable()) return OpenOutcome::Opened;  // a database that never held a value
+  }
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
@@ -342,7 +449,13 @@ int EngineStore::CreateInWalMode(std::string& reason) {
 void EngineStore::OpenOrRecover() {
   std::string reason;
   OpenOutcome outcome = TryOpen(reason);
-  if (outcome == OpenOutcome::Opened) return;
+  if (outcome == OpenOutcome::Opened) {
+    engine::Log::Debug("Preferences store " + file_.string() + " opened with " + std::to_string(values_.size()) +
+                       " values");
+    return;
+  }
+  engine::Log::Debug("Preferences store " + file_.string() + " did not open: " + reason +
+                     (outcome == OpenOutcome::Damaged ? " (damaged)" : " (unavailable)"));
   KeepFilesAsTheyAre();
   CloseDatabase();
   values_.clear();

@@ -16,6 +16,11 @@
 //    another type returns the default.
 //  - Rows this program cannot represent (a null or blob value, an integer outside 32 bits) are
 //    logged, left in the file untouched, and read as absent until overwritten.
+//  - Access::ReadOnly (inspection) never creates, changes, narrows or moves a file: the database is
+//    read once (with its -wal when there is one) and closed again; a file that is missing, damaged
+//    or unusable leaves the store empty with Problem() saying why, and nothing is logged or saved.
+//  - KeepAsideAndStartFresh moves a database the program cannot use, byte for byte with its
+//    -wal/-shm, aside as damaged files are (logged at error level with the reason) and starts empty.
 //  - Main thread only: there is no locking.
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +45,9 @@ struct StoredEntry {
 
 class EngineStore {
  public:
-  explicit EngineStore(std::filesystem::path file);
+  enum class Access { ReadWrite, ReadOnly };
+
+  explicit EngineStore(std::filesystem::path file, Access access = Access::ReadWrite);
   ~EngineStore();
   EngineStore(const EngineStore&) = delete;
   EngineStore& operator=(const EngineStore&) = delete;
@@ -48,6 +55,11 @@ class EngineStore {
   const std::filesystem::path& File() const { return file_; }
   // False when the file could not be opened (or after Close()): values then live in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
+  Access access() const { return access_; }
+  // Read-only stores: why the file could not be read (empty when it was).
+  const std::string& Problem() const { return problem_; }
+  // Read-write: see the contract. Read-only: records reason as the Problem() and empties the store.
+  void KeepAsideAndStartFresh(const std::string& reason);
 
   bool HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
   // The stored entry, or nullptr when the key is absent. Valid until the next write or delete.
@@ -77,6 +89,7 @@ class EngineStore {
   enum class OpenOutcome { Opened, Damaged, Unavailable };
 
   OpenOutcome TryOpen(std::string& reason);
+  OpenOutcome ReadRows(std::string& reason);
   int CreateInWalMode(std::string& reason);
   void OpenOrRecover();
   void KeepFilesAsTheyAre();
@@ -86,7 +99,13 @@ class EngineStore {
   std::uint64_t Put(const std::string& key, const T& value);
   bool Commit(std::string& reason);
 
+  int OpenReadOnly();
+  bool HasPrefsTable();
+  void OpenForInspection();
+
   std::filesystem::path file_;
+  Access access_ = Access::ReadWrite;
+  std::string problem_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;

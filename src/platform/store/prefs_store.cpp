@@ -13,8 +13,9 @@ std::filesystem::path PrefsStore::KeyFileFor(const std::filesystem::path& dataDi
   return keyFile.empty() ? dataDir / "prefs.key" : keyFile;
 }
 
-PrefsStore::PrefsStore(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile)
-    : engine_(DatabaseFile(dataDir)), encrypted_(engine_, KeyFileFor(dataDir, keyFile)) {}
+PrefsStore::PrefsStore(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile,
+                       EngineStore::Access access)
+    : engine_(DatabaseFile(dataDir), access), encrypted_(engine_, KeyFileFor(dataDir, keyFile)) {}
 
 PrefsStore::~PrefsStore() {
   if (Prefs::Current() == this) Prefs::Detach();

@@ -1,7 +1,8 @@
 #pragma once
 // One open preferences store: the engine store file <dataDir>/prefs.db and the encrypted store over
 // it, with its key file (empty keyFile = <dataDir>/prefs.key). The data directory is created when
-// missing. Destroying it saves, and detaches it from Prefs when it is the attached store.
+// missing (read-write only). Destroying it saves, and detaches it from Prefs when it is the attached
+// store. A read-only store (inspection) changes no file; see EngineStore::Access.
 #include <filesystem>
 
 #include "platform/store/encrypted_store.h"
@@ -11,7 +12,8 @@ namespace store {
 
 class PrefsStore {
  public:
-  explicit PrefsStore(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile = {});
+  explicit PrefsStore(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile = {},
+                      EngineStore::Access access = EngineStore::Access::ReadWrite);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;

@@ -136,3 +136,41 @@ TEST(SettingsTest, ReadingAKeyAsAnotherTypeNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number outside its stated range is refused by name wherever it comes from, and nothing of a
+// file with such a value applies.
+TEST(SettingsTest, NumbersOutsideTheirRangeAreRefusedNamingKeyAndRange) {
+  engine::Settings s;
+  s.Declare("graphicsTier", 3, {1, 3});
+  s.Declare("fetchTimeoutSeconds", 10.0, {0.1, 3600});
+  struct Case {
+    const char* assignment;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {"graphicsTier=1", ""},
+      {"graphicsTier=3", ""},
+      {"graphicsTier=-2147483648", "setting \"graphicsTier\" must be between 1 and 3, got -2147483648"},
+      {"graphicsTier=4", "setting \"graphicsTier\" must be between 1 and 3, got 4"},
+      {"fetchTimeoutSeconds=3600", ""},
+      {"fetchTimeoutSeconds=0", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600, got 0"},
+      {"fetchTimeoutSeconds=1e9", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600, got 1000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    try {
+      s.Override(c.assignment);
+      EXPECT_STREQ(c.error, "");
+    } catch (const engine::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_NE(std::string(c.error), "");
+    }
+  }
+  s.Set("graphicsTier", 2);
+  EXPECT_THROW(s.LoadJson(R"({"graphicsTier": 3, "fetchTimeoutSeconds": -1})", "game.json"), engine::SettingsError);
+  EXPECT_EQ(s.GetInt("graphicsTier"), 2) << "nothing of a refused file applies";
+  EXPECT_THROW(s.Declare("taskThreads", 0, {1, 64}), std::logic_error);
+}
+
+}  // namespace

@@ -235,3 +235,52 @@ TEST(TaskThreads, EngineDeliversContinuationsInTheFrame) {
 }
 
 }  // namespace
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under an address-space limit that leaves room for a few thread stacks only, a pool asked for 64
+// workers runs with what it got and says so, instead of ending the process.
+TEST(TaskPoolLimitTest, APoolThatGetsFewerThreadsThanAskedRunsWithThemAndLogsIt) {
+  if (kSanitized) GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (48u << 20), used + (48u << 20)};  // about five 8 MB stacks
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    engine::LogCapture log;
+    std::size_t threads = 0;
+    std::atomic<bool> ran{false};
+    {
+      engine::TaskPool pool(64);
+      threads = pool.Threads();
+      pool.Submit([&] { ran = true; });
+      for (int i = 0; i < 1000 && !ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool logged = !log.Lines().empty() && log.Lines()[0].level == engine::LogLevel::Error &&
+                        log.Lines()[0].text.find("of 64 worker threads") != std::string::npos;
+    ::_exit(threads > 0 && threads < 64 && ran && logged ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+}  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "platform/engine/log.h"
 
 #include "platform/http/loopback_server.h"
 
@@ -44,6 +49,14 @@ class HttpClientTest : public ::testing::Test {
     r.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       server.WaitForRelease(std::chrono::seconds(10));
       res.set_content("late", "text/plain");
+    });
+    // One byte every 50 ms for up to 30 s: never idle long enough for a low-speed limit.
+    r.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](std::size_t sent, httplib::DataSink& sink) {
+        server.WaitForRelease(std::chrono::milliseconds(50));
+        if (sent >= 600 || !sink.is_writable()) return false;
+        return sink.write("x", 1);
+      });
     });
     r.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(256 * 1024, 'x'), "text/plain");
@@ -137,6 +150,52 @@ TEST_F(HttpClientTest, SlowServerHitsTheTotalTimeOut) {
   EXPECT_FALSE(response.transportOk);
   EXPECT_TRUE(response.body.empty());
   EXPECT_FALSE(response.error.empty());
+}
+
+// Quitting must not wait for a transfer: raised cancel flag ends one that is still trickling in,
+// long before its time-out, and a flag that stays down changes nothing.
+TEST_F(HttpClientTest, ARaisedCancelFlagEndsATricklingTransferAtOnce) {
+  std::atomic<bool> cancel{false};
+  http::Request request;
+  request.url = server.Url("/hello");
+  request.cancel = &cancel;
+  const http::Response whole = http::Get(request);
+  EXPECT_TRUE(whole.transportOk) << whole.error;
+  EXPECT_EQ(whole.body, "hello there");
+
+  request.url = server.Url("/trickle");
+  request.totalTimeoutSeconds = 30.0;
+  const auto began = std::chrono::steady_clock::now();
+  std::thread quitter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const http::Response cut = http::Get(request);
+  quitter.join();
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_FALSE(cut.transportOk);
+  EXPECT_EQ(cut.error, "cancelled");
+  EXPECT_TRUE(cut.body.empty());
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the transfer ran on towards its 30 s time-out";
+}
+
+// With debug lines on, a failed transfer says which address and why; off (the default), nothing.
+TEST_F(HttpClientTest, AFailureIsExplainedOnlyAtDebugLevel) {
+  const std::string url = RefusingUrl("/config.json");
+  http::Request request;
+  request.url = url;
+  {
+    engine::LogCapture log;
+    http::Get(request);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  engine::Log::SetDebugEnabled(true);
+  engine::LogCapture log;
+  const http::Response r = http::Get(request);
+  engine::Log::SetDebugEnabled(false);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Debug);
+  EXPECT_EQ(log.Lines()[0].text.rfind("HTTP GET " + url + " failed: " + r.error, 0), 0u) << log.Lines()[0].text;
 }
 
 TEST_F(HttpClientTest, MaxBodyBytesCutsTheBodyWithoutFailing) {

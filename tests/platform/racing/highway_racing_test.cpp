@@ -62,7 +62,6 @@ class HighwayRacingTest : public ::testing::Test {
       catalogue.playerCars.push_back({&prefab});
     }
   }
-  ~HighwayRacingTest() override { Prefs::Detach(); }
 
   PlayerVehicleHandler* SpawnWithStoredIndex(int index) {
     Prefs::SetInt("SelectedPlayerCarIndex", index);

@@ -36,10 +36,8 @@ class FakeGarage : public engine::Behaviour<FakeGarage>, public racing::GarageVi
 
 class RacingTest : public ::testing::Test {
  protected:
+  // The store detaches itself when it goes.
   RacingTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
-  ~RacingTest() override {
-    Prefs::Detach();
-  }
 
   ModApplier& AddCar(const std::string& name, float maxSpeed = 200) {
     engine::GameObject& car = e.CreateObject(name);

@@ -12,6 +12,7 @@
 
 namespace {
 
+using store::EncryptedStore;
 using store::PrefsStore;
 using store_test::ReadBytes;
 using store_test::TempDir;
@@ -143,21 +144,63 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EncryptedStore, OtherKeyMaterialReadsDefaultsWithoutLosingTheValues) {
+// Opened with other key material (a replaced key file), the store's check value does not open: the
+// whole database is kept aside as it was, the store starts fresh, and putting the pair back
+// together by hand recovers every value.
+TEST(EncryptedStore, OtherKeyMaterialKeepsTheDatabaseAsideWholeAndStartsFresh) {
   TempDir dir;
   {
     PrefsStore prefs(dir.Path());
     prefs.Encrypted().SetInt("Currency", 900);
   }
+  const std::string original = ReadBytes(dir / "prefs.db");
   engine::LogCapture log;
   {
     PrefsStore prefs(dir.Path(), dir / "other.key");
     EXPECT_EQ(prefs.Encrypted().GetInt("Currency", -1), -1);
-    EXPECT_TRUE(log.Contains("Encrypted preferences: made new key material in " + (dir / "other.key").string() +
-                             " although the store holds 1 enciphered values; they read as defaults until "
-                             "overwritten"));
+    EXPECT_TRUE(prefs.Engine().Keys() == std::vector<std::string>{EncryptedStore::kCheckKey});
   }
+  std::vector<std::filesystem::path> kept;  // the database itself, without its -wal/-shm
+  for (const auto& p : store_test::FilesStartingWith(dir.Path(), "prefs.db.damaged-"))
+    if (!p.string().ends_with("-wal") && !p.string().ends_with("-shm")) kept.push_back(p);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadBytes(kept[0]), original) << "kept byte for byte";
+  bool logged = false;
+  for (const engine::LogLine& line : log.Lines())
+    logged |= line.level == engine::LogLevel::Error && line.text.find(kept[0].string()) != std::string::npos &&
+              line.text.find("check value does not open under the key in " + (dir / "other.key").string()) !=
+                  std::string::npos;
+  EXPECT_TRUE(logged) << "no error line names the kept copy and the cause";
+
+  std::filesystem::rename(kept[0], dir / "prefs.db");
   EXPECT_EQ(PrefsStore(dir.Path()).Encrypted().GetInt("Currency"), 900);
+}
+
+// A -wal from another installation (another key) copied beside the database would replace its
+// pages silently; the check value it brings does not open, so both files are kept aside untouched.
+TEST(EncryptedStore, AForeignWalIsKeptAsideWithTheDatabaseInsteadOfBeingApplied) {
+  TempDir mine, theirs;
+  {
+    PrefsStore prefs(mine.Path());
+    prefs.Encrypted().SetInt("Currency", 900);
+  }
+  PrefsStore other(theirs.Path());
+  other.Encrypted().SetInt("Currency", 5);
+  ASSERT_TRUE(other.Engine().Save());  // its -wal holds the pages while it stays open
+  store_test::WriteBytes(mine / "prefs.db-wal", ReadBytes(theirs / "prefs.db-wal"));
+  const std::string db = ReadBytes(mine / "prefs.db"), wal = ReadBytes(mine / "prefs.db-wal");
+
+  engine::LogCapture log;
+  PrefsStore prefs(mine.Path());
+  EXPECT_EQ(prefs.Encrypted().GetInt("Currency", -1), -1);
+  int compared = 0;
+  for (const auto& p : store_test::FilesStartingWith(mine.Path(), "prefs.db.damaged-")) {
+    if (p.string().ends_with("-shm")) continue;  // the index SQLite rebuilds from the -wal
+    EXPECT_EQ(ReadBytes(p), p.string().ends_with("-wal") ? wal : db) << p;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2) << "the database and its -wal";
+  EXPECT_EQ(log.Lines().back().level, engine::LogLevel::Error);
 }
 
 TEST(EncryptedStore, RepeatedInitialiseKeepsValuesAndTheKeyFile) {

@@ -17,10 +17,8 @@ using store_test::TempDir;
 
 class PrefsTest : public ::testing::Test {
  protected:
+  // The store detaches itself when it goes.
   PrefsTest() : prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) { Prefs::Attach(prefs_.get()); }
-  ~PrefsTest() override {
-    Prefs::Detach();
-  }
 
   // Closes the store (saving) and opens it again from disk.
   void Reopen() {

@@ -1,0 +1,79 @@
+#include "app/race_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/racing/race_handler.h"
+
+namespace app {
+
+namespace {
+
+using racing::RaceHandler;
+
+const RaceHandler& Race(ScriptContext& s) {
+  const RaceHandler* race = s.engine().FindObjectOfType<RaceHandler>();
+  if (!race) throw CommandFailed("no race: the loaded scene has no race handler");
+  return *race;
+}
+
+std::string StateOf(const RaceHandler& race) {
+  return race.paused() ? "paused" : RaceHandler::StateName(race.state());
+}
+
+bool Compare(double actual, const std::string& op, double wanted) {
+  if (op == "<") return actual < wanted;
+  if (op == "<=") return actual <= wanted;
+  if (op == "=") return actual == wanted;
+  if (op == ">=") return actual >= wanted;
+  return actual > wanted;
+}
+
+}  // namespace
+
+void ParseExpectRace(const ArgumentReader& a, Command& c) {
+  a.Choice();  // fails naming the states
+  c.value = a.Rest();
+}
+
+void ParseExpectScore(const ArgumentReader& a, Command& c) {
+  std::istringstream in(a.Need());
+  std::string op, number, extra;
+  in >> op >> number >> extra;
+  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
+    a.Fail("expect score: OP must be <, <=, =, >= or >, got " + Quote(op));
+  auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), c.number);
+  if (number.empty() || ec != std::errc() || p != number.data() + number.size() || !std::isfinite(c.number))
+    a.Fail("expect score: NUMBER must be a number, got " + Quote(number));
+  if (!extra.empty()) a.Fail("expect score takes OP NUMBER only, not " + Quote(extra));
+  c.words = {op};
+}
+
+void RunRace(ScriptContext& s, const Command&) {
+  const RaceHandler& race = Race(s);
+  s.out << StateOf(race) << ' ' << racing::ModeName(race.mode()) << " score " << race.Score() << " speed "
+        << static_cast<int>(race.SpeedKmh()) << " km/h";
+  if (race.mode() == racing::RaceMode::TimeAttack) s.out << " time left " << race.TimeLeft();
+  s.out << '\n';
+}
+
+void RunScore(ScriptContext& s, const Command&) { s.out << Race(s).Score() << '\n'; }
+
+void RunExpectRace(ScriptContext& s, const Command& c) {
+  const RaceHandler& race = Race(s);
+  if (StateOf(race) != c.value) throw ExpectationFailed("expect race " + c.value + ": the race is " + StateOf(race));
+}
+
+void RunExpectScore(ScriptContext& s, const Command& c) {
+  const int score = Race(s).Score();
+  if (!Compare(score, c.words[0], c.number)) {
+    std::ostringstream msg;
+    msg << "expect score " << c.words[0] << ' ' << c.number << ": it is " << score;
+    throw ExpectationFailed(msg.str());
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "platform/racing/best_score.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/store/prefs.h"
+
+namespace racing {
+
+const char* BestScoreKey(RaceMode mode) {
+  switch (mode) {
+    case RaceMode::OneWay: return "bestScoreOneWay";
+    case RaceMode::TwoWay: return "bestScoreTwoWay";
+    case RaceMode::TimeAttack: return "bestScoreTimeAttack";
+    case RaceMode::Bomb: return "bestScoreBomb";
+  }
+  return "bestScoreOneWay";
+}
+
+BestScoreResult RecordBestScore(RaceMode mode, int score) {
+  const char* key = BestScoreKey(mode);
+  const int stored = std::max(0, store::Prefs::GetInt(key, 0));
+  if (score <= stored) return {stored, false};
+  store::Prefs::SetInt(key, score);
+  if (!store::Prefs::Save())
+    engine::Log::Error(std::string("Best score ") + std::to_string(score) + " for " + key +
+                       " not saved yet: it stays pending and goes out with the next save");
+  return {score, true};
+}
+
+}  // namespace racing

@@ -1,0 +1,248 @@
+#include "platform/racing/race_handler.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/renderer.h"
+#include "platform/racing/best_score.h"
+#include "platform/store/prefs.h"
+
+namespace racing {
+
+namespace {
+
+// prefix + n + suffix into text's own string; no allocation once its capacity suffices.
+void WriteNumber(const engine::Ref<ui::Text>& text, const char* prefix, int n, const char* suffix) {
+  ui::Text* t = text.Get();
+  if (!t) return;
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;
+  t->text.assign(prefix);
+  t->text.append(digits, end);
+  t->text.append(suffix);
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
+  if (engine::GameObject* g = o.Get()) g->SetActive(active);
+}
+
+void SetTextActive(const engine::Ref<ui::Text>& t, bool active) {
+  if (ui::Text* text = t.Get()) text->gameObject().SetActive(active);
+}
+
+}  // namespace
+
+const char* RaceHandler::StateName(State state) {
+  switch (state) {
+    case State::Waiting: return "waiting";
+    case State::Racing: return "racing";
+    case State::Crashed: return "crashed";
+    case State::GameOver: return "game over";
+  }
+  return "waiting";
+}
+
+void RaceHandler::Awake() {
+  const int index = store::Prefs::GetInt(kSelectedModeIndexKey, 0);
+  if (!IsModeIndex(index))
+    engine::Log::Info("SelectedModeIndex " + std::to_string(index) + " is not a game mode (0 to 3): playing one-way");
+  mode_ = ModeOfIndex(index);
+  if (TrafficSpawner* t = traffic.Get()) t->SetOncomingLeftLanes(mode_ == RaceMode::TwoWay);
+  timeLeft_ = mode_ == RaceMode::TimeAttack ? rules.timeAttackStartSeconds : 0;
+  SetTextActive(timeLeftText, mode_ == RaceMode::TimeAttack);
+  SetTextActive(nearMissText, false);
+  if (ui::Text* t = nearMissText.Get()) t->text = "NEAR MISS +" + std::to_string(rules.nearMissPoints);
+  SetActive(pausePanel, false);
+  SetActive(gameOverPanel, false);
+  // Room for the longest texts, so the per-frame writes never grow them.
+  for (const auto* text : {&scoreText, &speedText, &timeLeftText})
+    if (ui::Text* t = text->Get()) t->text.reserve(32);
+  UpdateHud();
+}
+
+void RaceHandler::OnEnable() {
+  using Died = engine::Delegate<void(PlayerVehicleHandler*)>;
+  KeepWhileEnabled(PlayerVehicleHandler::onPlayerDied.Connect(Died::Bind(this, &RaceHandler::OnPlayerDied)));
+}
+
+void RaceHandler::Start() {
+  if (!mainCamera) mainCamera = engine::Camera::Main(engine());
+}
+
+void RaceHandler::Update() {
+  const float dt = engine().time().deltaTime;
+  PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  if (state_ == State::Waiting && player && gameplayHandler->gameStarted && !player->isDead) Begin(*player);
+  if (nearMissShownFor_ > 0 && (nearMissShownFor_ -= dt) <= 0) SetTextActive(nearMissText, false);
+  if (state_ == State::Waiting || !player) return;
+  if (TrafficSpawner* t = traffic.Get()) {
+    const float playerZ = player->transform().position().z;
+    const float cameraZ = mainCamera ? mainCamera->transform().position().z : playerZ;
+    t->Drive(playerZ, cameraZ, dt);
+  }
+  if (state_ == State::Racing) Race(*player, dt);
+}
+
+void RaceHandler::Begin(PlayerVehicleHandler& player) {
+  state_ = State::Racing;
+  startZ_ = player.transform().position().z;
+  nextCheckpoint_ = rules.checkpointEveryMetres;
+  const auto* body = player.GetComponent<engine::Renderer>();
+  playerExtents_ = body ? body->localBounds.extents : playerHalfExtents;
+  if (TrafficSpawner* t = traffic.Get()) t->Begin(startZ_);
+}
+
+Footprint RaceHandler::PlayerFootprint(const PlayerVehicleHandler& player) const {
+  const engine::Vector3 p = player.transform().position();
+  return {p.x, p.z, playerExtents_.x, playerExtents_.z};
+}
+
+void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
+  const Footprint me = PlayerFootprint(player);
+  const VehicleController* controller = player.vehicleController.Get();
+  speedKmh_ = controller ? controller->speed * 3.6f : 0;
+  distance_ = std::max(0.0f, me.z - startZ_);
+
+  bool crashed = false;
+  if (TrafficSpawner* t = traffic.Get()) {
+    const engine::Vector3 half = t->carHalfExtents;
+    for (TrafficCar& car : t->Cars()) {
+      if (!car.driving) continue;
+      const engine::Vector3 at = car.object->transform().position();
+      const Footprint other{at.x, at.z, half.x, half.z};
+      if (Overlaps(me, other)) {
+        crashed = true;
+        break;
+      }
+      if (!car.scored &&
+          IsNearMiss(me, other, car.ahead, rules.nearMissGapMetres, speedKmh_, rules.nearMissMinimumSpeedKmh)) {
+        car.scored = true;
+        bonus_ += static_cast<float>(rules.nearMissPoints);
+        ++nearMisses_;
+        nearMissShownFor_ = rules.nearMissMessageSeconds;
+        SetTextActive(nearMissText, true);
+      }
+      car.ahead = other.z > me.z;
+    }
+  }
+
+  switch (mode_) {
+    case RaceMode::OneWay:
+      break;
+    case RaceMode::TwoWay:
+      if (me.x < 0) bonus_ += rules.oncomingLanePointsPerSecond * dt;
+      break;
+    case RaceMode::TimeAttack:
+      timeLeft_ -= dt;
+      while (rules.checkpointEveryMetres > 0 && distance_ >= nextCheckpoint_) {
+        timeLeft_ += rules.checkpointBonusSeconds;
+        nextCheckpoint_ += rules.checkpointEveryMetres;
+      }
+      if (timeLeft_ <= 0) {
+        timeLeft_ = 0;
+        crashed = true;
+      }
+      break;
+    case RaceMode::Bomb:
+      lowSpeedSeconds_ = speedKmh_ < rules.bombMinimumSpeedKmh ? lowSpeedSeconds_ + dt : 0;
+      if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = true;
+      break;
+  }
+  UpdateHud();
+  if (crashed) Crash();
+}
+
+void RaceHandler::UpdateHud() {
+  if (const int score = Score(); score != shownScore_) {
+    shownScore_ = score;
+    WriteNumber(scoreText, "SCORE ", score, "");
+  }
+  if (const int speed = static_cast<int>(speedKmh_); speed != shownSpeed_) {
+    shownSpeed_ = speed;
+    WriteNumber(speedText, "", speed, " KM/H");
+  }
+  if (mode_ == RaceMode::TimeAttack)
+    if (const int left = static_cast<int>(std::ceil(timeLeft_)); left != shownTimeLeft_) {
+      shownTimeLeft_ = left;
+      WriteNumber(timeLeftText, "TIME ", left, "");
+    }
+}
+
+void RaceHandler::Crash() {
+  if (state_ != State::Racing) return;
+  PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  if (!player) return;
+  engine().time().timeScale = rules.crashTimeScale;
+  player->Kill();
+}
+
+void RaceHandler::OnPlayerDied(PlayerVehicleHandler*) {
+  if (state_ == State::Crashed || state_ == State::GameOver) return;
+  state_ = State::Crashed;
+  paused_ = false;
+  SetActive(pauseButton, false);
+  SetActive(pausePanel, false);
+  UpdateHud();
+  Invoke(&RaceHandler::ShowGameOver, "ShowGameOver", rules.gameOverDelaySeconds);
+}
+
+void RaceHandler::ShowGameOver() {
+  const BestScoreResult result = RecordBestScore(mode_, Score());
+  best_ = result.best;
+  newBest_ = result.beaten;
+  state_ = State::GameOver;
+  if (ui::Text* t = gameOverScoreText.Get()) t->text = "SCORE\n" + std::to_string(Score());
+  if (ui::Text* t = gameOverBestScoreText.Get()) t->text = "BEST SCORE\n" + std::to_string(best_);
+  SetTextActive(newBestText, newBest_);
+  SetActive(gameOverPanel, true);
+  engine::Log::Info(std::string("Game over (") + ModeName(mode_) + "): score " + std::to_string(Score()) +
+                    ", best " + std::to_string(best_) + (newBest_ ? " (new best)" : ""));
+}
+
+void RaceHandler::PauseGame() {
+  if (state_ != State::Racing || paused_) return;
+  paused_ = true;
+  engine().time().timeScale = 0;
+  SetActive(pausePanel, true);
+  SetActive(pauseButton, false);
+}
+
+void RaceHandler::ResumeGame() {
+  if (!paused_) return;
+  paused_ = false;
+  engine().time().timeScale = 1;
+  SetActive(pausePanel, false);
+  SetActive(pauseButton, true);
+}
+
+void RaceHandler::RestartGame() {
+  engine().time().timeScale = 1;
+  engine().scenes().LoadScene(engine().scenes().activeSceneIndex());
+}
+
+void RaceHandler::GoToMenu() {
+  engine().time().timeScale = 1;
+  engine().scenes().LoadScene(menuSceneIndex);
+}
+
+void RaceHandler::VisitRefs(engine::RefVisitor& v) {
+  v(gameplayHandler);
+  v(traffic);
+  v(mainCamera);
+  v(scoreText);
+  v(speedText);
+  v(timeLeftText);
+  v(nearMissText);
+  v(pauseButton);
+  v(pausePanel);
+  v(gameOverPanel);
+  v(gameOverScoreText);
+  v(gameOverBestScoreText);
+  v(newBestText);
+}
+
+}  // namespace racing
