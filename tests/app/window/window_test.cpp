@@ -249,6 +249,21 @@ TEST_F(WindowTest, AClickThroughTheXServerOpensTheGarageAndEscapeGoesBack) {
   EXPECT_GT(car.r + car.g + car.b, 150) << "the garage car is drawn";
 }
 
+TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\npress SelectMode 0\nwait 1\npress SelectScene 2\nwait 10\nexpect scene 2\n"
+                                "down GAS\nwait 3\nscreenshot " + d + "/driving.png\nup GAS\n"
+                                "down BRAKE\nwait 0.3\nscreenshot " + d + "/braking.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  // The tail-light strip across the back of the player car, seen from the chase camera.
+  const Region tail{"tail light", 160, 692, 220, 18, {}};
+  const Rgb driving = Mean(ReadPng(dir_ / "driving.png"), tail);
+  const Rgb braking = Mean(ReadPng(dir_ / "braking.png"), tail);
+  EXPECT_GT(driving.r, 2 * driving.g) << "red while driving";
+  EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
+}
+
 TEST_F(WindowTest, ClosingTheWindowSavesTheStore) {
   fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + dir_.string() + "/ready.png\n");
   auto window = StartWindow({"--script", script.string()});
