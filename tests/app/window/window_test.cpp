@@ -264,6 +264,33 @@ TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
   EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
 }
 
+// The speeds the script's `race` lines printed, in order.
+std::vector<int> Speeds(const std::string& output) {
+  std::vector<int> speeds;
+  for (std::size_t at = output.find(" speed "); at != std::string::npos; at = output.find(" speed ", at + 1))
+    speeds.push_back(std::atoi(output.c_str() + at + 7));
+  return speeds;
+}
+
+TEST_F(WindowTest, HoldingTheUpKeyDrivesTheGasButton) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\npress SelectMode 0\nwait 1\npress SelectScene 2\nwait 12\nexpect scene 2\n"
+                                "race\nscreenshot " + d + "/ready.png\nwait 4\nrace\nscreenshot " + d + "/held.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 90)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 270 300 keydown Up");  // keys go to the window under the pointer
+  const bool held = WaitForFile(dir_ / "held.png", 30);
+  Xdotool("keyup Up");
+  ASSERT_TRUE(held) << Slurp(dir_ / "output.txt");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const std::vector<int> speeds = Speeds(Slurp(dir_ / "output.txt"));
+  ASSERT_EQ(speeds.size(), 2u) << Slurp(dir_ / "output.txt");
+  EXPECT_GT(speeds[1], speeds[0]) << "coasting, then with the key held";
+}
+
 TEST_F(WindowTest, ClosingTheWindowSavesTheStore) {
   fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + dir_.string() + "/ready.png\n");
   auto window = StartWindow({"--script", script.string()});
