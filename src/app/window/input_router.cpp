@@ -14,7 +14,8 @@ constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
 constexpr std::string_view kHandbrake[] = {"HANDBRAKE"};
 constexpr std::string_view kNitrous[] = {"NOS"};
 constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
-constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "Pause", "EnableMenu homeMenu", "BackToMenu"};
+constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame",
+                                     "EnableMenu homeMenu", "BackToMenu"};
 
 template <class Handler>
 bool Handles(const engine::GameObject& o) {

@@ -11,7 +11,8 @@
 // whose buttons are not in the scene does nothing.
 //   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
 //   space   HANDBRAKE    N         NOS          C         SwitchCam
-//   Esc     the first of: backPopup, noButton, cancelButton, Pause, EnableMenu homeMenu, BackToMenu
+//   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
+//           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
 #include <SDL.h>
 
 #include <array>

@@ -47,7 +47,10 @@ void UiLayout::Build(const engine::Engine& e, int width, int height) {
 void UiLayout::Add(engine::GameObject& o, const ui::Rect& parent, float alpha, bool blocks, float scale, int height) {
   if (!o.activeSelf()) return;
   const auto* rect = o.GetComponent<ui::RectTransform>();
-  const ui::Rect r = rect ? ui::LayoutRect(*rect, parent) : parent;
+  ui::Rect r = rect ? ui::LayoutRect(*rect, parent) : parent;
+  const engine::Vector3 slide = o.transform().localPosition;
+  r.x += slide.x;
+  r.y += slide.y;
   if (const auto* group = o.GetComponent<ui::CanvasGroup>(); group && group->enabled()) {
     alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;

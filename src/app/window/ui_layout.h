@@ -5,7 +5,8 @@
 // the pointer input read it, so what is hit is what is seen.
 //
 // A Canvas spans the screen; its CanvasScaler (if any) sets canvas units per pixel. An object with
-// no RectTransform takes its parent's rectangle. Group alpha multiplies down the tree; a group
+// no RectTransform takes its parent's rectangle. The Transform's local position (x, y) moves the
+// rectangle from where its anchors put it, in canvas units: tweens slide panels that way. Group alpha multiplies down the tree; a group
 // that is not interactable or does not block raycasts says so for its subtree (ignoreParentGroups
 // starts afresh).
 #include <vector>

@@ -144,7 +144,8 @@ TEST(KeyMap, KeysStandForTheSceneButtonsByName) {
       {SDLK_LEFT, {"HANDLING_LEFT"}}, {SDLK_a, {"HANDLING_LEFT"}},
       {SDLK_RIGHT, {"HANDLING_RIGHT"}}, {SDLK_d, {"HANDLING_RIGHT"}},
       {SDLK_SPACE, {"HANDBRAKE"}}, {SDLK_n, {"NOS"}}, {SDLK_c, {"SwitchCam"}},
-      {SDLK_ESCAPE, {"backPopup", "noButton", "cancelButton", "Pause", "EnableMenu homeMenu", "BackToMenu"}},
+      {SDLK_ESCAPE, {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame", "EnableMenu homeMenu",
+                       "BackToMenu"}},
       {SDLK_q, {}},
   };
   for (const Case& c : cases) {
