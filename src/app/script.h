@@ -6,7 +6,8 @@
 //
 //   wait SECONDS | frames N            advance game time
 //   press PATH | buttons               click a button (only if active and interactable) / list them
-//   down PATH | up PATH                pointer down / up on an object
+//   down PATH | up PATH                pointer down / up on an object, where the pointer is
+//   pointer X Y                        move the pointer to screen pixel (X, Y), from the bottom left
 //   text PATH | tree [PATH] | scene    print a text / the object tree / the active scene
 //   setting [KEY]                      print the effective settings
 //   expect text PATH = VALUE           fail unless it holds (\n, \t and \\ escapes in VALUE and TEXT)
@@ -86,7 +87,8 @@ struct Command {
   std::string verb;                // the spec's verb: "wait", "press", "expect text", "store fail", ...
   std::string path;                // object path, key or command name
   std::string value;               // the part after " = ", unescaped; or the log text
-  double number = 0;               // seconds, frame count, scene index, expected int
+  double number = 0;               // seconds, frame count, scene index, expected int; pointer X
+  double number2 = 0;              // pointer Y
   std::vector<std::string> words;  // push arguments
   ServiceOutcome outcome;          // store / ads outcomes
 };

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
@@ -186,6 +187,20 @@ void ParsePush(const ArgumentReader& a, Command& c) {
     if (c.words[w].find('=') == std::string::npos) a.Fail("push data must be key=value, got " + Quote(c.words[w]));
 }
 
+// A pointer position is a float of the engine; far beyond any screen is a typo, not a place.
+constexpr double kMaxPointer = 1e6;
+
+void ParsePointerMove(const ArgumentReader& a, Command& c) {
+  std::istringstream in(a.Need());
+  std::vector<std::string> xy;
+  for (std::string w; in >> w;) xy.push_back(w);
+  if (xy.size() != 2) a.Fail("pointer needs X Y");
+  c.number = a.Number(xy[0], "pointer X");
+  c.number2 = a.Number(xy[1], "pointer Y");
+  for (double v : {c.number, c.number2})
+    if (v < -kMaxPointer || v > kMaxPointer) a.Fail("pointer X and Y must be between -1000000 and 1000000");
+}
+
 void ParseSettingKey(const ArgumentReader& a, Command& c) {
   c.path = a.Rest();
   if (!c.path.empty() && !content::DefaultSettings().Has(c.path)) a.Fail("no setting " + Quote(c.path) + " (setting lists them)");
@@ -210,7 +225,8 @@ void RunPress(ScriptContext& s, const Command& c) {
 void RunPointer(ScriptContext& s, const Command& c) {
   engine::GameObject& o = s.Object(c.path);
   bool down = c.verb == "down";
-  int n = down ? ui::SendPointerDown(o) : ui::SendPointerUp(o);
+  const ui::PointerEventData at{s.engine().app().pointerPosition};
+  int n = down ? ui::SendPointerDown(o, at) : ui::SendPointerUp(o, at);
   if (n == 0) throw CommandFailed(Quote(c.path) + " takes no pointer " + c.verb);
 }
 
@@ -331,8 +347,14 @@ std::vector<CommandSpec> MakeTable() {
        "buttons lists the buttons that can be pressed now.", C::Button, {}, ParseButton, RunPress},
       {"buttons", "", "list the buttons that can be pressed now, by full path and label", "buttons", "", C::Nothing, {},
        nullptr, RunButtons},
-      {"down", "PATH", "send pointer down to an object", "down GAS", "", C::Object, {}, ParsePath, RunPointer},
-      {"up", "PATH", "send pointer up to an object", "up GAS", "", C::Object, {}, ParsePath, RunPointer},
+      {"down", "PATH", "send pointer down to an object, where the pointer is", "down GAS", "", C::Object, {}, ParsePath, RunPointer},
+      {"up", "PATH", "send pointer up to an object, where the pointer is", "up GAS", "", C::Object, {}, ParsePath, RunPointer},
+      {"pointer", "X Y", "move the pointer to screen pixel (X, Y), counted from the bottom left", "pointer 960 540",
+       "down and up happen where the pointer is; the garage's orbit drag follows it.", C::Nothing, {},
+       ParsePointerMove,
+       [](ScriptContext& s, const Command& c) {
+         s.engine().app().pointerPosition = {static_cast<float>(c.number), static_cast<float>(c.number2)};
+       }},
       {"text", "PATH", "print the text an object (or its first child with one) shows", "text currency",
        "Newlines print as \\n.", C::Object, {}, ParsePath,
        [](ScriptContext& s, const Command& c) { s.out << Escape(TextAt(s, c.path)) << '\n'; }},

@@ -1,7 +1,11 @@
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "cameras/main_menu_cam_controller.h"
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
 #include "graphics/graphics_level.h"
@@ -12,11 +16,18 @@
 #include "menu/modification_upgrade.h"
 #include "menu/ui_window_fade_handler.h"
 #include "monetisation/button_press_controller.h"
+#include "platform/cams/camera_brain.h"
+#include "platform/cams/smooth_path.h"
+#include "platform/cams/timeline_director.h"
+#include "platform/cams/tracked_dolly.h"
+#include "platform/cams/virtual_camera.h"
+#include "platform/engine/camera.h"
 #include "platform/post/ambient_occlusion.h"
 #include "platform/post/profile.h"
 #include "platform/post/volume.h"
 #include "platform/racing/mod_handler.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/fps_counter.h"
 #include "platform/ui/widgets.h"
 #include "settings/auto_configuration.h"
@@ -104,6 +115,8 @@ constexpr UpgradeButtonData kUpgradeButtons[] = {
     {UpgradeClass::NOS, "Upgrade NOS", "NOS"},             {UpgradeClass::Turbo, "Upgrade Turbo", "TURBO"},
 };
 
+void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels);
+
 }  // namespace
 
 // Build index 1. The first-run configuration comes first so the economy keys exist before the
@@ -183,6 +196,8 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.highScoreMenu = &scores;
   h.optionsMenu = &options;
   h.loadingScreen = &loading;
+  // Before the panels' own controls, so the drag areas lie under them.
+  BuildMenuCameras(e, b, {&home, &garage});
 
   auto enableMenu = [menu](engine::GameObject& panel) {
     const engine::Ref<engine::GameObject> target = &panel;
@@ -364,6 +379,122 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.yesButton = &b.Button("yesButton", &popup, {160, -170}, "YES", nullptr);
   h.noButton = &b.Button("noButton", &popup, {-160, -170}, "NO", nullptr);
   h.backPopup = &b.Button("backPopup", &popup, {0, -170}, "OK", nullptr);
+
 }
+
+namespace {
+
+// Points on a circle round the garage car (which stands at the origin), from +x towards +z.
+std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height) {
+  std::vector<engine::Vector3> points;
+  for (int i = 0; i < count; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+    points.push_back({radius * std::cos(angle), height, radius * std::sin(angle)});
+  }
+  return points;
+}
+
+// The garage's cameras, with the controls that switch them and the drag areas that orbit.
+//
+//   Main Camera          the engine's main camera; its brain puts it at the live virtual camera
+//   cutsceneCam          the only shot of the menu cutscene, looking at the car
+//   playableDirector     loops a slow pass of cutsceneCam round the car (eight 4 s legs)
+//   touchOrbitCam        on a tracked dolly along touchOrbitPath (a loop round the car, starting
+//                        at +x and running towards +z)
+//   carSelectionCam      a fixed three-quarter view of the car
+//   MainMenuCamController  the rig; the buttons of MenuCameraCanvas (a row along the top, over
+//                        every panel) call its operations
+//   TouchOrbitDragArea   a clear full-screen graphic in each of dragPanels, above the panel's
+//                        background and below its controls (call this before adding them):
+//                        pointer down begins an orbit drag, pointer up ends it
+void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels) {
+  constexpr float kLegSeconds = 4;
+  constexpr int kLegs = 8;
+  // Path positions count waypoints, so the ring's density sets the drag's feel: 48 on a 6 m
+  // radius make a unit about 0.8 m, and a 100 px/s drag (10 units/s at the default factor) a lap in
+  // under five seconds.
+  constexpr int kOrbitWaypoints = 48;
+
+  engine::GameObject& mainCamera = e.CreateObject("Main Camera");
+  mainCamera.transform().localPosition = {0, 1.6f, -6};
+  mainCamera.AddComponent<engine::Camera>().isMainCamera = true;
+  mainCamera.AddComponent<cams::CameraBrain>();
+
+  engine::GameObject& aim = e.CreateObject("cameraLookTarget");
+  aim.transform().localPosition = {0, 0.7f, 0};
+  auto camera = [&](const char* name, engine::Vector3 at) -> cams::VirtualCamera& {
+    engine::GameObject& o = e.CreateObject(name);
+    o.transform().localPosition = at;
+    auto& c = o.AddComponent<cams::VirtualCamera>();
+    c.SetLookAt(&aim.transform());
+    return c;
+  };
+
+  const std::vector<engine::Vector3> pass = RingAroundCar(kLegs, 7.5f, 2.2f);
+  cams::VirtualCamera& cutsceneCam = camera("cutsceneCam", pass[0]);
+  auto& director = e.CreateObject("playableDirector").AddComponent<cams::TimelineDirector>();
+  director.duration = kLegSeconds * kLegs;
+  director.extrapolationMode = cams::DirectorWrapMode::Loop;
+  director.offShotPriority = 0;
+  director.shots = {{&cutsceneCam, 0, director.duration, 20}};
+  for (int leg = 0; leg < kLegs; ++leg) {
+    const float start = kLegSeconds * static_cast<float>(leg);
+    director.moves.push_back({&cutsceneCam.gameObject(), start, start + kLegSeconds, pass[static_cast<std::size_t>(leg)],
+                              pass[static_cast<std::size_t>((leg + 1) % kLegs)]});
+  }
+
+  auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
+  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 6, 1.6f);
+  orbitPath.looped = true;
+  cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.waypoints[0]);
+  touchOrbitCam.gameObject().AddComponent<cams::TrackedDolly>().path = &orbitPath;
+  cams::VirtualCamera& carSelectionCam = camera("carSelectionCam", {-3.5f, 1.4f, -4.5f});
+
+  auto& controller = e.CreateObject("MainMenuCamController").AddComponent<MainMenuCamController>();
+  controller.playableDirector = &director;
+  controller.touchOrbitCam = &touchOrbitCam;
+  controller.carSelectionCam = &carSelectionCam;
+  const engine::Ref<MainMenuCamController> rig = &controller;
+  auto call = [rig](void (MainMenuCamController::*op)()) {
+    return ui::UnityAction::From([rig, op] {
+      if (MainMenuCamController* c = rig.Get()) (c->*op)();
+    });
+  };
+
+  for (engine::GameObject* panel : dragPanels) {
+    engine::GameObject& area = b.Ui("TouchOrbitDragArea", panel, {0, 0}, kScreen);
+    area.AddComponent<ui::Image>().color = {1, 1, 1, 0};
+    auto& drag = area.AddComponent<ui::EventTrigger>();
+    drag.onPointerDown.AddSceneListener(call(&MainMenuCamController::BeginOrbitMove));
+    drag.onPointerUp.AddSceneListener(call(&MainMenuCamController::EndOrbitMove));
+  }
+
+  engine::GameObject& controls = b.Ui("MenuCameraCanvas", nullptr, {0, 0}, kScreen);
+  controls.AddComponent<ui::Canvas>().sortingOrder = 1;
+  ScaleToScreen(controls);
+  struct Control {
+    const char* name;
+    const char* caption;
+    void (MainMenuCamController::*op)();
+  };
+  const Control buttons[] = {
+      {"SetCameraToTouchOrbit", "ORBIT", &MainMenuCamController::SetCameraToTouchOrbit},
+      {"SetCameraToCarSelection", "CAR", &MainMenuCamController::SetCameraToCarSelection},
+      {"SetCameraToCarSelectionDolly", "CAR VIEW", &MainMenuCamController::SetCameraToCarSelectionDolly},
+      {"StartCutscene", "PLAY", &MainMenuCamController::StartCutscene},
+      {"StopCutscene", "STOP", &MainMenuCamController::StopCutscene},
+  };
+  constexpr engine::Vector2 kControlSize{190, 72};
+  float x = -400;
+  for (const Control& c : buttons) {
+    ui::Button& button = b.Button(c.name, &controls, {x, 600}, c.caption, nullptr);
+    button.onClick.AddSceneListener(call(c.op));
+    button.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
+    button.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
+    x += 200;
+  }
+}
+
+}  // namespace
 
 }  // namespace content

@@ -45,7 +45,8 @@ IAPManager::StoreHandles* IAPManager::Handles() {
   engine::Engine* engine = engine::Engine::TryCurrent();
   if (!engine) return nullptr;
   StoreHandles& handles = engine->Extension<StoreHandles>();
-  if (handles.m_StoreController && handles.backend != engine->Service<services::PurchasingBackend>())
+  if (handles.m_StoreController &&
+      handles.backendGeneration != engine->ServiceGeneration<services::PurchasingBackend>())
     handles = StoreHandles(*engine);
   return &handles;
 }
@@ -132,7 +133,7 @@ void IAPManager::OnInitialized(services::StoreController* controller, services::
   if (!handles) return;
   handles->m_StoreController = controller;
   handles->m_StoreExtensionProvider = extensions;
-  handles->backend = engine::Engine::Current().Service<services::PurchasingBackend>();
+  handles->backendGeneration = engine::Engine::Current().ServiceGeneration<services::PurchasingBackend>();
 }
 
 void IAPManager::OnInitializeFailed(services::InitializationFailureReason reason) {

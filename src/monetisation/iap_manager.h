@@ -14,9 +14,10 @@
 // forwards to them, not a manager component: the store keeps its listener for the whole run, and a
 // component can be destroyed before that.
 //
-// The handles point into the purchasing backend that delivered them. They read as absent once that
-// backend is no longer the engine's PurchasingBackend service; a host that replaces its backend
-// may also call ResetStoreHandles(). Main thread only.
+// The handles point into the purchasing backend that delivered them. They read as absent once the
+// engine's PurchasingBackend service has been provided again (replaced or withdrawn) since; a host
+// may also forget them with ResetStoreHandles(). Main thread only.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -80,8 +81,9 @@ class IAPManager : public engine::Behaviour<IAPManager> {
     explicit StoreHandles(engine::Engine&) {}
     services::StoreController* m_StoreController = nullptr;
     services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
-    // The backend provided when the handles arrived; the handles are valid while it stays provided.
-    services::PurchasingBackend* backend = nullptr;
+    // The PurchasingBackend service's generation when the handles arrived; they are valid while
+    // it is unchanged (a backend provided again, even at the same address, makes them stale).
+    std::uint64_t backendGeneration = 0;
   };
   // The current engine's handles, reset first when their backend is no longer the provided one;
   // null with no engine.

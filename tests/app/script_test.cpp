@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/racing/race_handler.h"
 #include "platform/cams/camera_brain.h"
 #include "platform/engine/renderer.h"
 
@@ -81,6 +82,11 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
       {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera, emission, race or score, not \"colour\""},
       {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera, emission, race or score"},
+      {"expect race flying", "s.nls:4: expect race takes waiting, racing, paused, crashed or game over, not \"flying\""},
+      {"expect score about 5", "s.nls:4: expect score: OP must be <, <=, =, >= or >, got \"about\""},
+      {"expect score > lots", "s.nls:4: expect score: NUMBER must be a number, got \"lots\""},
+      {"expect score > 5 points", "s.nls:4: expect score takes OP NUMBER only, not \"points\""},
+      {"score 5", "s.nls:4: score takes no arguments"},
       {"expect text a = trailing\\", "s.nls:4: a lone \\ at the end of the value"},
       {"expect text a = \\q", "s.nls:4: unknown escape \"\\\\q\""},
       {"push m1 novalue", "s.nls:4: push data must be key=value, got \"novalue\""},
@@ -332,6 +338,21 @@ TEST_F(ScriptRunTest, HighwayCommandsPrintAndExpectPositionsTheLiveCameraAndEmis
   EXPECT_EQ(Run("expect emission rig/nothing = 1 0 0 1\n").status, 2);
   EXPECT_EQ(Run("kill player\n").status, 2);
   EXPECT_NE(err.str().find("no player car to kill"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, RaceCommandsPrintAndExpectTheStateAndScoreAndNeedARace) {
+  EXPECT_EQ(Run("race\n").status, 2);
+  EXPECT_NE(err.str().find("no race: the loaded scene has no race handler"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect score > 0\n").status, 2);
+
+  engine::Engine& e = session->engine();
+  e.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();  // no player: it waits
+  EXPECT_EQ(Run("race\nscore\nexpect race waiting\nexpect score = 0\nexpect score < 1\n").status, 0) << err.str();
+  EXPECT_EQ(out.str(), "waiting one-way score 0 speed 0 km/h\n0\n");
+  EXPECT_EQ(Run("expect race game over\n").status, 1);
+  EXPECT_NE(err.str().find("t.nls:1: expect race game over: the race is waiting"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect score >= 10\n").status, 1);
+  EXPECT_NE(err.str().find("t.nls:1: expect score >= 10: it is 0"), std::string::npos) << err.str();
 }
 
 // Counts the pointer events it gets.

@@ -1,7 +1,7 @@
 #pragma once
-// A whole start-up on a test engine: the game's splash scene with the build's settings, the real
-// preferences store in a temporary directory, the real HTTP remote-config client talking to a
-// loopback server, and a stand-in scene 1 holding one object, "MenuMarker".
+// A whole start-up on a test engine: the game's splash scene with the build's settings, and the
+// session builder's real preferences store in a temporary directory and real HTTP remote-config
+// client talking to a loopback server, and a stand-in scene 1 holding one object, "MenuMarker".
 //
 // The server answers GET /config with the document set by Serve() (status and body), /slow after
 // the client's time-out, and /gated only once OpenGate() is called.
@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/http/loopback_server.h"
-#include "platform/services/remote_config_http_client.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -47,8 +48,6 @@ class SplashRig {
   static constexpr double kFetchTimeout = 0.3;
 
   explicit SplashRig(const std::string& path = "/config") {
-    prefs_ = std::make_unique<store::PrefsStore>(dir_.Path());
-    store::Prefs::Attach(prefs_.get());
     auto& routes = server_.Routes();
     routes.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex_);
@@ -66,18 +65,17 @@ class SplashRig {
       res.set_content(body_, "application/json");
     });
     server_.Start();
-    engine_ = std::make_unique<engine::Engine>(TestSettings());
-    client_ = std::make_unique<services::HttpRemoteConfigClient>(engine_->tasks(), server_.Url(path), kFetchTimeout);
-    engine_->Provide<services::RemoteConfigClient>(client_.get());
-    engine_->scenes().AddScene("Splash", content::BuildSplashScene);
-    engine_->scenes().AddScene("Menu", [](engine::Engine& en) { en.CreateObject("MenuMarker"); });
+    session_.emplace(TestSettings(), session::LocalSessionDef{.dataDir = dir_.Path(),
+                                                               .remoteConfigUrl = server_.Url(path),
+                                                               .fetchTimeoutSeconds = kFetchTimeout});
+    e().scenes().AddScene("Splash", content::BuildSplashScene);
+    e().scenes().AddScene("Menu", [](engine::Engine& en) { en.CreateObject("MenuMarker"); });
   }
 
   ~SplashRig() {
     OpenGate();
     server_.Stop();
-    engine_.reset();  // joins the fetches before the client goes
-    client_.reset();
+    session_.reset();  // the engine joins the fetches before the client goes
   }
 
   void Serve(std::string body, int status = 200) {
@@ -89,13 +87,13 @@ class SplashRig {
     std::call_once(gateOnce_, [this] { gate_.set_value(); });
   }
 
-  engine::Engine& e() { return *engine_; }
+  engine::Engine& e() { return *session_->engine; }
   engine::LogCapture& log() { return log_; }
 
   // Loads the splash and runs its first frame (Start: the timeline and the fetch begin) at time 0.
   void Boot() {
-    engine_->scenes().LoadSceneImmediate(0);
-    engine_->Tick(0);
+    e().scenes().LoadSceneImmediate(0);
+    e().Tick(0);
   }
 
   // Runs zero-length frames until the completion handler has run; game time does not move.
@@ -104,25 +102,24 @@ class SplashRig {
     while (log_.Count("firebase callback called!!!!") == 0) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no remote answer";
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine_->Tick(0);
+      e().Tick(0);
     }
   }
 
   // Frames of 1/60 s until game time reaches t.
   void RunUntil(double t) {
-    while (engine_->time().time < t) engine_->Tick(kFrame);
+    while (e().time().time < t) e().Tick(kFrame);
   }
   void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Tick(kFrame);
+    for (int i = 0; i < n; ++i) e().Tick(kFrame);
   }
 
-  SplashController& splash() { return *engine_->FindObjectOfType<SplashController>(true); }
+  SplashController& splash() { return *e().FindObjectOfType<SplashController>(true); }
   engine::GameObject& popup() { return splash().popupCanvas->gameObject(); }
-  bool MenuShown() { return engine_->Find("MenuMarker") != nullptr; }
+  bool MenuShown() { return e().Find("MenuMarker") != nullptr; }
 
  private:
   store_test::TempDir dir_;
-  std::unique_ptr<store::PrefsStore> prefs_;
   testing_support::LoopbackServer server_;
   std::promise<void> gate_;
   std::shared_future<void> gateOpened_ = gate_.get_future().share();
@@ -131,8 +128,7 @@ class SplashRig {
   std::string body_ = "{}";
   int status_ = 200;
   engine::LogCapture log_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<services::HttpRemoteConfigClient> client_;
+  std::optional<session::LocalSession> session_;  // store, engine and remote-config client
 };
 
 // A remote document with the given version and marker.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,8 +215,7 @@ TEST_F(IAPManagerTest, WithoutACreditingComponentThePurchaseStaysPendingAndComes
 
   // The next start of the store (here: a fresh store on the same folder) delivers it again.
   world.engine->CreateObject("IAPModal").AddComponent<IAPModal>();
-  world.RestartStore();
-  IAPManager::ResetStoreHandles();  // the new store may live where the old one did
+  world.RestartStore();  // the new store may live where the old one did
   manager.InitializePurchasing();
   world.Frames(2);
   EXPECT_EQ(world.Balance(), 1000 + 22000);
@@ -248,6 +248,29 @@ TEST_F(IAPManagerTest, ACreditThatCouldNotBeSavedStaysPendingAndIsPaidOnceAfterT
   restarted.Frames(2);
   EXPECT_EQ(restarted.Balance(), 1000 + 10000);
   EXPECT_TRUE(restarted.sandboxStore->OpenTransactions().empty());
+}
+
+// The database turns unusable under the game (here another connection drops its table, so every
+// commit fails at once, as on a full disk) and later usable again: the credit made while it was
+// unusable stays pending, and the next delivery of the same transaction saves that credit and
+// completes, without crediting again.
+TEST_F(IAPManagerTest, ARedeliveryRetriesTheSaveAndCompletesOnceItHolds) {
+  IAPManager& manager = StartedManager();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((world.DataDir() / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE prefs RENAME TO kept", nullptr, nullptr, nullptr), SQLITE_OK);
+  const services::PurchaseEventArgs purchase = PurchaseOf(IAPManager::PRODUCT_BUY_CoinPack_3, "t-held");
+  EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Pending);
+  EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Pending) << "still unusable";
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kept RENAME TO prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Complete);
+  EXPECT_EQ(world.Balance(), 1000 + 65000);
+  EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Complete);
+  EXPECT_EQ(world.Balance(), 1000 + 65000);
+  World restarted({}, world.DataDir());
+  EXPECT_EQ(restarted.Balance(), 1000 + 65000);
 }
 
 TEST_F(IAPManagerTest, CreditsStopAtTheLargestBalance) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/engine_def.h"
+#include "platform/engine/math.h"
 #include "platform/engine/settings.h"
 
 namespace engine {
@@ -86,6 +87,10 @@ class Application {
   bool screenNeverSleeps = false;
   float audioListenerVolume = 1;
   bool audioListenerPause = false;
+  // Where the pointer is on the screen, in pixels from the bottom-left corner: the mouse, or on a
+  // touch screen the touch. The host keeps it current (the window host from its mouse events, the
+  // headless console through `pointer X Y`); game code only reads it. (0, 0) until the host says.
+  Vector2 pointerPosition;
 
  private:
   const Settings* settings_;

@@ -157,18 +157,29 @@ class Engine {
   // withdrawn first with Provide<T>(nullptr). Service<T>() is null until provided. Main thread.
   template <class T>
   void Provide(T* service) {
-    for (auto& [type, ptr] : services_)
-      if (type == std::type_index(typeid(T))) {
-        ptr = service;
+    const std::uint64_t generation = ++serviceGenerations_;
+    for (ProvidedService& s : services_)
+      if (s.type == std::type_index(typeid(T))) {
+        s.service = service;
+        s.generation = generation;
         return;
       }
-    services_.emplace_back(std::type_index(typeid(T)), service);
+    services_.push_back({std::type_index(typeid(T)), service, generation});
   }
   template <class T>
   T* Service() const {
-    for (const auto& [type, ptr] : services_)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr);
+    for (const ProvidedService& s : services_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.service);
     return nullptr;
+  }
+  // Changes at every Provide<T>, also when the new service sits where an earlier one did: what a
+  // component keeps from a service (handles it handed out) is valid while this is unchanged.
+  // 0 before the first Provide<T>.
+  template <class T>
+  std::uint64_t ServiceGeneration() const {
+    for (const ProvidedService& s : services_)
+      if (s.type == std::type_index(typeid(T))) return s.generation;
+    return 0;
   }
 
   // Routines that have started and not yet ended (started through Component::StartRoutine).
@@ -274,7 +285,13 @@ class Engine {
   std::vector<Component*> componentDestroyQueue_;
   std::vector<std::pair<std::type_index, std::unique_ptr<void, void (*)(void*)>>> extensions_;
   std::vector<Subsystem*> subsystems_;
-  std::vector<std::pair<std::type_index, void*>> services_;
+  struct ProvidedService {
+    std::type_index type;
+    void* service;
+    std::uint64_t generation;
+  };
+  std::vector<ProvidedService> services_;
+  std::uint64_t serviceGenerations_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;
   bool flushing_ = false;

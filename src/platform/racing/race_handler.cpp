@@ -90,6 +90,7 @@ void RaceHandler::Update() {
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
   startZ_ = player.transform().position().z;
+  timeLeft_ = mode_ == RaceMode::TimeAttack ? rules.timeAttackStartSeconds : 0;
   nextCheckpoint_ = rules.checkpointEveryMetres;
   const auto* body = player.GetComponent<engine::Renderer>();
   playerExtents_ = body ? body->localBounds.extents : playerHalfExtents;
@@ -108,6 +109,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
   distance_ = std::max(0.0f, me.z - startZ_);
 
   bool crashed = false;
+  bool wrecked = false;  // a collision or the bomb: the car stops where it is
   if (TrafficSpawner* t = traffic.Get()) {
     const engine::Vector3 half = t->carHalfExtents;
     for (TrafficCar& car : t->Cars()) {
@@ -115,7 +117,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       const engine::Vector3 at = car.object->transform().position();
       const Footprint other{at.x, at.z, half.x, half.z};
       if (Overlaps(me, other)) {
-        crashed = true;
+        crashed = wrecked = true;
         break;
       }
       if (!car.scored &&
@@ -149,10 +151,12 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       break;
     case RaceMode::Bomb:
       lowSpeedSeconds_ = speedKmh_ < rules.bombMinimumSpeedKmh ? lowSpeedSeconds_ + dt : 0;
-      if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = true;
+      if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = wrecked = true;
       break;
   }
   UpdateHud();
+  if (wrecked)
+    if (VehicleController* c = player.vehicleController.Get()) c->speed = 0;
   if (crashed) Crash();
 }
 

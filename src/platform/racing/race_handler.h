@@ -14,6 +14,7 @@
 //   | Crashed  | traffic drives; the near-miss message fades                 | gameOverDelaySeconds later: |
 //   |          |                                                             | GameOver                   |
 //   | GameOver | as Crashed                                                  | restart or menu (a load)   |
+// A collision or the bomb also stops the car dead; a time attack that runs out only loses its engine.
 // Crash(): time scale rules.crashTimeScale (the orbit camera's next step sets it back to 1), then
 // the player car's Kill (control and engine off, player-died raised). Whatever raised player-died
 // (the console's kill too), the handler stops scoring, hides the pause button and panel, and shows

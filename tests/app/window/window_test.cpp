@@ -224,7 +224,7 @@ TEST_F(WindowTest, SplashHomeAndShopShowTheirPanelsInTheirColours) {
   ExpectRegions(dir_ / "shop.png", {{"BACK button", 20, 25, 15, 40, kButton},
                                     {"first coin pack button", 295, 280, 15, 40, kButton},
                                     {"third coin pack button", 295, 620, 15, 40, kButton},
-                                    {"shop panel", 200, 150, 140, 50, kShopBackground}});
+                                    {"shop panel", 200, 215, 140, 40, kShopBackground}});
 }
 
 TEST_F(WindowTest, AClickThroughTheXServerOpensTheGarageAndEscapeGoesBack) {
@@ -245,7 +245,7 @@ TEST_F(WindowTest, AClickThroughTheXServerOpensTheGarageAndEscapeGoesBack) {
   // The garage shows the car in the middle: not the clear colour.
   const Image garage = ReadPng(dir_ / "garage.png");
   ASSERT_EQ(garage.width, 540);
-  const Rgb car = Mean(garage, {"garage car", 230, 330, 80, 60, {}});
+  const Rgb car = Mean(garage, {"garage car", 230, 450, 80, 60, {}});
   EXPECT_GT(car.r + car.g + car.b, 150) << "the garage car is drawn";
 }
 

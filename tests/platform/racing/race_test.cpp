@@ -208,6 +208,7 @@ TEST(RaceModes, TimeAttackEndsWhenTheCountdownRunsOutAndCheckpointsBuyTime) {
     EXPECT_EQ(w.race->state(), State::Crashed);
     EXPECT_EQ(w.race->TimeLeft(), 0);
     EXPECT_TRUE(w.player->isDead);
+    EXPECT_NEAR(w.controller->speed, c.kmh / 3.6f, 0.5f) << "out of time, the car rolls on without its engine";
   }
 }
 
@@ -275,6 +276,7 @@ TEST(RaceCrash, MeetingACarKillsThePlayerSlowsTimeAndShowsGameOverAfterTheDelay)
   EXPECT_TRUE(w.player->isDead);
   EXPECT_FALSE(w.controller->canControl);
   EXPECT_FALSE(w.controller->engineRunning);
+  EXPECT_EQ(w.controller->speed, 0) << "a collision stops the car";
   EXPECT_EQ(w.e.time().timeScale, 0.25f) << "nothing here puts it back: that is the orbit camera's step";
   EXPECT_FALSE(w.e.Find("PauseGame")) << "no pause once crashed";
   EXPECT_FALSE(w.e.Find("gameOverPanel"));

@@ -1,0 +1,86 @@
+// The console's pointer: `pointer X Y` moves the engine's pointer and pointer events are delivered
+// where it is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/game_session.h"
+#include "app/headless_host.h"
+#include "app/script.h"
+#include "content/default_settings.h"
+#include "platform/ui/pointer_events.h"
+
+namespace {
+
+TEST(PointerScriptParse, TakesTwoNumbersWithinReach) {
+  app::Command c = app::ParseCommand("pointer 960.5 -20", 3, "p.nls");
+  EXPECT_EQ(c.verb, "pointer");
+  EXPECT_EQ(c.number, 960.5);
+  EXPECT_EQ(c.number2, -20);
+
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"pointer", "p.nls:2: pointer needs X Y"},
+      {"pointer 10", "p.nls:2: pointer needs X Y"},
+      {"pointer 1 2 3", "p.nls:2: pointer needs X Y"},
+      {"pointer left 2", "p.nls:2: pointer X must be a number, got \"left\""},
+      {"pointer 1 nan", "p.nls:2: pointer Y must be a number, got \"nan\""},
+      {"pointer 1e9 0", "p.nls:2: pointer X and Y must be between -1000000 and 1000000"},
+      {"pointer 0 -2e6", "p.nls:2: pointer X and Y must be between -1000000 and 1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      app::ParseCommand(c.line, 2, "p.nls");
+      ADD_FAILURE() << "parsed";
+    } catch (const app::ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// Remembers where the pointer events it got happened.
+class PointerProbe : public engine::Behaviour<PointerProbe>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
+ public:
+  bool WantsUpdate() const override { return false; }
+  void OnPointerDown(const ui::PointerEventData& data) override { down = data.position; }
+  void OnPointerUp(const ui::PointerEventData& data) override { up = data.position; }
+  engine::Vector2 down, up;
+};
+
+class PointerScriptTest : public ::testing::Test {
+ protected:
+  PointerScriptTest() : dir(std::filesystem::temp_directory_path() / ("nightlane-pointer-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir);
+    engine::Settings s = content::DefaultSettings();
+    s.Set("dataDir", dir.string());
+    session = std::make_unique<app::GameSession>(std::move(s));
+    host = std::make_unique<app::HeadlessHost>(*session, false);
+  }
+  ~PointerScriptTest() override {
+    session.reset();
+    std::filesystem::remove_all(dir);
+  }
+  app::RunResult Run(const std::string& text) {
+    app::ScriptRunner runner(*session, *host, out, err, "p.nls");
+    return runner.Run(app::ParseScript(text, "p.nls"));
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<app::GameSession> session;
+  std::unique_ptr<app::HeadlessHost> host;
+  std::ostringstream out, err;
+};
+
+TEST_F(PointerScriptTest, PointerMovesThePointerAndEventsHappenWhereItIs) {
+  engine::Engine& e = session->engine();
+  auto& probe = e.CreateObject("dragArea").AddComponent<PointerProbe>();
+  ASSERT_EQ(Run("pointer 100 200\ndown dragArea\npointer 300.5 -4\nup dragArea\n").status, 0) << err.str();
+  EXPECT_EQ(probe.down, (engine::Vector2{100, 200}));
+  EXPECT_EQ(probe.up, (engine::Vector2{300.5f, -4}));
+  EXPECT_EQ(e.app().pointerPosition, (engine::Vector2{300.5f, -4}));
+}
+
+}  // namespace
