@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace app {
@@ -33,8 +34,15 @@ void HeadlessHost::Pace() {
 
 void HeadlessHost::Step() {
   Pace();
+  if (hooks_) hooks_->BeforeStep();
   session_.engine().Tick(kStep);
   session_.AfterFrame();
+  if (hooks_) hooks_->AfterStep();
+}
+
+void HeadlessHost::Screenshot(const std::string& file) {
+  if (!hooks_) throw std::runtime_error("screenshot needs a window: run the script with nightlane window");
+  hooks_->Screenshot(file);
 }
 
 void HeadlessHost::Frames(std::uint64_t n) {

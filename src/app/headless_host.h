@@ -9,10 +9,22 @@
 // by at most that one step).
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "app/game_session.h"
 
 namespace app {
+
+// What a host that draws adds to each step. The window host reads input before the tick and
+// presents the frame after it; with no hooks the host is headless.
+class StepHooks {
+ public:
+  virtual ~StepHooks() = default;
+  virtual void BeforeStep() = 0;
+  virtual void AfterStep() = 0;
+  // Writes the last presented frame as a PNG; throws std::runtime_error naming what failed.
+  virtual void Screenshot(const std::string& file) = 0;
+};
 
 class HeadlessHost {
  public:
@@ -25,12 +37,17 @@ class HeadlessHost {
   // Steps until at least seconds of host time have passed (rounded to whole steps).
   void Advance(double seconds);
   bool QuitRequested();
+  // Not owned; must outlive the host's use. nullptr for none.
+  void SetHooks(StepHooks* hooks) { hooks_ = hooks; }
+  // The script's `screenshot FILE`: throws std::runtime_error when no window draws the frame.
+  void Screenshot(const std::string& file);
 
  private:
   void Pace();
 
   GameSession& session_;
   bool realtime_;
+  StepHooks* hooks_ = nullptr;
   bool pacing_ = false;
   std::chrono::steady_clock::time_point paceStart_;
   std::uint64_t pacedSteps_ = 0;

@@ -24,6 +24,7 @@
 //   expect emission PATH = R G B A     "_EmissionColor" of material 0 of the first renderer at or
 //                                      under PATH (e.g. expect emission tailLightMesh = 5 0 0 5)
 //   kill player                        the player car dies (its player-died event is raised)
+//   screenshot FILE                    write the window's frame as a PNG (nightlane window only)
 //   race | score                       print the race ("<state> <mode> score N speed N km/h
 //                                      [time left S]") / the score
 //   expect race STATE                  waiting | racing | paused | crashed | game over

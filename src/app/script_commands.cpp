@@ -419,6 +419,9 @@ std::vector<CommandSpec> MakeTable() {
        ParseExpectEmission, RunExpectEmission},
       {"kill player", "", "the player car dies (its player-died event is raised)", "kill player", "", C::Nothing, {},
        nullptr, RunKillPlayer},
+      {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",
+       "In `nightlane play` there is no frame: the line fails.", C::Nothing, {}, ParsePath,
+       [](ScriptContext& s, const Command& c) { s.host.Screenshot(c.path); }},
       // The race (race_commands.cpp).
       {"race", "", "print the race: state, mode, score, speed and in time attack the time left", "race", "",
        C::Nothing, {}, nullptr, RunRace},

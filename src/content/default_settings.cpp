@@ -59,6 +59,9 @@ engine::Settings DefaultSettings() {
   s.Declare("primaryAdsGameId", std::string("4718253"));
   s.Declare("primaryAdsTestMode", true);
   s.Declare("testMoney", false);
+
+  // The window host: where the DejaVu fonts are (Debian's fonts-dejavu-core puts them here).
+  s.Declare("fontDir", std::string("/usr/share/fonts/truetype/dejavu"));
   return s;
 }
 

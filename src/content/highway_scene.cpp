@@ -5,6 +5,7 @@
 #include "cameras/gameplay_cam_controller.h"
 #include "cameras/gameplay_ui_fold.h"
 #include "content/scenes.h"
+#include "content/ui_anchors.h"
 #include "highway/road_pooling.h"
 #include "highway/ui_controller.h"
 #include "platform/cams/camera_brain.h"
@@ -57,7 +58,7 @@ constexpr float kIntroSeconds = 5;
 constexpr float kIntroBottomCamZ = 150;
 constexpr int kShotPriority = 20;
 
-constexpr engine::Vector2 kScreen{1920, 1080};
+constexpr engine::Vector2 kScreen = kReferenceScreen;
 
 // The race: the figures of the four modes' rules, the crash and the near misses.
 constexpr racing::RaceRules kRaceRules{
@@ -250,21 +251,23 @@ class HighwayBuilder {
   }
 
   void Hud(GameplayCamController& controller, racing::RaceHandler& race) {
+    // Laid out for a portrait phone (1080x1920 canvas units, origin at the centre).
     engine::GameObject& canvas = Ui("HUDCanvas", nullptr, {0, 0}, kScreen);
     canvas.AddComponent<ui::Canvas>();
-    Ui("Title", &canvas, {0, 500}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
+    ScaleToScreen(canvas);
+    Ui("Title", &canvas, {0, 760}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
 
     // The three groups are full-screen layers at local position 0 (their home); the fold slides the
     // whole layer, the buttons sit inside it at their places on screen.
     engine::GameObject& left = Ui("leftTransform", &canvas, {0, 0}, kScreen);
     engine::GameObject& right = Ui("rightTransform", &canvas, {0, 0}, kScreen);
     engine::GameObject& bottom = Ui("bottomTransform", &canvas, {0, 0}, kScreen);
-    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-840, -340});
-    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-620, -340});
-    auto& brake = TouchButton(right, Type::BRAKE, {620, -340});
-    auto& gas = TouchButton(right, Type::GAS, {840, -340});
-    auto& nos = TouchButton(bottom, Type::NOS, {-120, -440});
-    TouchButton(bottom, Type::HEADLIGHT, {120, -440});
+    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-420, -780});
+    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-210, -780});
+    auto& brake = TouchButton(right, Type::BRAKE, {210, -780});
+    auto& gas = TouchButton(right, Type::GAS, {420, -780});
+    auto& nos = TouchButton(bottom, Type::NOS, {-110, -570});
+    TouchButton(bottom, Type::HEADLIGHT, {110, -570});
 
     auto& input = canvas.AddComponent<racing::TouchInput>();
     input.gasButton = &gas;
@@ -273,22 +276,24 @@ class HighwayBuilder {
     input.rightButton = &steerRight;
     input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
 
-    Button("SwitchCam", canvas, {760, 460}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
+    Button("SwitchCam", canvas, {400, 860}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
     engine::Engine* engine = &e_;
-    Button("BackToMenu", canvas, {-760, 460}, "MENU",
+    Button("BackToMenu", canvas, {-400, 860}, "MENU",
            ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
 
     RaceUi(canvas, race);
 
-    engine::GameObject& barTop = Ui("cinematicTop", &canvas, {0, 480}, {kScreen.x, 120});
-    barTop.transform().localPosition = {0, 480, 0};
+    // The bars sit where their local position puts them: the fold slides it.
+    engine::GameObject& barTop = Ui("cinematicTop", &canvas, {0, 0}, {kScreen.x, 120});
+    barTop.transform().localPosition = {0, 900, 0};
     barTop.AddComponent<ui::Image>().color = engine::Color::Black();
-    engine::GameObject& barBottom = Ui("cinematicBottom", &canvas, {0, -480}, {kScreen.x, 120});
-    barBottom.transform().localPosition = {0, -480, 0};
+    engine::GameObject& barBottom = Ui("cinematicBottom", &canvas, {0, 0}, {kScreen.x, 120});
+    barBottom.transform().localPosition = {0, -900, 0};
     barBottom.AddComponent<ui::Image>().color = engine::Color::Black();
 
     engine::GameObject& faderCanvas = Ui("screenFaderParent", nullptr, {0, 0}, kScreen);
     auto& faderParent = faderCanvas.AddComponent<ui::Canvas>();
+    ScaleToScreen(faderCanvas);
     faderParent.sortingOrder = 100;
     auto& fader = Ui("screenFader", &faderCanvas, {0, 0}, kScreen).AddComponent<ui::Image>();
     fader.color = look_.fader;
@@ -331,11 +336,11 @@ class HighwayBuilder {
 
   void RaceUi(engine::GameObject& canvas, racing::RaceHandler& race) {
     using racing::RaceHandler;
-    race.scoreText = &Label("scoreText", canvas, {0, 420}, "SCORE 0", 44);
-    race.speedText = &Label("speedText", canvas, {0, -300}, "0 KM/H");
-    race.timeLeftText = &Label("timeLeftText", canvas, {0, 360}, "TIME 60");
+    race.scoreText = &Label("scoreText", canvas, {0, 660}, "SCORE 0", 44);
+    race.speedText = &Label("speedText", canvas, {0, -420}, "0 KM/H");
+    race.timeLeftText = &Label("timeLeftText", canvas, {0, 580}, "TIME 60");
     race.nearMissText = &Label("nearMissText", canvas, {0, 200}, "NEAR MISS", 48);
-    race.pauseButton = &Button("PauseGame", canvas, {560, 460}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
+    race.pauseButton = &Button("PauseGame", canvas, {150, 860}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
                             .gameObject();
 
     engine::GameObject& pause = Ui("pausePanel", &canvas, {0, 0}, {800, 600});

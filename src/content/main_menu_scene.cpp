@@ -2,10 +2,12 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cameras/main_menu_cam_controller.h"
 #include "content/scenes.h"
+#include "content/ui_anchors.h"
 #include "graphics/graphics_level.h"
 #include "graphics/image_effects_ssao.h"
 #include "graphics/resolution_changer.h"
@@ -34,7 +36,10 @@ namespace content {
 
 namespace {
 
-constexpr engine::Vector2 kScreen{1920, 1080};
+constexpr engine::Vector2 kScreen = kReferenceScreen;
+// The column of menu buttons and the column of game modes on the home panel.
+constexpr float kColumnX = 210;
+constexpr float kFirstRowY = -260, kRowStep = 130;
 constexpr engine::Color kChosenColour{1.0f, 0.75f, 0.1f, 1};   // the highlighted choice
 constexpr engine::Color kOtherColour{1, 1, 1, 1};
 constexpr engine::Color kEffectOffColour{0.45f, 0.45f, 0.45f, 1};
@@ -74,9 +79,24 @@ class MenuBuilder {
   }
 
   engine::GameObject& Panel(const std::string& name, engine::GameObject& canvas, bool active) {
-    engine::GameObject& panel = Ui(name, &canvas, {0, 0}, kScreen, active);
+    engine::GameObject& panel = Stretch(Ui(name, &canvas, {0, 0}, kScreen, active));
     panel.AddComponent<ui::Image>().sprite = name + "_background";
     return panel;
+  }
+
+  // The BACK button in a panel's top-left corner.
+  ui::Button& Back(const std::string& name, engine::GameObject& panel, std::function<void()> onClick) {
+    ui::Button& back = Button(name, &panel, {190, -90}, "BACK", std::move(onClick));
+    Pin(back.gameObject(), kTopLeft);
+    return back;
+  }
+
+  // A balance label in a panel's top-right corner.
+  ui::Text& Balance(const std::string& name, engine::GameObject& panel) {
+    ui::Text& label = Label(name, &panel, {-200, -90}, "0", 40);
+    Pin(label.gameObject(), kTopRight);
+    label.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {360, 80};
+    return label;
   }
 
  private:
@@ -158,6 +178,7 @@ void BuildMainMenuScene(engine::Engine& e) {
 
   engine::GameObject& canvas = b.Ui("MenuCanvas", nullptr, {0, 0}, kScreen);
   canvas.AddComponent<ui::Canvas>();
+  ScaleToScreen(canvas);
 
   engine::GameObject& home = b.Panel("homeMenu", canvas, true);
   engine::GameObject& garage = b.Panel("carSelectionMenu", canvas, false);
@@ -186,19 +207,20 @@ void BuildMainMenuScene(engine::Engine& e) {
   };
 
   // Home.
-  h.currency = &b.Label("currency", &home, {760, 480}, "0");
-  b.Button("EnableMenu carSelectionMenu", &home, {-600, 200}, "GARAGE", enableMenu(garage));
-  b.Button("EnableMenu shopMenu", &home, {-600, 80}, "SHOP", nullptr);  // bound below with the fade
-  b.Button("EnableMenu highScoreMenu", &home, {-600, -40}, "SCORES", enableMenu(scores));
-  b.Button("EnableMenu optionsMenu", &home, {-600, -160}, "OPTIONS", enableMenu(options));
+  h.currency = &b.Balance("currency", home);
+  auto row = [](int i) { return kFirstRowY - kRowStep * static_cast<float>(i); };
+  b.Button("EnableMenu carSelectionMenu", &home, {-kColumnX, row(0)}, "GARAGE", enableMenu(garage));
+  b.Button("EnableMenu shopMenu", &home, {-kColumnX, row(1)}, "SHOP", nullptr);  // bound below with the fade
+  b.Button("EnableMenu highScoreMenu", &home, {-kColumnX, row(2)}, "SCORES", enableMenu(scores));
+  b.Button("EnableMenu optionsMenu", &home, {-kColumnX, row(3)}, "OPTIONS", enableMenu(options));
   const char* const modeCaptions[] = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB"};
   for (int mode = 0; mode < 4; ++mode) {
-    b.Button("SelectMode " + std::to_string(mode), &home, {300, 240.0f - 120.0f * static_cast<float>(mode)},
+    b.Button("SelectMode " + std::to_string(mode), &home, {kColumnX, row(mode)},
              modeCaptions[mode], [menu, mode] {
                if (MainMenuHandler* m = menu.Get()) m->SelectMode(mode);
              });
   }
-  engine::GameObject& adButton = b.Button("AdBtnPressed", &home, {760, 360}, "FREE COINS", nullptr).gameObject();
+  engine::GameObject& adButton = Pin(b.Button("AdBtnPressed", &home, {-200, -200}, "FREE COINS", nullptr).gameObject(), kTopRight);
   auto& adController = adButton.AddComponent<ButtonPressController>();
   const engine::Ref<ButtonPressController> ad = &adController;
   adButton.GetComponent<ui::Button>()->onClick.AddSceneListener(ui::UnityAction::From([ad] {
@@ -206,25 +228,30 @@ void BuildMainMenuScene(engine::Engine& e) {
   }));
 
   // Garage.
-  h.garageCurrency = &b.Label("garageCurrency", &garage, {760, 480}, "0");
-  b.Button("NegativeCarIndex", &garage, {-760, 0}, "<", call(&MainMenuHandler::NegativeCarIndex));
-  b.Button("PositiveCarIndex", &garage, {760, 0}, ">", call(&MainMenuHandler::PositiveCarIndex));
-  engine::GameObject& buy = b.Ui("buyCarButton", &garage, {0, -420}, {360, 110});
+  h.garageCurrency = &b.Balance("garageCurrency", garage);
+  for (auto [name, caption, anchor, x, op] :
+       {std::tuple{"NegativeCarIndex", "<", kLeft, 100.0f, &MainMenuHandler::NegativeCarIndex},
+        std::tuple{"PositiveCarIndex", ">", kRight, -100.0f, &MainMenuHandler::PositiveCarIndex}}) {
+    ui::Button& arrow = b.Button(name, &garage, {x, 0}, caption, call(op));
+    Pin(arrow.gameObject(), anchor).GetComponent<ui::RectTransform>()->sizeDelta = {140, 140};
+  }
+  engine::GameObject& buy = Pin(b.Ui("buyCarButton", &garage, {0, 440}, {360, 110}), kBottom);
   b.Button("BuyCar", &buy, {0, 0}, "", call(&MainMenuHandler::BuyCar));
   b.Label("Text", &buy.transform().GetChild(0)->gameObject(), {0, 0}, "", 30);
   h.buyCarButton = &buy;
-  engine::GameObject& select = b.Ui("selectCarButton", &garage, {0, -420}, {360, 110});
+  engine::GameObject& select = Pin(b.Ui("selectCarButton", &garage, {0, 440}, {360, 110}), kBottom);
   b.Button("SelectCar", &select, {0, 0}, "SELECT", call(&MainMenuHandler::SelectCar));
   h.selectCarButton = &select;
-  ui::Button& openMods = b.Button("EnableMenu modsSelectionMenu", &garage, {560, -420}, "UPGRADE", enableMenu(mods));
-  b.Button("EnableMenu homeMenu", &garage, {-760, 480}, "BACK", enableMenu(home));
+  ui::Button& openMods = b.Button("EnableMenu modsSelectionMenu", &garage, {0, 280}, "UPGRADE", enableMenu(mods));
+  Pin(openMods.gameObject(), kBottom);
+  b.Back("EnableMenu homeMenu", garage, enableMenu(home));
 
   // Upgrades.
-  engine::GameObject& modPanel = b.Ui("modCarPanel", &mods, {0, 0}, {1400, 700});
+  engine::GameObject& modPanel = b.Ui("modCarPanel", &mods, {0, 0}, {1000, 1100});
   h.modCarPanel = &modPanel;
   int slot = 0;
   for (const UpgradeButtonData& data : kUpgradeButtons) {
-    const engine::Vector2 at{-450.0f + 450.0f * static_cast<float>(slot % 3), 150.0f - 300.0f * static_cast<float>(slot / 3)};
+    const engine::Vector2 at{-230.0f + 460.0f * static_cast<float>(slot % 2), 330.0f - 330.0f * static_cast<float>(slot / 2)};
     ui::Button& button = b.Button(data.name, &modPanel, at, data.caption, nullptr);
     auto& upgrade = button.gameObject().AddComponent<ModificationUpgrade>();
     upgrade.upgradeClass = data.upgradeClass;
@@ -239,21 +266,24 @@ void BuildMainMenuScene(engine::Engine& e) {
     }));
     ++slot;
   }
-  b.Button("EnableMenu carSelectionMenu", &mods, {-760, 480}, "BACK", enableMenu(garage));
+  b.Back("EnableMenu carSelectionMenu", mods, enableMenu(garage));
 
   // Highways.
-  b.Button("SelectScene 2", &scenes, {-300, 0}, "HIGHWAY DAY", [menu] {
+  b.Button("SelectScene 2", &scenes, {0, 110}, "HIGHWAY DAY", [menu] {
     if (MainMenuHandler* m = menu.Get()) m->SelectScene(kFirstHighwayScene);
   });
-  b.Button("SelectScene 3", &scenes, {300, 0}, "HIGHWAY NIGHT", [menu] {
+  b.Button("SelectScene 3", &scenes, {0, -40}, "HIGHWAY NIGHT", [menu] {
     if (MainMenuHandler* m = menu.Get()) m->SelectScene(kFirstHighwayScene + 1);
   });
-  b.Button("EnableMenu homeMenu", &scenes, {-760, 480}, "BACK", enableMenu(home));
+  b.Back("EnableMenu homeMenu", scenes, enableMenu(home));
 
   // Shop.
   auto& shopGroup = shop.AddComponent<ui::CanvasGroup>();
   shopGroup.alpha = 0;
   auto& shopFade = shop.AddComponent<UIWindowFadeHandler>();
+  // Scene data: the panel starts inactive, so the handler's Awake has not run when the first
+  // click fades it in (the shop opened clear).
+  shopFade.canvasGroup = &shopGroup;
   const engine::Ref<UIWindowFadeHandler> fade = &shopFade;
   home.transform().Find("EnableMenu shopMenu")->gameObject().GetComponent<ui::Button>()->onClick.AddSceneListener(
       ui::UnityAction::From([menu, fade, target = engine::Ref<engine::GameObject>(&shop)] {
@@ -267,32 +297,33 @@ void BuildMainMenuScene(engine::Engine& e) {
                                           &MainMenuHandler::BuyCoinPack3};
   for (int pack = 0; pack < 3; ++pack) {
     const std::string n = std::to_string(pack + 1);
-    const float x = -500.0f + 500.0f * static_cast<float>(pack);
-    ui::Button& button = b.Button("BuyCoinPack" + n, &shop, {x, -120}, packCaptions[pack], call(buyPack[pack]));
-    *prices[pack] = &b.Label("coinPack" + n + "Price", &button.gameObject(), {0, -80}, "", 28);
-    *amounts[pack] = &b.Label("coinPack" + n + "amount", &shop, {x, 120}, "", 40);
+    const float y = 360.0f - 340.0f * static_cast<float>(pack);
+    ui::Button& button = b.Button("BuyCoinPack" + n, &shop, {200, y}, packCaptions[pack], call(buyPack[pack]));
+    *prices[pack] = &b.Label("coinPack" + n + "Price", &button.gameObject(), {0, -90}, "", 28);
+    *amounts[pack] = &b.Label("coinPack" + n + "amount", &shop, {-230, y}, "", 40);
+    (*amounts[pack])->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {420, 80};
   }
-  b.Button("EnableMenu homeMenu", &shop, {-760, 480}, "BACK", [menu, fade, target = engine::Ref<engine::GameObject>(&home)] {
+  b.Back("EnableMenu homeMenu", shop, [menu, fade, target = engine::Ref<engine::GameObject>(&home)] {
     if (UIWindowFadeHandler* f = fade.Get()) f->FadeOut(true);
     if (MainMenuHandler* m = menu.Get()) m->EnableMenu(target.Get());
   });
 
   // Scores.
-  h.bestScoreOneWay = &b.Label("bestScoreOneWay", &scores, {-600, 100}, "0", 40);
-  h.bestScoreTwoWay = &b.Label("bestScoreTwoWay", &scores, {-200, 100}, "0", 40);
-  h.bestScoreTimeLeft = &b.Label("bestScoreTimeLeft", &scores, {200, 100}, "", 40);
-  h.bestScoreBomb = &b.Label("bestScoreBomb", &scores, {600, 100}, "", 40);
-  b.Button("EnableMenu homeMenu", &scores, {-760, 480}, "BACK", enableMenu(home));
+  h.bestScoreOneWay = &b.Label("bestScoreOneWay", &scores, {0, 330}, "0", 40);
+  h.bestScoreTwoWay = &b.Label("bestScoreTwoWay", &scores, {0, 180}, "0", 40);
+  h.bestScoreTimeLeft = &b.Label("bestScoreTimeLeft", &scores, {0, 30}, "", 40);
+  h.bestScoreBomb = &b.Label("bestScoreBomb", &scores, {0, -120}, "", 40);
+  b.Back("EnableMenu homeMenu", scores, enableMenu(home));
 
   // Options.
-  b.Button("RateUs", &options, {0, 240}, "RATE US", call(&MainMenuHandler::RateUs));
-  b.Button("MoreGames", &options, {0, 120}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
-  b.Button("HelpUs", &options, {0, 0}, "HELP", call(&MainMenuHandler::HelpUs));
-  b.Button("QuitGame", &options, {0, -120}, "QUIT", call(&MainMenuHandler::QuitGame));
-  b.Button("EnableMenu homeMenu", &options, {-760, 480}, "BACK", enableMenu(home));
+  b.Button("RateUs", &options, {0, 400}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {0, 270}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {0, 140}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {0, 10}, "QUIT", call(&MainMenuHandler::QuitGame));
+  b.Back("EnableMenu homeMenu", options, enableMenu(home));
 
   // Options: graphics quality and ambient occlusion.
-  engine::GameObject& levelRow = b.Ui("GraphicsLevel", &options, {560, 240}, {700, 120});
+  engine::GameObject& levelRow = b.Ui("GraphicsLevel", &options, {0, 700}, {700, 120});
   auto& graphicsLevel = levelRow.AddComponent<GraphicsLevel>();
   graphicsLevel.activeColor = kChosenColour;
   graphicsLevel.deactiveColor = kOtherColour;
@@ -305,8 +336,9 @@ void BuildMainMenuScene(engine::Engine& e) {
                                      {-230.0f + 230.0f * static_cast<float>(q - 1), 0}, levelCaptions[q - 1], [level, q] {
                                        if (GraphicsLevel* l = level.Get()) l->SetResolutionQuality(q);
                                      });
+    (*levelButtons[q - 1])->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {210, 96};
   }
-  ui::Button& ssaoButton = b.Button("OnClick", &options, {560, 100}, "SSAO", nullptr);
+  ui::Button& ssaoButton = b.Button("OnClick", &options, {0, 560}, "SSAO", nullptr);
   auto& ssao = ssaoButton.gameObject().AddComponent<ImageEffects_SSAO>();
   ssao.enabledColor = kChosenColour;
   ssao.disabledColor = kEffectOffColour;
@@ -317,7 +349,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   }));
 
   // Options: the debug performance panel (development builds only).
-  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {-560, -20}, {640, 720});
+  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
   resolutionChanger.debugPanel = &debugPanel;
   const engine::Ref<ResolutionChanger> changer = &resolutionChanger;
   resolutionChanger.fpsButton = &b.Button("FPSOnClick", &debugPanel, {0, 300}, "FPS", [changer] {
@@ -328,20 +360,22 @@ void BuildMainMenuScene(engine::Engine& e) {
   resolutionChanger.systemInfo = &b.Label("systemInfo", &debugPanel, {0, -120}, "", 22);
 
   // Loading.
-  auto& loadingBackground = b.Ui("loadingScreenBackgroundImage", &loading, {0, 0}, kScreen).AddComponent<ui::Image>();
+  auto& loadingBackground = Stretch(b.Ui("loadingScreenBackgroundImage", &loading, {0, 0}, kScreen)).AddComponent<ui::Image>();
   loadingBackground.sprite = "loading_default";
   h.loadingScreenBackgroundImage = &loadingBackground;
-  h.loadingBar = &b.Ui("loadingBar", &loading, {0, -460}, {1400, 40}).AddComponent<ui::Slider>();
-  b.Label("LoadingText", &loading, {0, -400}, "Loading...", 32);
+  h.loadingBar = &Pin(b.Ui("loadingBar", &loading, {0, 220}, {900, 40}), kBottom).AddComponent<ui::Slider>();
+  Pin(b.Label("LoadingText", &loading, {0, 300}, "Loading...", 32).gameObject(), kBottom);
   h.loadingBackgroundImages = {"loading_highway_day", "loading_highway_night", "loading_garage"};
 
   // Pop-up, over every panel.
   engine::GameObject& popupCanvas = b.Ui("PopupCanvas", nullptr, {0, 0}, kScreen);
   popupCanvas.AddComponent<ui::Canvas>().sortingOrder = 10;
+  ScaleToScreen(popupCanvas);
   engine::GameObject& popup = b.Ui("popupMessage", &popupCanvas, {0, 0}, {900, 520}, false);
   popup.AddComponent<ui::Image>().sprite = "popup_panel";
   h.popupMessage = &popup;
   h.msgPopUpText = &b.Label("msgPopUpText", &popup, {0, 60}, "", 34);
+  h.msgPopUpText->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {820, 240};
   h.yesButton = &b.Button("yesButton", &popup, {160, -170}, "YES", nullptr);
   h.noButton = &b.Button("noButton", &popup, {-160, -170}, "NO", nullptr);
   h.backPopup = &b.Button("backPopup", &popup, {0, -170}, "OK", nullptr);
@@ -437,6 +471,7 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
 
   engine::GameObject& controls = b.Ui("MenuCameraCanvas", nullptr, {0, 0}, kScreen);
   controls.AddComponent<ui::Canvas>().sortingOrder = 1;
+  ScaleToScreen(controls);
   struct Control {
     const char* name;
     const char* caption;
@@ -452,7 +487,7 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   constexpr engine::Vector2 kControlSize{190, 72};
   float x = -400;
   for (const Control& c : buttons) {
-    ui::Button& button = b.Button(c.name, &controls, {x, 480}, c.caption, nullptr);
+    ui::Button& button = b.Button(c.name, &controls, {x, 600}, c.caption, nullptr);
     button.onClick.AddSceneListener(call(c.op));
     button.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
     button.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;

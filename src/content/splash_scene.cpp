@@ -1,4 +1,5 @@
 #include "content/scenes.h"
+#include "content/ui_anchors.h"
 #include "platform/media/video_player.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
@@ -44,7 +45,7 @@ ui::Button& PopupButton(engine::Engine& e, const std::string& name, engine::Tran
 // Build index 0. The splash plays its intro video, fades to black, shows the loader and hands off to
 // the main menu, or shows the update pop-up instead (see SplashController).
 void BuildSplashScene(engine::Engine& e) {
-  constexpr engine::Vector2 kScreen{1920, 1080};
+  constexpr engine::Vector2 kScreen = kReferenceScreen;
 
   // First, so that every economy read of the run sees the first-run defaults: the store hands back
   // open purchases as soon as it initialises, on this scene. The main menu runs it again (a no-op
@@ -53,8 +54,9 @@ void BuildSplashScene(engine::Engine& e) {
 
   engine::GameObject& canvas = UiObject(e, "SplashCanvas", nullptr, {0, 0}, kScreen);
   canvas.AddComponent<ui::Canvas>();
+  ScaleToScreen(canvas);
 
-  auto& background = UiObject(e, "Background", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
+  auto& background = Stretch(UiObject(e, "Background", &canvas.transform(), {0, 0}, kScreen)).AddComponent<ui::Image>();
   background.sprite = "splash_background";
 
   engine::GameObject& video = e.CreateObject("SplashVideo");
@@ -63,22 +65,28 @@ void BuildSplashScene(engine::Engine& e) {
 
   // Children draw in order: the fade covers the background, the loader shows on the black screen
   // and the pop-up's canvas sorts above all. Clear until the fade starts.
-  auto& fadeImage = UiObject(e, "FadeImage", &canvas.transform(), {0, 0}, kScreen).AddComponent<ui::Image>();
+  auto& fadeImage = Stretch(UiObject(e, "FadeImage", &canvas.transform(), {0, 0}, kScreen)).AddComponent<ui::Image>();
   fadeImage.color = engine::Color::Clear();
 
-  engine::GameObject& loaderObject = UiObject(e, "loader", &canvas.transform(), {0, -380}, {220, 220});
+  engine::GameObject& loaderObject = Pin(UiObject(e, "loader", &canvas.transform(), {0, 360}, {220, 220}), kBottom);
   auto& loader = loaderObject.AddComponent<ui::CanvasGroup>();
   loader.alpha = 0;
   auto& cup = UiObject(e, "cupLoadingImage", &loaderObject.transform(), {0, 0}, {160, 160}).AddComponent<ui::Image>();
   cup.sprite = "cup_loading";
-  Label(e, "LoadingText", &loaderObject.transform(), "Loading...", 28);
+  Label(e, "LoadingText", &loaderObject.transform(), "Loading...", 28)
+      .gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, -150};
 
   engine::GameObject& popup = UiObject(e, "popupCanvas", nullptr, {0, 0}, kScreen);
   auto& popupCanvas = popup.AddComponent<ui::Canvas>();
   popupCanvas.sortingOrder = 10;
+  ScaleToScreen(popup);
   UiObject(e, "PopupPanel", &popup.transform(), {0, 0}, {900, 520}).AddComponent<ui::Image>().sprite = "popup_panel";
-  Label(e, "TitleText", &popup.transform(), "<b>Update available</b>", 44);
+  Label(e, "TitleText", &popup.transform(), "<b>Update available</b>", 44)
+      .gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, 170};
   auto& messageText = Label(e, "messageText", &popup.transform(), "", 32);
+  auto* messageRect = messageText.gameObject().GetComponent<ui::RectTransform>();
+  messageRect->anchoredPosition = {0, 30};
+  messageRect->sizeDelta = {820, 180};
   auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {160, -170}, "Update");
   auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {-160, -170}, "Later");
   cancelButton.gameObject().SetActive(false);  // shown only for an optional update

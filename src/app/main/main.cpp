@@ -4,6 +4,7 @@
 //   nightlane prefs    [--data-dir DIR] [--settings FILE] [--set key=value]... [list | get KEY | set TYPE KEY VALUE | delete KEY]
 //   nightlane settings [--data-dir DIR] [--settings FILE] [--set key=value]...
 //   nightlane ip       [--settings FILE] [--set key=value]...
+//   nightlane window   [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
 //
 // One Add<Name> function per subcommand declares its options and returns how it runs; main lists
 // them once. Adding a subcommand is one such function and one line in main.
@@ -22,10 +23,10 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/ip_command.h"
-#include "app/ip_command.h"
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
+#include "app/window/window_command.h"
 #include "content/default_settings.h"
 #include "platform/engine/log.h"
 
@@ -139,6 +140,16 @@ Subcommand AddSettings(CLI::App& cli) {
 
 // ---- ip ----
 
+Subcommand AddWindow(CLI::App& cli) {
+  auto common = std::make_shared<CommonOptions>();
+  auto run = std::make_shared<app::window::WindowCommandOptions>();
+  CLI::App* cmd = cli.add_subcommand("window", "play the game in a window (SDL2), scripts in real time");
+  AddCommon(*cmd, *common);
+  cmd->add_option("--script", run->scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
+  cmd->add_flag("--frame-stats", run->frameStats, "print logic, render and present times per frame on exit");
+  return {cmd, [common, run] { return app::window::RunWindowCommand(ResolveSettings(*common), *run); }};
+}
+
 Subcommand AddIp(CLI::App& cli) {
   auto common = std::make_shared<CommonOptions>();
   CLI::App* cmd = cli.add_subcommand("ip", "look up the public IP address through the echo service");
@@ -166,7 +177,7 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("nightlane ") + NIGHTLANE_VERSION, "print the version and exit");
   cli.require_subcommand(1);
   cli.failure_message(ExplainUsageError);
-  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli)};
+  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli), AddWindow(cli)};
 
   try {
     cli.parse(argc, argv);

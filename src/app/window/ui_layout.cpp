@@ -1,0 +1,69 @@
+#include "app/window/ui_layout.h"
+
+#include <algorithm>
+
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/widgets.h"
+
+namespace app::window {
+
+namespace {
+
+int SortingOrder(const engine::GameObject* o) { return o->GetComponent<ui::Canvas>()->sortingOrder; }
+
+bool IsGraphic(const engine::GameObject& o) {
+  auto on = [](const auto* c) { return c && c->enabled(); };
+  return on(o.GetComponent<ui::Image>()) || on(o.GetComponent<ui::Text>()) || on(o.GetComponent<ui::Slider>());
+}
+
+}  // namespace
+
+void UiLayout::Build(const engine::Engine& e, int width, int height) {
+  items_.clear();
+  canvases_.clear();
+  for (engine::GameObject* root : e.RootObjects()) {
+    auto* canvas = root->GetComponent<ui::Canvas>();
+    if (canvas && canvas->enabled() && root->activeInHierarchy()) canvases_.push_back(root);
+  }
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const engine::GameObject* a, const engine::GameObject* b) { return SortingOrder(a) < SortingOrder(b); });
+  const engine::Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+  for (engine::GameObject* canvas : canvases_) {
+    const auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
+    const float scale = scaler && scaler->enabled() ? scaler->ScaleFactor(screen) : 1.0f;
+    const ui::Rect area{0, 0, screen.x / scale, screen.y / scale};
+    float alpha = 1;
+    bool blocks = true;
+    if (const auto* group = canvas->GetComponent<ui::CanvasGroup>(); group && group->enabled()) {
+      alpha = group->alpha;
+      blocks = group->blocksRaycasts;
+    }
+    items_.push_back({canvas, 0, 0, screen.x, screen.y, alpha, scale, blocks});
+    for (engine::Transform* child : canvas->transform().children())
+      Add(child->gameObject(), area, alpha, blocks, scale, height);
+  }
+}
+
+void UiLayout::Add(engine::GameObject& o, const ui::Rect& parent, float alpha, bool blocks, float scale, int height) {
+  if (!o.activeSelf()) return;
+  const auto* rect = o.GetComponent<ui::RectTransform>();
+  ui::Rect r = rect ? ui::LayoutRect(*rect, parent) : parent;
+  const engine::Vector3 slide = o.transform().localPosition;
+  r.x += slide.x;
+  r.y += slide.y;
+  if (const auto* group = o.GetComponent<ui::CanvasGroup>(); group && group->enabled()) {
+    alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+  }
+  items_.push_back({&o, r.x * scale, static_cast<float>(height) - (r.y + r.height) * scale, r.width * scale,
+                    r.height * scale, alpha, scale, blocks});
+  for (engine::Transform* child : o.transform().children()) Add(child->gameObject(), r, alpha, blocks, scale, height);
+}
+
+const UiItem* UiLayout::HitTest(float px, float py) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (it->blocksRaycasts && IsGraphic(*it->object) && it->Contains(px, py)) return &*it;
+  return nullptr;
+}
+
+}  // namespace app::window

@@ -1,0 +1,97 @@
+#include "app/window/window_command.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "app/data_dir_lock.h"
+#include "app/game_session.h"
+#include "app/headless_host.h"
+#include "app/script.h"
+#include "app/window/sdl_window.h"
+#include "app/window/text_renderer.h"
+#include "app/window/window_host.h"
+
+namespace app::window {
+
+namespace {
+
+std::string ReadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& rendererName, int width, int height) {
+  if (t.frames == 0) return;
+  auto row = [&](const char* name, const FrameTimes::Figure& f) {
+    char line[96];
+    std::snprintf(line, sizeof line, "| %-8s | %8.3f | %8.3f |\n", name, f.totalMs / static_cast<double>(t.frames), f.maxMs);
+    out << line;
+  };
+  out << "frame times over " << t.frames << " frames at " << width << "x" << height << " (" << rendererName << ")\n"
+      << "| stage    | mean ms  | max ms   |\n|----------|----------|----------|\n";
+  row("logic", t.logic);
+  row("render", t.render);
+  row("present", t.present);
+}
+
+}  // namespace
+
+int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& options) {
+  std::vector<Command> commands;
+  const std::string source = options.scriptFile.empty() ? "window" : options.scriptFile;
+  if (!options.scriptFile.empty()) commands = ParseScript(ReadScript(options.scriptFile), source);
+
+  const WindowSpec spec;
+  std::optional<SdlWindow> window;
+  try {
+    window.emplace(spec);
+  } catch (const NoDisplay& e) {
+    std::cerr << "nightlane: no display: " << e.what() << "; try nightlane play\n";
+    return 3;
+  }
+  TextRenderer text(window->renderer(), settings.GetString("fontDir"));
+  const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
+  // The window's facts replace the headless stand-ins (the debug panel shows them).
+  settings.Set("screenWidth", spec.width);
+  settings.Set("screenHeight", spec.height);
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);
+  settings.Set("graphicsDeviceName", "SDL2 " + window->RendererName() + " renderer");
+  settings.Set("graphicsDeviceType", window->RendererName());
+  settings.Set("graphicsDeviceVersion", "SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
+                                            std::to_string(sdl.patch));
+
+  GameSession session(std::move(settings));
+  session.Boot();
+  HeadlessHost host(session, /*realtime=*/true);
+  WindowHost hooks(session, *window, text);
+  host.SetHooks(&hooks);
+  ScriptRunner runner(session, host, std::cout, std::cerr, source);
+
+  int status = 0;
+  bool quit = false;
+  for (const Command& c : commands) {
+    RunResult r = runner.RunOne(c);
+    status = r.status;
+    quit = r.quit;
+    if (status != 0 || quit) break;
+  }
+  if (status == 0 && !quit)
+    while (!host.QuitRequested()) host.Step();
+  host.SetHooks(nullptr);
+  session.Shutdown();
+  if (options.frameStats) {
+    int w = 0, h = 0;
+    window->OutputSize(w, h);
+    PrintFrameTimes(hooks.times(), std::cout, window->RendererName(), w, h);
+  }
+  return status;
+}
+
+}  // namespace app::window

@@ -1,0 +1,137 @@
+#include "app/window/window_host.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/window/png_writer.h"
+#include "platform/engine/log.h"
+
+namespace app::window {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "nightlane-20261224-051500.png" in the working directory.
+std::string ScreenshotName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "nightlane-%Y%m%d-%H%M%S.png", &local);
+  return name;
+}
+
+}  // namespace
+
+void FrameTimes::Figure::Add(double ms) {
+  totalMs += ms;
+  maxMs = std::max(maxMs, ms);
+}
+
+WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text)
+    : session_(session), window_(window), ui_(text), text_(text) {}
+
+void WindowHost::ToPixels(float& x, float& y) const {
+  float sx = 1, sy = 1;
+  window_.PointScale(sx, sy);
+  x *= sx;
+  y *= sy;
+}
+
+void WindowHost::BeforeStep() {
+  engine::Engine& e = session_.engine();
+  SDL_Event event;
+  bool laidOut = false;
+  // Pointer events hit what the scene holds now (a script may have changed it since the last draw).
+  auto layout = [&]() -> const UiLayout& {
+    if (!laidOut) {
+      window_.OutputSize(width_, height_);
+      layout_.Build(e, width_, height_);
+      laidOut = true;
+    }
+    return layout_;
+  };
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        e.app().Quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
+        ToPixels(x, y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) input_.PointerDown(layout(), x, y);
+        else input_.PointerUp(layout(), x, y);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        float x = static_cast<float>(event.motion.x), y = static_cast<float>(event.motion.y);
+        ToPixels(x, y);
+        input_.PointerMove(layout(), x, y);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F12) screenshotKey_ = true;
+        else input_.KeyDown(e, event.key.keysym.sym);
+        break;
+      case SDL_KEYUP:
+        input_.KeyUp(e, event.key.keysym.sym);
+        break;
+      default:
+        break;
+    }
+  }
+  tickStart_ = Clock::now();
+}
+
+void WindowHost::AfterStep() {
+  times_.logic.Add(MillisecondsSince(tickStart_));
+  ++times_.frames;
+  const Clock::time_point renderStart = Clock::now();
+  Render();
+  times_.render.Add(MillisecondsSince(renderStart));
+  if (screenshotKey_) {
+    screenshotKey_ = false;
+    const std::string file = ScreenshotName();
+    try {
+      Capture(file);
+      engine::Log::Info("screenshot " + file);
+    } catch (const std::exception& error) {
+      engine::Log::Error(error.what());
+    }
+  }
+  const Clock::time_point presentStart = Clock::now();
+  SDL_RenderPresent(window_.renderer());
+  times_.present.Add(MillisecondsSince(presentStart));
+}
+
+void WindowHost::Screenshot(const std::string& file) {
+  Render();
+  Capture(file);
+  SDL_RenderPresent(window_.renderer());
+}
+
+void WindowHost::Render() {
+  SDL_Renderer* r = window_.renderer();
+  window_.OutputSize(width_, height_);
+  SDL_SetRenderDrawColor(r, 10, 12, 22, 255);
+  SDL_RenderClear(r);
+  const engine::Engine& e = session_.engine();
+  world_.Draw(r, e, width_, height_);
+  layout_.Build(e, width_, height_);
+  ui_.Draw(r, layout_, input_);
+  text_.EndFrame();
+}
+
+void WindowHost::Capture(const std::string& file) {
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  if (SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) != 0)
+    throw std::runtime_error("screenshot " + file + ": " + SDL_GetError());
+  WritePng(file, width_, height_, pixels_);
+}
+
+}  // namespace app::window

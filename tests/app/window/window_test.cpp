@@ -1,0 +1,333 @@
+// The window host through the real path: the nightlane executable in a private X server, its
+// screenshots checked by the colour of named regions (never whole images, so fonts and
+// antialiasing cannot break them), a mouse click and a key through the X server into SDL and
+// the UI, and the errors a person sees when there is no display or no font.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using window_test::Process;
+using window_test::Quote;
+using window_test::RunCommand;
+using window_test::XServer;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+Image ReadPng(const fs::path& file) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
+  png.format = PNG_FORMAT_RGBA;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return {};
+  return image;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A rectangle of a screenshot at 540x960 and the colour it must have (mean over the rectangle).
+struct Region {
+  const char* name;
+  int x, y, width, height;
+  Rgb expected;
+};
+
+Rgb Mean(const Image& image, const Region& region) {
+  long sum[3] = {0, 0, 0}, n = 0;
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x) {
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+      ++n;
+    }
+  return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+}
+
+int Brightest(const Image& image, const Region& region) {
+  int best = 0;
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x) {
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+      best = std::max(best, std::min({p[0], p[1], p[2]}) + 0);
+    }
+  return best;
+}
+
+void ExpectRegions(const fs::path& file, std::initializer_list<Region> regions) {
+  SCOPED_TRACE(file.string());
+  const Image image = ReadPng(file);
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+  for (const Region& r : regions) {
+    const Rgb m = Mean(image, r);
+    constexpr int kTolerance = 10;
+    EXPECT_NEAR(m.r, r.expected.r, kTolerance) << r.name;
+    EXPECT_NEAR(m.g, r.expected.g, kTolerance) << r.name;
+    EXPECT_NEAR(m.b, r.expected.b, kTolerance) << r.name;
+  }
+}
+
+// Colours of the window's palette at 8 bits.
+constexpr Rgb kButton{28, 107, 219};
+constexpr Rgb kSplashBackground{13, 15, 31};
+// The home panel (0.04, 0.05, 0.10, 0.55) over the clear colour (10, 12, 22).
+constexpr Rgb kHomeBackground{10, 12, 24};
+// The shop panel (0.09, 0.05, 0.16, 0.92) over the clear colour.
+constexpr Rgb kShopBackground{22, 13, 39};
+
+// The web root the reachability check asks before the shop opens.
+class WebRoot {
+ public:
+  WebRoot() {
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~WebRoot() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+bool WaitForFile(const fs::path& file, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (fs::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Under AddressSanitizer the window process keeps every check but the leak report: SDL's X11
+// start loads Mesa's software GL driver and D-Bus (for input methods), which keep process-wide
+// allocations; Mesa's are reported from a library SDL has unloaded by exit, which no suppression
+// can name. The parts that need no display are leak-checked in this program (renderer_parts_test).
+std::string WindowAsanOptions() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return std::string(inherited ? inherited : "") + (inherited && *inherited ? ":" : "") + "detect_leaks=0";
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new XServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (server_->display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    dir_ = fs::temp_directory_path() / ("nightlane-window-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  fs::path WriteScript(const std::string& text) {
+    fs::path script = dir_ / "script.nls";
+    std::ofstream(script) << text;
+    return script;
+  }
+
+  // The window under the test's X server; the software renderer keeps the GPU driver out of it.
+  std::unique_ptr<Process> StartWindow(std::vector<std::string> extra) {
+    std::vector<std::string> args{NIGHTLANE_BINARY, "window", "--data-dir", (dir_ / "data").string(),
+                                  "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<Process>(
+        args,
+        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+                                 "ASAN_OPTIONS=" + WindowAsanOptions()},
+        (dir_ / "output.txt").string());
+  }
+
+  std::string Xdotool(const std::string& arguments) {
+    return RunCommand("DISPLAY=" + server_->display() + " xdotool " + arguments).output;
+  }
+
+  static XServer* server_;
+  WebRoot web_;
+  fs::path dir_;
+};
+
+XServer* WindowTest::server_ = nullptr;
+
+TEST_F(WindowTest, SplashHomeAndShopShowTheirPanelsInTheirColours) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 0.5\nscreenshot " + d + "/splash.png\n"
+                                "wait 3.1\nscreenshot " + d + "/loader.png\n"
+                                "wait 3\nexpect scene 1\nscreenshot " + d + "/home.png\n"
+                                "press EnableMenu shopMenu\nwait 1.5\nexpect active shopMenu\nscreenshot " + d + "/shop.png\n"
+                                "quit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+
+  ExpectRegions(dir_ / "splash.png", {{"splash background, middle", 170, 380, 200, 200, kSplashBackground},
+                                      {"splash background, top", 0, 0, 540, 100, kSplashBackground}});
+  {
+    // The loader fades in over the black screen: the cup is yellow, its surroundings black.
+    const Image loader = ReadPng(dir_ / "loader.png");
+    ASSERT_EQ(loader.width, 540);
+    const Rgb cup = Mean(loader, {"cup", 240, 750, 60, 60, {}});
+    EXPECT_GT(cup.r, 120);
+    EXPECT_GT(cup.g, 90);
+    EXPECT_LT(cup.b, 60);
+    const Rgb faded = Mean(loader, {"faded screen", 100, 200, 340, 200, {}});
+    EXPECT_LT(faded.r + faded.g + faded.b, 15);
+  }
+  ExpectRegions(dir_ / "home.png", {{"GARAGE button", 90, 590, 20, 40, kButton},
+                                    {"BOMB button", 300, 785, 20, 40, kButton},
+                                    {"FREE COINS button", 365, 80, 15, 40, kButton},
+                                    {"home panel below the buttons", 100, 870, 340, 60, kHomeBackground}});
+  EXPECT_GT(Brightest(ReadPng(dir_ / "home.png"), {"balance text", 380, 25, 120, 40, {}}), 200) << "the balance is drawn";
+
+  ExpectRegions(dir_ / "shop.png", {{"BACK button", 20, 25, 15, 40, kButton},
+                                    {"first coin pack button", 295, 280, 15, 40, kButton},
+                                    {"third coin pack button", 295, 620, 15, 40, kButton},
+                                    {"shop panel", 200, 215, 140, 40, kShopBackground}});
+}
+
+TEST_F(WindowTest, AClickThroughTheXServerOpensTheGarageAndEscapeGoesBack) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + d + "/ready.png\n"
+                                "wait 4\nexpect active carSelectionMenu\nscreenshot " + d + "/garage.png\n"
+                                "wait 3\nexpect active homeMenu\nexpect inactive carSelectionMenu\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  // The GARAGE button's centre, in window points.
+  Xdotool("mousemove --window " + id + " 165 610 click 1");
+  ASSERT_TRUE(WaitForFile(dir_ / "garage.png", 30)) << Slurp(dir_ / "output.txt");
+  Xdotool("key Escape");
+  EXPECT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  // The garage shows the car in the middle: not the clear colour.
+  const Image garage = ReadPng(dir_ / "garage.png");
+  ASSERT_EQ(garage.width, 540);
+  const Rgb car = Mean(garage, {"garage car", 230, 450, 80, 60, {}});
+  EXPECT_GT(car.r + car.g + car.b, 150) << "the garage car is drawn";
+}
+
+TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\npress SelectMode 0\nwait 1\npress SelectScene 2\nwait 10\nexpect scene 2\n"
+                                "down GAS\nwait 3\nscreenshot " + d + "/driving.png\nup GAS\n"
+                                "down BRAKE\nwait 0.3\nscreenshot " + d + "/braking.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  // The tail-light strip across the back of the player car, seen from the chase camera.
+  const Region tail{"tail light", 160, 692, 220, 18, {}};
+  const Rgb driving = Mean(ReadPng(dir_ / "driving.png"), tail);
+  const Rgb braking = Mean(ReadPng(dir_ / "braking.png"), tail);
+  EXPECT_GT(driving.r, 2 * driving.g) << "red while driving";
+  EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
+}
+
+// The speeds the script's `race` lines printed, in order.
+std::vector<int> Speeds(const std::string& output) {
+  std::vector<int> speeds;
+  for (std::size_t at = output.find(" speed "); at != std::string::npos; at = output.find(" speed ", at + 1))
+    speeds.push_back(std::atoi(output.c_str() + at + 7));
+  return speeds;
+}
+
+TEST_F(WindowTest, HoldingTheUpKeyDrivesTheGasButton) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\npress SelectMode 0\nwait 1\npress SelectScene 2\nwait 12\nexpect scene 2\n"
+                                "race\nscreenshot " + d + "/ready.png\nwait 4\nrace\nscreenshot " + d + "/held.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 90)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 270 300 keydown Up");  // keys go to the window under the pointer
+  const bool held = WaitForFile(dir_ / "held.png", 30);
+  Xdotool("keyup Up");
+  ASSERT_TRUE(held) << Slurp(dir_ / "output.txt");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const std::vector<int> speeds = Speeds(Slurp(dir_ / "output.txt"));
+  ASSERT_EQ(speeds.size(), 2u) << Slurp(dir_ / "output.txt");
+  EXPECT_GT(speeds[1], speeds[0]) << "coasting, then with the key held";
+}
+
+TEST_F(WindowTest, ClosingTheWindowSavesTheStore) {
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + dir_.string() + "/ready.png\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  window->Signal(SIGTERM);  // SDL turns it into the same quit event as the close button
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const auto stored = RunCommand(Quote(NIGHTLANE_BINARY) + " prefs --data-dir " + Quote((dir_ / "data").string()) + " get Currency");
+  EXPECT_EQ(stored.output, "5000\n");
+}
+
+TEST(WindowErrors, NoDisplayIsOneClearLineAndAFailure) {
+  const auto r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(NIGHTLANE_BINARY) +
+                            " window --data-dir " + Quote((fs::temp_directory_path() / "nightlane-window-nodisplay").string()));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.output, "nightlane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; try nightlane play\n");
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "nightlane-window-nodisplay")) << "nothing is stored without a window";
+}
+
+TEST_F(WindowTest, AMissingFontNamesTheFileAndThePackage) {
+  auto window = StartWindow({"--set", "fontDir=" + (dir_ / "no-fonts").string()});
+  EXPECT_EQ(window->Wait(30), 2);
+  const std::string output = Slurp(dir_ / "output.txt");
+  EXPECT_NE(output.find("font not found: " + (dir_ / "no-fonts" / "DejaVuSans.ttf").string()), std::string::npos) << output;
+  EXPECT_NE(output.find("fonts-dejavu-core"), std::string::npos) << output;
+}
+
+TEST(WindowScript, ScreenshotWithoutAWindowFailsTheLine) {
+  const fs::path dir = fs::temp_directory_path() / ("nightlane-window-play-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "shot.nls") << "wait 0.1\nscreenshot " << (dir / "x.png").string() << "\n";
+  const auto r = RunCommand(Quote(NIGHTLANE_BINARY) + " play --data-dir " + Quote((dir / "data").string()) + " --script " +
+                            Quote((dir / "shot.nls").string()));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("shot.nls:2: screenshot needs a window: run the script with nightlane window"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
