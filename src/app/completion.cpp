@@ -72,8 +72,8 @@ Completion CompleteVerb(std::string_view line) {
     typed.pop_back();
   }
   std::vector<std::string> next;
-  for (const CommandSpec& spec : CommandTable()) {
-    std::vector<std::string> verb = Words(spec.verb);
+  for (const CommandSpec& row : CommandTable()) {
+    std::vector<std::string> verb = Words(row.verb);
     if (verb.size() > typed.size() && std::equal(typed.begin(), typed.end(), verb.begin())) next.push_back(verb[typed.size()]);
   }
   return FromWords(next, partial, " ");
@@ -85,16 +85,16 @@ Completion CompletePath(std::string_view partial, bool buttonsOnly, const Comple
   return FromCandidates(source.ChildNames(std::string(partial.substr(0, slash)), buttonsOnly), partial.substr(slash + 1));
 }
 
-Completion CompleteArgument(const CommandSpec& spec, std::string_view partial, const CompletionSource& source) {
+Completion CompleteArgument(const CommandSpec& row, std::string_view partial, const CompletionSource& source) {
   // After " = " comes a value: nothing to complete.
   if (partial.find(" =") != std::string_view::npos) return {};
-  switch (spec.completes) {
+  switch (row.completes) {
     case Completes::Nothing: return {};
     case Completes::Object: return CompletePath(partial, false, source);
     case Completes::Button: return CompletePath(partial, true, source);
     case Completes::PrefKey: return FromWords(source.PrefKeys(), partial, " = ");
     case Completes::SettingKey: return FromWords(source.SettingKeys(), partial, "");
-    case Completes::Choice: return FromWords(spec.choices, partial, "");
+    case Completes::Choice: return FromWords(row.choices, partial, "");
     case Completes::CommandName: return CompleteVerb(partial);
   }
   return {};
@@ -107,11 +107,11 @@ Completion Complete(std::string_view line, const CompletionSource& source) {
   std::vector<std::string> typed = Words(line);
   const CommandSpec* found = nullptr;
   std::size_t foundWords = 0;
-  for (const CommandSpec& spec : CommandTable()) {
-    std::vector<std::string> verb = Words(spec.verb);
+  for (const CommandSpec& row : CommandTable()) {
+    std::vector<std::string> verb = Words(row.verb);
     if (verb.size() <= foundWords || verb.size() > typed.size() || !std::equal(verb.begin(), verb.end(), typed.begin()))
       continue;
-    found = &spec;
+    found = &row;
     foundWords = verb.size();
   }
   if (found) {

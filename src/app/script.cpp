@@ -120,7 +120,7 @@ std::string Quote(std::string_view text) {
 // ---- arguments ----
 
 const std::string& ArgumentReader::Need() const {
-  if (rest_.empty()) Fail(spec_.verb + " needs " + spec_.form);
+  if (rest_.empty()) Fail(row_.verb + " needs " + row_.form);
   return rest_;
 }
 
@@ -150,7 +150,7 @@ std::pair<std::string, std::string> ArgumentReader::Assignment(const std::string
   if (at != std::string::npos) return {Trim(text.substr(0, at)), text.substr(at + 3)};
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, " =") == 0) return {Trim(text.substr(0, text.size() - 2)), ""};
   if (text == "=") return {"", ""};
-  Fail(spec_.verb + " needs " + spec_.form);
+  Fail(row_.verb + " needs " + row_.form);
 }
 
 std::string ArgumentReader::Unescape(const std::string& s) const {
@@ -171,10 +171,10 @@ std::string ArgumentReader::Unescape(const std::string& s) const {
 }
 
 std::size_t ArgumentReader::Choice() const {
-  for (std::size_t i = 0; i < spec_.choices.size(); ++i)
-    if (rest_ == spec_.choices[i]) return i;
-  if (rest_.empty()) Fail(spec_.verb + " needs " + OneOf(spec_.choices));
-  Fail(spec_.verb + " takes " + OneOf(spec_.choices) + ", not " + Quote(rest_));
+  for (std::size_t i = 0; i < row_.choices.size(); ++i)
+    if (rest_ == row_.choices[i]) return i;
+  if (rest_.empty()) Fail(row_.verb + " needs " + OneOf(row_.choices));
+  Fail(row_.verb + " takes " + OneOf(row_.choices) + ", not " + Quote(rest_));
 }
 
 // ---- parsing ----
@@ -188,13 +188,13 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
   const CommandSpec* found = nullptr;
   std::size_t foundWords = 0;
   std::size_t shared = 0;  // the most leading words any verb shares with the line
-  for (const CommandSpec& spec : CommandTable()) {
-    std::vector<std::string> verb = Words(spec.verb);
+  for (const CommandSpec& row : CommandTable()) {
+    std::vector<std::string> verb = Words(row.verb);
     std::size_t n = 0;
     while (n < verb.size() && n < words.size() && verb[n] == words[n]) ++n;
     shared = std::max(shared, n);
     if (n == verb.size() && n > foundWords) {
-      found = &spec;
+      found = &row;
       foundWords = n;
     }
   }
@@ -204,8 +204,8 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
     std::string group;
     for (std::size_t i = 0; i < shared; ++i) group += (i ? " " : "") + words[i];
     std::vector<std::string> next;
-    for (const CommandSpec& spec : CommandTable()) {
-      std::vector<std::string> verb = Words(spec.verb);
+    for (const CommandSpec& row : CommandTable()) {
+      std::vector<std::string> verb = Words(row.verb);
       if (verb.size() > shared && std::equal(words.begin(), words.begin() + static_cast<long>(shared), verb.begin()) &&
           std::find(next.begin(), next.end(), verb[shared]) == next.end())
         next.push_back(verb[shared]);
@@ -216,7 +216,7 @@ Command ParseCommand(const std::string& rawLine, int lineNumber, const std::stri
 
   Command c;
   c.line = lineNumber;
-  c.spec = found;
+  c.row = found;
   c.verb = found->verb;
   ArgumentReader args(*found, AfterWords(rawLine, foundWords), prefix);
   if (found->parse) {
@@ -247,18 +247,18 @@ std::vector<Command> ParseScript(const std::string& text, const std::string& sou
 
 namespace {
 
-std::string Usage(const CommandSpec& spec) { return spec.form.empty() ? spec.verb : spec.verb + " " + spec.form; }
+std::string Usage(const CommandSpec& row) { return row.form.empty() ? row.verb : row.verb + " " + row.form; }
 
 }  // namespace
 
 std::string HelpText() {
   std::size_t width = 0;
-  for (const CommandSpec& spec : CommandTable()) width = std::max(width, Usage(spec).size());
+  for (const CommandSpec& row : CommandTable()) width = std::max(width, Usage(row).size());
   std::ostringstream out;
   out << "Commands (help COMMAND shows one in full; Tab completes commands, paths and keys):\n";
-  for (const CommandSpec& spec : CommandTable())
-    out << "  " << std::left << std::setw(static_cast<int>(width)) << Usage(spec) << "  " << spec.summary
-        << "  e.g. " << spec.example << '\n';
+  for (const CommandSpec& row : CommandTable())
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << Usage(row) << "  " << row.summary
+        << "  e.g. " << row.example << '\n';
   out << "PATH: object names joined by \"/\" from a root, or one name found anywhere (active first);\n"
          "names may contain spaces and are never quoted. A script runs one command a line; # starts a comment.\n";
   return out.str();
@@ -268,15 +268,15 @@ std::optional<std::string> HelpText(const std::string& topic) {
   std::vector<std::string> asked = Words(topic);
   std::ostringstream out;
   bool any = false;
-  for (const CommandSpec& spec : CommandTable()) {
-    std::vector<std::string> verb = Words(spec.verb);
+  for (const CommandSpec& row : CommandTable()) {
+    std::vector<std::string> verb = Words(row.verb);
     if (asked.empty() || asked.size() > verb.size() || !std::equal(asked.begin(), asked.end(), verb.begin())) continue;
     if (any) out << '\n';
     any = true;
-    out << Usage(spec) << "\n  " << spec.summary << '\n';
-    if (!spec.details.empty()) out << "  " << spec.details << '\n';
-    if (spec.completes == Completes::Choice) out << "  one of: " << OneOf(spec.choices) << '\n';
-    out << "  example: " << spec.example << '\n';
+    out << Usage(row) << "\n  " << row.summary << '\n';
+    if (!row.details.empty()) out << "  " << row.details << '\n';
+    if (row.completes == Completes::Choice) out << "  one of: " << OneOf(row.choices) << '\n';
+    out << "  example: " << row.example << '\n';
   }
   if (!any) return std::nullopt;
   return out.str();
@@ -295,8 +295,8 @@ engine::GameObject& ScriptContext::Object(const std::string& path) {
 
 RunResult ScriptRunner::RunOne(const Command& c) {
   try {
-    if (!c.spec || !c.spec->run) throw CommandFailed("command " + Quote(c.verb) + " cannot run");
-    c.spec->run(context_, c);
+    if (!c.row || !c.row->run) throw CommandFailed("command " + Quote(c.verb) + " cannot run");
+    c.row->run(context_, c);
   } catch (const ExpectationFailed& f) {
     err_ << source_ << ":" << c.line << ": " << f.what() << '\n';
     return {1, context_.quit};

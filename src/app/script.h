@@ -83,8 +83,8 @@ using ServiceOutcome = std::variant<std::monostate, services::PurchaseFailureRea
 
 struct Command {
   int line = 0;
-  const CommandSpec* spec = nullptr;
-  std::string verb;                // the spec's verb: "wait", "press", "expect text", "store fail", ...
+  const CommandSpec* row = nullptr;
+  std::string verb;                // the row's verb: "wait", "press", "expect text", "store fail", ...
   std::string path;                // object path, key or command name
   std::string value;               // the part after " = ", unescaped; or the log text
   double number = 0;               // seconds, frame count, scene index, expected int; pointer X
@@ -113,8 +113,8 @@ class ScriptContext {
 // Reads what follows a command's verb. Every failure throws ScriptError naming the source and line.
 class ArgumentReader {
  public:
-  ArgumentReader(const CommandSpec& spec, std::string rest, std::string prefix)
-      : spec_(spec), rest_(std::move(rest)), prefix_(std::move(prefix)) {}
+  ArgumentReader(const CommandSpec& row, std::string rest, std::string prefix)
+      : row_(row), rest_(std::move(rest)), prefix_(std::move(prefix)) {}
 
   const std::string& Rest() const { return rest_; }
   // The rest, which must not be empty ("<verb> needs <form>").
@@ -127,11 +127,11 @@ class ArgumentReader {
   std::pair<std::string, std::string> Assignment(const std::string& text) const;
   // \n, \t and \\ escapes.
   std::string Unescape(const std::string& text) const;
-  // The index of the rest in the spec's choices; fails naming them.
+  // The index of the rest in the row's choices; fails naming them.
   std::size_t Choice() const;
 
  private:
-  const CommandSpec& spec_;
+  const CommandSpec& row_;
   std::string rest_;
   std::string prefix_;  // "<source>:<line>: "
 };

@@ -89,14 +89,14 @@ TEST(ConsoleCompletion, CommandsThenPathsThenKeys) {
 // Every verb is reached by Tab from its first letters, so a new row cannot be left out.
 TEST(ConsoleCompletion, EveryVerbOfTheTableCompletesFromItsWords) {
   MenuSource source;
-  for (const app::CommandSpec& spec : app::CommandTable()) {
-    SCOPED_TRACE(spec.verb);
+  for (const app::CommandSpec& row : app::CommandTable()) {
+    SCOPED_TRACE(row.verb);
     std::string line;
     std::size_t at = 0;
-    while (at < spec.verb.size()) {
-      std::size_t end = spec.verb.find(' ', at);
-      if (end == std::string::npos) end = spec.verb.size();
-      std::string word = spec.verb.substr(at, end - at);
+    while (at < row.verb.size()) {
+      std::size_t end = row.verb.find(' ', at);
+      if (end == std::string::npos) end = row.verb.size();
+      std::string word = row.verb.substr(at, end - at);
       app::Completion got = app::Complete(line + word.substr(0, 1), source);
       // Either it completes towards the word, or it lists the words that share the letter.
       if (got.choices.empty()) {

@@ -210,25 +210,25 @@ TEST(ScriptParse, ErrorsQuoteABoundedPrintablePieceOfTheLine) {
 TEST(ScriptCommandTable, EveryRowParsesItsExampleAndAppearsInHelp) {
   std::string help = app::HelpText();
   std::set<std::string> verbs;
-  for (const app::CommandSpec& spec : app::CommandTable()) {
-    SCOPED_TRACE(spec.verb);
-    EXPECT_TRUE(verbs.insert(spec.verb).second) << "two rows share a verb";
-    EXPECT_FALSE(spec.summary.empty());
-    ASSERT_NE(spec.run, nullptr);
-    EXPECT_EQ(spec.parse == nullptr, spec.form.empty()) << "a form is read by a parse function, and only then";
-    EXPECT_EQ(spec.completes == app::Completes::Choice, !spec.choices.empty());
-    Command example = ParseCommand(spec.example, 1, "help");
-    EXPECT_EQ(example.spec, &spec);
-    EXPECT_EQ(example.verb, spec.verb);
+  for (const app::CommandSpec& row : app::CommandTable()) {
+    SCOPED_TRACE(row.verb);
+    EXPECT_TRUE(verbs.insert(row.verb).second) << "two rows share a verb";
+    EXPECT_FALSE(row.summary.empty());
+    ASSERT_NE(row.run, nullptr);
+    EXPECT_EQ(row.parse == nullptr, row.form.empty()) << "a form is read by a parse function, and only then";
+    EXPECT_EQ(row.completes == app::Completes::Choice, !row.choices.empty());
+    Command example = ParseCommand(row.example, 1, "help");
+    EXPECT_EQ(example.row, &row);
+    EXPECT_EQ(example.verb, row.verb);
 
-    std::string usage = spec.form.empty() ? spec.verb : spec.verb + " " + spec.form;
+    std::string usage = row.form.empty() ? row.verb : row.verb + " " + row.form;
     EXPECT_NE(help.find("  " + usage + " "), std::string::npos) << help;
-    EXPECT_NE(help.find(spec.summary + "  e.g. " + spec.example + "\n"), std::string::npos) << help;
-    std::optional<std::string> full = app::HelpText(spec.verb);
+    EXPECT_NE(help.find(row.summary + "  e.g. " + row.example + "\n"), std::string::npos) << help;
+    std::optional<std::string> full = app::HelpText(row.verb);
     ASSERT_TRUE(full);
     EXPECT_EQ(full->rfind(usage + "\n", 0), 0u) << *full;
-    EXPECT_NE(full->find("example: " + spec.example), std::string::npos) << *full;
-    for (const std::string& choice : spec.choices) EXPECT_NE(full->find(choice), std::string::npos) << *full;
+    EXPECT_NE(full->find("example: " + row.example), std::string::npos) << *full;
+    for (const std::string& choice : row.choices) EXPECT_NE(full->find(choice), std::string::npos) << *full;
   }
   // A group word shows every command of the group.
   std::optional<std::string> expect = app::HelpText("expect");
