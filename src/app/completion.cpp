@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include "app/script.h"
+#include "platform/engine/text.h"
 
 namespace app {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string> Words(std::string_view s) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsSpace(s[i])) ++i;
-    std::size_t start = i;
-    while (i < s.size() && !IsSpace(s[i])) ++i;
-    if (i > start) out.emplace_back(s.substr(start, i - start));
-  }
-  return out;
-}
+std::vector<std::string> Words(std::string_view s) { return engine::SplitWords(s); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 

@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/text.h"
 
 namespace app {
 
@@ -45,24 +46,8 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsSpace(s[b])) ++b;
-  while (e > b && IsSpace(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-std::vector<std::string> Words(std::string_view s) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsSpace(s[i])) ++i;
-    std::size_t start = i;
-    while (i < s.size() && !IsSpace(s[i])) ++i;
-    if (i > start) out.emplace_back(s.substr(start, i - start));
-  }
-  return out;
-}
+using engine::Trim;
+std::vector<std::string> Words(std::string_view s) { return engine::SplitWords(s); }
 
 // "a, b or c"
 std::string OneOf(const std::vector<std::string>& words) {
