@@ -5,6 +5,7 @@
 
 #include "app/window/png_writer.h"
 #include "platform/engine/log.h"
+#include "platform/post/post_process_stack.h"
 
 namespace app::window {
 
@@ -31,8 +32,8 @@ void FrameTimes::Figure::Add(double ms) {
   maxMs = std::max(maxMs, ms);
 }
 
-WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text)
-    : session_(session), window_(window), ui_(text), text_(text) {}
+WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess)
+    : session_(session), window_(window), postProcess_(postProcess), ui_(text), text_(text) {}
 
 void WindowHost::ToPixels(float& x, float& y) const {
   float sx = 1, sy = 1;
@@ -91,9 +92,7 @@ void WindowHost::BeforeStep() {
 void WindowHost::AfterStep() {
   times_.logic.Add(MillisecondsSince(tickStart_));
   ++times_.frames;
-  const Clock::time_point renderStart = Clock::now();
-  Render();
-  times_.render.Add(MillisecondsSince(renderStart));
+  Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;
     const std::string file = ScreenshotName();
@@ -110,21 +109,30 @@ void WindowHost::AfterStep() {
 }
 
 void WindowHost::Screenshot(const std::string& file) {
-  Render();
+  Render(nullptr);
   Capture(file);
   SDL_RenderPresent(window_.renderer());
 }
 
-void WindowHost::Render() {
+void WindowHost::Render(FrameTimes* times) {
+  const Clock::time_point renderStart = Clock::now();
   SDL_Renderer* r = window_.renderer();
   window_.OutputSize(width_, height_);
   SDL_SetRenderDrawColor(r, 10, 12, 22, 255);
   SDL_RenderClear(r);
-  const engine::Engine& e = session_.engine();
+  engine::Engine& e = session_.engine();
   world_.Draw(r, e, width_, height_);
+  double postMs = 0;
+  if (postProcess_) {
+    const Clock::time_point postStart = Clock::now();
+    post_.Apply(r, e.Extension<post::PostProcessStack>(), width_, height_);
+    postMs = MillisecondsSince(postStart);
+    if (times) times->post.Add(postMs);
+  }
   layout_.Build(e, width_, height_);
   ui_.Draw(r, layout_, input_);
   text_.EndFrame();
+  if (times) times->render.Add(MillisecondsSince(renderStart) - postMs);
 }
 
 void WindowHost::Capture(const std::string& file) {

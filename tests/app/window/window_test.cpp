@@ -7,6 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -262,6 +263,61 @@ TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
   const Rgb braking = Mean(ReadPng(dir_ / "braking.png"), tail);
   EXPECT_GT(driving.r, 2 * driving.g) << "red while driving";
   EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
+}
+
+// The lowest and highest channel value in a region.
+std::pair<int, int> Range(const Image& image, const Region& region) {
+  int low = 255, high = 0;
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x) {
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+      for (int c = 0; c < 3; ++c) {
+        low = std::min(low, static_cast<int>(p[c]));
+        high = std::max(high, static_cast<int>(p[c]));
+      }
+    }
+  return {low, high};
+}
+
+bool SameRegion(const Image& a, const Image& b, const Region& region) {
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c);
+        if (a.rgba[at] != b.rgba[at]) return false;
+      }
+  return true;
+}
+
+// The garage's volume enables the sharpen pass: across the car's lower edge the frame overshoots
+// on both sides (brighter than the car, darker than the background) where the unprocessed frame
+// has only the two flat colours; the car's flat side and the splash (no volume) stay unchanged.
+TEST_F(WindowTest, TheSharpenPassOvershootsEdgesAndLeavesFlatColoursAlone) {
+  const std::string d = dir_.string();
+  auto shoot = [&](const std::string& tag, std::vector<std::string> extra) {
+    fs::path script = WriteScript("wait 0.5\nscreenshot " + d + "/splash-" + tag + ".png\nwait 4.5\nexpect scene 1\n"
+                                  "press EnableMenu carSelectionMenu\nwait 2\nscreenshot " + d + "/garage-" + tag + ".png\nquit\n");
+    extra.insert(extra.begin(), {"--script", script.string()});
+    auto window = StartWindow(extra);
+    EXPECT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  };
+  shoot("post", {});
+  shoot("plain", {"--no-post"});
+  const Image post = ReadPng(dir_ / "garage-post.png"), plain = ReadPng(dir_ / "garage-plain.png");
+  ASSERT_EQ(post.width, 540);
+  ASSERT_EQ(plain.width, 540);
+
+  const Region edge{"the car's lower edge", 200, 560, 140, 60, {}};
+  const auto [plainLow, plainHigh] = Range(plain, edge);
+  const auto [postLow, postHigh] = Range(post, edge);
+  EXPECT_GT(postHigh, plainHigh) << "the car's side brightens at the edge";
+  EXPECT_LT(postLow, plainLow) << "the background darkens at the edge";
+  EXPECT_TRUE(SameRegion(post, plain, {"the car's flat side", 200, 500, 140, 40, {}}));
+
+  const Image splashPost = ReadPng(dir_ / "splash-post.png"), splashPlain = ReadPng(dir_ / "splash-plain.png");
+  ASSERT_EQ(splashPost.width, 540);
+  ASSERT_EQ(splashPlain.width, 540);
+  EXPECT_TRUE(SameRegion(splashPost, splashPlain, {"the whole splash", 0, 0, 540, 960, {}})) << "no effect, no change";
 }
 
 // The speeds the script's `race` lines printed, in order.
