@@ -42,6 +42,12 @@ void WindowHost::ToPixels(float& x, float& y) const {
   y *= sy;
 }
 
+void WindowHost::FeedPointer(float x, float y) {
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  session_.engine().app().pointerPosition = {x, static_cast<float>(height) - y};
+}
+
 void WindowHost::BeforeStep() {
   engine::Engine& e = session_.engine();
   SDL_Event event;
@@ -65,6 +71,7 @@ void WindowHost::BeforeStep() {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
         ToPixels(x, y);
+        FeedPointer(x, y);
         if (event.type == SDL_MOUSEBUTTONDOWN) input_.PointerDown(layout(), x, y);
         else input_.PointerUp(layout(), x, y);
         break;
@@ -72,6 +79,7 @@ void WindowHost::BeforeStep() {
       case SDL_MOUSEMOTION: {
         float x = static_cast<float>(event.motion.x), y = static_cast<float>(event.motion.y);
         ToPixels(x, y);
+        FeedPointer(x, y);
         input_.PointerMove(layout(), x, y);
         break;
       }

@@ -53,6 +53,9 @@ class WindowHost : public StepHooks {
   void Render(FrameTimes* times);
   void Capture(const std::string& file);
   void ToPixels(float& x, float& y) const;
+  // The engine's pointer position follows the mouse: pixels from the bottom left, as on a phone.
+  // Set before a press is handled, so what reads the position on pointer-down sees the press.
+  void FeedPointer(float x, float y);
 
   using Clock = std::chrono::steady_clock;
   GameSession& session_;

@@ -320,6 +320,39 @@ TEST_F(WindowTest, TheSharpenPassOvershootsEdgesAndLeavesFlatColoursAlone) {
   EXPECT_TRUE(SameRegion(splashPost, splashPlain, {"the whole splash", 0, 0, 540, 960, {}})) << "no effect, no change";
 }
 
+// A drag across the garage's drag area, through the X server: the pointer position the window
+// feeds the engine moves the touch-orbit dolly, so the orbit camera travels along its path.
+TEST_F(WindowTest, DraggingTheMouseInTheGarageOrbitsTheCamera) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\npress EnableMenu carSelectionMenu\nwait 1\n"
+                                "press SetCameraToTouchOrbit\nwait 1\nexpect camera touchOrbitCam\n"
+                                "position touchOrbitCam\nscreenshot " + d + "/ready.png\nwait 4\nposition touchOrbitCam\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 150 400 mousedown 1");
+  for (int x = 170; x <= 350; x += 20) {
+    Xdotool("mousemove --window " + id + " " + std::to_string(x) + " 400");
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Xdotool("mouseup 1");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+
+  std::vector<std::string> positions;  // the lines of three numbers the `position` commands printed
+  std::istringstream lines(Slurp(dir_ / "output.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    float x, y, z;
+    std::string rest;
+    if (in >> x >> y >> z && !(in >> rest)) positions.push_back(line);
+  }
+  ASSERT_EQ(positions.size(), 2u) << Slurp(dir_ / "output.txt");
+  EXPECT_NE(positions[0], positions[1]) << "the orbit camera moved along its path";
+}
+
 // The speeds the script's `race` lines printed, in order.
 std::vector<int> Speeds(const std::string& output) {
   std::vector<int> speeds;
