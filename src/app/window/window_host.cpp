@@ -94,6 +94,12 @@ void WindowHost::BeforeStep() {
         break;
     }
   }
+  // The screen's size follows the window (the layout reads the drawable each frame; game code
+  // reads these facts).
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  if (width > 0 && height > 0 && (width != e.app().screenWidth() || height != e.app().screenHeight()))
+    e.app().SetScreenSize(width, height);
   tickStart_ = Clock::now();
 }
 

@@ -353,6 +353,25 @@ TEST_F(WindowTest, DraggingTheMouseInTheGarageOrbitsTheCamera) {
   EXPECT_NE(positions[0], positions[1]) << "the orbit camera moved along its path";
 }
 
+// Resizing the window (through the X server) changes the screen's size the game reads: the debug
+// panel's "Screen: WxH" line follows, and the next frame is drawn at the new size.
+TEST_F(WindowTest, TheScreenSizeFollowsAResizedWindow) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nexpect text screenResolution = Screen: 540x960\n"
+                                "screenshot " + d + "/ready.png\nwait 3\nexpect text screenResolution = Screen: 600x800\n"
+                                "screenshot " + d + "/resized.png\nquit\n");
+  auto window = StartWindow({"--script", script.string(), "--set", "developmentBuild=true"});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("windowsize " + id + " 600 800");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const Image resized = ReadPng(dir_ / "resized.png");
+  EXPECT_EQ(resized.width, 600);
+  EXPECT_EQ(resized.height, 800);
+}
+
 // The speeds the script's `race` lines printed, in order.
 std::vector<int> Speeds(const std::string& output) {
   std::vector<int> speeds;
