@@ -132,8 +132,6 @@ void WindowHost::Render(FrameTimes* times) {
   const Clock::time_point renderStart = Clock::now();
   SDL_Renderer* r = window_.renderer();
   window_.OutputSize(width_, height_);
-  SDL_SetRenderDrawColor(r, 10, 12, 22, 255);
-  SDL_RenderClear(r);
   engine::Engine& e = session_.engine();
   world_.Draw(r, e, width_, height_);
   double postMs = 0;

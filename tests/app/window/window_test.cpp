@@ -372,6 +372,20 @@ TEST_F(WindowTest, TheScreenSizeFollowsAResizedWindow) {
   EXPECT_EQ(resized.height, 800);
 }
 
+// The two highways are one builder with different scene data; the main camera's background
+// colour is part of it, so above the horizon the day highway is sky blue and the night one dark.
+TEST_F(WindowTest, TheDayAndNightHighwaysHaveTheirOwnSky) {
+  const std::string d = dir_.string();
+  for (const char* scene : {"2", "3"}) {
+    fs::path script = WriteScript(std::string("wait 5\npress SelectMode 0\nwait 1\npress SelectScene ") + scene +
+                                  "\nwait 10\nexpect scene " + scene + "\nscreenshot " + d + "/highway" + scene + ".png\nquit\n");
+    auto window = StartWindow({"--script", script.string()});
+    ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  }
+  ExpectRegions(dir_ / "highway2.png", {{"day sky", 150, 200, 240, 80, {135, 181, 230}}});
+  ExpectRegions(dir_ / "highway3.png", {{"night sky", 150, 200, 240, 80, {5, 8, 18}}});
+}
+
 // The speeds the script's `race` lines printed, in order.
 std::vector<int> Speeds(const std::string& output) {
   std::vector<int> speeds;
