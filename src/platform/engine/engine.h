@@ -75,7 +75,10 @@ class Engine {
   static Engine& Current();
   static Engine* TryCurrent();
 
-  void Tick(float dt);
+  void Tick(float dt) { Tick(dt, dt); }
+  // realDt: the wall-clock seconds since the host's previous frame (Time::realDeltaTime), for a
+  // host whose fixed steps can fall behind real time.
+  void Tick(float dt, float realDt);
 
   // Objects -------------------------------------------------------------------------------------
   // The object belongs to its parent's scene, or to the active one. Made before any scene has
