@@ -35,7 +35,14 @@ void HeadlessHost::Pace() {
 void HeadlessHost::Step() {
   Pace();
   if (hooks_) hooks_->BeforeStep();
-  session_.engine().Tick(kStep);
+  // In real time the frame clock also gets the wall-clock interval (the FPS overlay shows it);
+  // fast-forward runs report the step.
+  float realDt = kStep;
+  const auto now = std::chrono::steady_clock::now();
+  if (realtime_ && hadStep_) realDt = std::chrono::duration<float>(now - lastStep_).count();
+  lastStep_ = now;
+  hadStep_ = true;
+  session_.engine().Tick(kStep, realDt);
   session_.AfterFrame();
   if (hooks_) hooks_->AfterStep();
 }

@@ -50,6 +50,8 @@ class HeadlessHost {
   StepHooks* hooks_ = nullptr;
   bool pacing_ = false;
   std::chrono::steady_clock::time_point paceStart_;
+  std::chrono::steady_clock::time_point lastStep_;
+  bool hadStep_ = false;
   std::uint64_t pacedSteps_ = 0;
 };
 

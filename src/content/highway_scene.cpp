@@ -38,13 +38,14 @@ struct HighwayLook {
   float probeIntensity;
   engine::Color probeTint;
   int lightmapIndex;  // the baked lightmap the road templates sample
+  engine::Color sky;  // the main camera's background colour
 };
 
 constexpr HighwayLook kLooks[] = {
     {"Highway Day", {0.32f, 0.32f, 0.34f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.6f, 0.62f, 0.65f, 1}, {1, 1, 1, 1}, 1.0f,
-     {1, 0.97f, 0.9f, 1}, 0},
+     {1, 0.97f, 0.9f, 1}, 0, {0.53f, 0.71f, 0.9f, 1}},
     {"Highway Night", {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.5f, 0.45f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0, 0, 0, 1}, 0.35f,
-     {0.45f, 0.5f, 0.8f, 1}, 1},
+     {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1}},
 };
 
 // The road: templates of one length (the pool's leapfrog is seamless only then), asphalt on the
@@ -112,6 +113,7 @@ class HighwayBuilder {
     auto& lens = camera.AddComponent<engine::Camera>();
     lens.isMainCamera = true;
     lens.farClipPlane = 1500;
+    lens.backgroundColor = look_.sky;
     camera.AddComponent<cams::CameraBrain>();
     auto& probeObject = e_.CreateObject("reflectionProbe");
     probeObject.transform().localPosition = {0, 6, 0};

@@ -152,4 +152,13 @@ TEST(FPSCounter, ShowsFramesPerSecondOfRealTimeTwiceASecond) {
   EXPECT_EQ(ui::FPSCounter::Instance(), p.overlay->GetComponent<ui::FPSCounter>());
 }
 
+// A window host whose fixed 60 Hz steps are drawn only 30 times a second shows 30, not the step.
+TEST(FPSCounter, CountsTheHostsWallClockFramesNotTheLogicStep) {
+  SettingsScreen screen;
+  Panel p = BuildPanel(screen);
+  p.overlay->SetActive(true);
+  for (int i = 0; i < 20; ++i) screen.e().Tick(1 / 60.0f, 1 / 30.0f);
+  EXPECT_EQ(p.overlay->GetComponent<ui::Text>()->text, "FPS: 30");
+}
+
 }  // namespace

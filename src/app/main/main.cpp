@@ -4,7 +4,7 @@
 //   nightlane prefs    [--data-dir DIR] [--settings FILE] [--set key=value]... [list | get KEY | set TYPE KEY VALUE | delete KEY]
 //   nightlane settings [--data-dir DIR] [--settings FILE] [--set key=value]...
 //   nightlane ip       [--settings FILE] [--set key=value]...
-//   nightlane window   [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats]
+//   nightlane window   [--data-dir DIR] [--settings FILE] [--set key=value]... [--script FILE] [--frame-stats] [--no-post]
 //
 // One Add<Name> function per subcommand declares its options and returns how it runs; main lists
 // them once. Adding a subcommand is one such function and one line in main.
@@ -146,7 +146,8 @@ Subcommand AddWindow(CLI::App& cli) {
   CLI::App* cmd = cli.add_subcommand("window", "play the game in a window (SDL2), scripts in real time");
   AddCommon(*cmd, *common);
   cmd->add_option("--script", run->scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
-  cmd->add_flag("--frame-stats", run->frameStats, "print logic, render and present times per frame on exit");
+  cmd->add_flag("--frame-stats", run->frameStats, "print logic, render, post-processing and present times per frame on exit");
+  cmd->add_flag("--no-post{false}", run->postProcess, "leave the post-processing stack out of the frames");
   return {cmd, [common, run] { return app::window::RunWindowCommand(ResolveSettings(*common), *run); }};
 }
 

@@ -33,6 +33,7 @@ CameraPose MainCameraPose(const engine::Engine& e) {
     pose.right = t.right();
     pose.verticalFieldOfView = camera->fieldOfView;
     pose.nearClip = camera->nearClipPlane;
+    pose.background = camera->backgroundColor;
     return pose;
   }
   return LookAt({-6.5f, 3.8f, -10.0f}, {0, -0.6f, 0}, 60);

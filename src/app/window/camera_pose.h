@@ -14,6 +14,7 @@ struct CameraPose {
   engine::Vector3 right{1, 0, 0};
   float verticalFieldOfView = 60;  // degrees
   float nearClip = 0.1f;
+  engine::Color background{10 / 255.0f, 12 / 255.0f, 22 / 255.0f, 1};  // the clear colour (the sky)
 };
 
 // The scene's main camera (the camera brain puts it at the live virtual camera after every

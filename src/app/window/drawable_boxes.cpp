@@ -31,7 +31,7 @@ void AddBoxes(const engine::GameObject& o, std::vector<DrawBox>& out) {
 
 void CollectBoxes(const engine::Engine& e, std::vector<DrawBox>& out) {
   out.clear();
-  for (const engine::GameObject* root : e.RootObjects()) AddBoxes(*root, out);
+  e.ForEachRootObject([&out](const engine::GameObject& root) { AddBoxes(root, out); });
 }
 
 }  // namespace app::window

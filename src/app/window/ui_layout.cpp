@@ -21,12 +21,15 @@ bool IsGraphic(const engine::GameObject& o) {
 void UiLayout::Build(const engine::Engine& e, int width, int height) {
   items_.clear();
   canvases_.clear();
-  for (engine::GameObject* root : e.RootObjects()) {
-    auto* canvas = root->GetComponent<ui::Canvas>();
-    if (canvas && canvas->enabled() && root->activeInHierarchy()) canvases_.push_back(root);
-  }
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const engine::GameObject* a, const engine::GameObject* b) { return SortingOrder(a) < SortingOrder(b); });
+  e.ForEachRootObject([this](engine::GameObject& root) {
+    auto* canvas = root.GetComponent<ui::Canvas>();
+    if (canvas && canvas->enabled() && root.activeInHierarchy()) canvases_.push_back(&root);
+  });
+  // By sorting order, ties in scene order. An insertion sort: stable like std::stable_sort, but
+  // without its temporary buffer (this runs every frame over a handful of canvases).
+  for (std::size_t i = 1; i < canvases_.size(); ++i)
+    for (std::size_t j = i; j > 0 && SortingOrder(canvases_[j]) < SortingOrder(canvases_[j - 1]); --j)
+      std::swap(canvases_[j], canvases_[j - 1]);
   const engine::Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
   for (engine::GameObject* canvas : canvases_) {
     const auto* scaler = canvas->GetComponent<ui::CanvasScaler>();

@@ -37,6 +37,7 @@ void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& 
       << "| stage    | mean ms  | max ms   |\n|----------|----------|----------|\n";
   row("logic", t.logic);
   row("render", t.render);
+  row("post", t.post);
   row("present", t.present);
 }
 
@@ -70,7 +71,7 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   GameSession session(std::move(settings));
   session.Boot();
   HeadlessHost host(session, /*realtime=*/true);
-  WindowHost hooks(session, *window, text);
+  WindowHost hooks(session, *window, text, options.postProcess);
   host.SetHooks(&hooks);
   ScriptRunner runner(session, host, std::cout, std::cerr, source);
 

@@ -16,6 +16,7 @@ namespace app::window {
 struct WindowCommandOptions {
   std::string scriptFile;  // empty: no script, play until the window closes
   bool frameStats = false;  // print the frame-timing table on exit
+  bool postProcess = true;  // false: frames skip the post-processing stack (--no-post)
 };
 
 int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& options);

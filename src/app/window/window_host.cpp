@@ -5,6 +5,7 @@
 
 #include "app/window/png_writer.h"
 #include "platform/engine/log.h"
+#include "platform/post/post_process_stack.h"
 
 namespace app::window {
 
@@ -31,14 +32,20 @@ void FrameTimes::Figure::Add(double ms) {
   maxMs = std::max(maxMs, ms);
 }
 
-WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text)
-    : session_(session), window_(window), ui_(text), text_(text) {}
+WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess)
+    : session_(session), window_(window), postProcess_(postProcess), ui_(text), text_(text) {}
 
 void WindowHost::ToPixels(float& x, float& y) const {
   float sx = 1, sy = 1;
   window_.PointScale(sx, sy);
   x *= sx;
   y *= sy;
+}
+
+void WindowHost::FeedPointer(float x, float y) {
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  session_.engine().app().pointerPosition = {x, static_cast<float>(height) - y};
 }
 
 void WindowHost::BeforeStep() {
@@ -64,6 +71,7 @@ void WindowHost::BeforeStep() {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
         ToPixels(x, y);
+        FeedPointer(x, y);
         if (event.type == SDL_MOUSEBUTTONDOWN) input_.PointerDown(layout(), x, y);
         else input_.PointerUp(layout(), x, y);
         break;
@@ -71,6 +79,7 @@ void WindowHost::BeforeStep() {
       case SDL_MOUSEMOTION: {
         float x = static_cast<float>(event.motion.x), y = static_cast<float>(event.motion.y);
         ToPixels(x, y);
+        FeedPointer(x, y);
         input_.PointerMove(layout(), x, y);
         break;
       }
@@ -85,15 +94,19 @@ void WindowHost::BeforeStep() {
         break;
     }
   }
+  // The screen's size follows the window (the layout reads the drawable each frame; game code
+  // reads these facts).
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  if (width > 0 && height > 0 && (width != e.app().screenWidth() || height != e.app().screenHeight()))
+    e.app().SetScreenSize(width, height);
   tickStart_ = Clock::now();
 }
 
 void WindowHost::AfterStep() {
   times_.logic.Add(MillisecondsSince(tickStart_));
   ++times_.frames;
-  const Clock::time_point renderStart = Clock::now();
-  Render();
-  times_.render.Add(MillisecondsSince(renderStart));
+  Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;
     const std::string file = ScreenshotName();
@@ -110,21 +123,28 @@ void WindowHost::AfterStep() {
 }
 
 void WindowHost::Screenshot(const std::string& file) {
-  Render();
+  Render(nullptr);
   Capture(file);
   SDL_RenderPresent(window_.renderer());
 }
 
-void WindowHost::Render() {
+void WindowHost::Render(FrameTimes* times) {
+  const Clock::time_point renderStart = Clock::now();
   SDL_Renderer* r = window_.renderer();
   window_.OutputSize(width_, height_);
-  SDL_SetRenderDrawColor(r, 10, 12, 22, 255);
-  SDL_RenderClear(r);
-  const engine::Engine& e = session_.engine();
+  engine::Engine& e = session_.engine();
   world_.Draw(r, e, width_, height_);
+  double postMs = 0;
+  if (postProcess_) {
+    const Clock::time_point postStart = Clock::now();
+    post_.Apply(r, e.Extension<post::PostProcessStack>(), width_, height_);
+    postMs = MillisecondsSince(postStart);
+    if (times) times->post.Add(postMs);
+  }
   layout_.Build(e, width_, height_);
   ui_.Draw(r, layout_, input_);
   text_.EndFrame();
+  if (times) times->render.Add(MillisecondsSince(renderStart) - postMs);
 }
 
 void WindowHost::Capture(const std::string& file) {

@@ -4,7 +4,8 @@
 //
 // Per step: BeforeStep pumps SDL events (closing the window asks the game to quit, mouse and keys
 // go through the InputRouter, F12 asks for a screenshot); the engine ticks; AfterStep draws the
-// world from the main camera, then the UI over it, and presents. A screenshot reads the drawn
+// world from the main camera, runs it through the post-processing stack (the screen-space UI
+// is not post-processed), draws the UI over it, and presents. A screenshot reads the drawn
 // frame back before it is presented.
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/window/input_router.h"
+#include "app/window/post_pass.h"
 #include "app/window/sdl_window.h"
 #include "app/window/text_renderer.h"
 #include "app/window/ui_layout.h"
@@ -31,12 +33,14 @@ struct FrameTimes {
   std::uint64_t frames = 0;
   Figure logic;    // the engine's tick and the session's after-frame work
   Figure render;   // world and UI drawn into the back buffer
+  Figure post;     // the world read back, through the post-processing stack, and drawn again
   Figure present;  // handing the frame to the display (waits for vsync where there is one)
 };
 
 class WindowHost : public StepHooks {
  public:
-  WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text);
+  // postProcess false leaves the post-processing stack out of the frame (for comparison runs).
+  WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess = true);
 
   void BeforeStep() override;
   void AfterStep() override;
@@ -45,9 +49,13 @@ class WindowHost : public StepHooks {
   const FrameTimes& times() const { return times_; }
 
  private:
-  void Render();
+  // Draws the frame; times, when given, receives the render and post-processing figures.
+  void Render(FrameTimes* times);
   void Capture(const std::string& file);
   void ToPixels(float& x, float& y) const;
+  // The engine's pointer position follows the mouse: pixels from the bottom left, as on a phone.
+  // Set before a press is handled, so what reads the position on pointer-down sees the press.
+  void FeedPointer(float x, float y);
 
   using Clock = std::chrono::steady_clock;
   GameSession& session_;
@@ -55,6 +63,8 @@ class WindowHost : public StepHooks {
   UiLayout layout_;
   InputRouter input_;
   WorldRenderer world_;
+  PostPass post_;
+  bool postProcess_;
   UiRenderer ui_;
   TextRenderer& text_;
   std::vector<std::uint8_t> pixels_;

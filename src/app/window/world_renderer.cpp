@@ -98,8 +98,11 @@ void BuildWorldTriangles(const std::vector<DrawBox>& boxes, const CameraPose& po
 }
 
 void WorldRenderer::Draw(SDL_Renderer* renderer, const engine::Engine& e, int width, int height) {
+  const CameraPose pose = MainCameraPose(e);
+  SDL_SetRenderDrawColor(renderer, Channel(pose.background.r), Channel(pose.background.g), Channel(pose.background.b), 255);
+  SDL_RenderClear(renderer);
   CollectBoxes(e, boxes_);
-  BuildWorldTriangles(boxes_, MainCameraPose(e), width, height, vertices_);
+  BuildWorldTriangles(boxes_, pose, width, height, vertices_);
   if (vertices_.empty()) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);

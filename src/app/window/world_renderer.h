@@ -22,6 +22,7 @@ void BuildWorldTriangles(const std::vector<DrawBox>& boxes, const CameraPose& po
 
 class WorldRenderer {
  public:
+  // Clears the target to the main camera's background colour, then draws the boxes over it.
   void Draw(SDL_Renderer* renderer, const engine::Engine& e, int width, int height);
 
  private:

@@ -61,6 +61,12 @@ class Application {
   int graphicsTier() const { return graphicsTier_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // The host reports the screen's size in pixels when it changes (a window resized); game code
+  // only reads it.
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
   const SystemInfo& systemInfo() const { return systemInfo_; }
   const Settings& settings() const { return *settings_; }
 

@@ -4,10 +4,18 @@
 
 namespace engine {
 
+// Asked every frame by the window host: looks without building a list.
 Camera* Camera::Main(const Engine& e) {
-  for (Camera* c : e.FindObjectsOfType<Camera>())
-    if (c->isMainCamera && c->enabled()) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  e.ForEachObject([&found](GameObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    for (const auto& component : o.components())
+      if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->isMainCamera && c->enabled()) {
+        found = c;
+        return;
+      }
+  });
+  return found;
 }
 
 }  // namespace engine

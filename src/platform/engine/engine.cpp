@@ -80,8 +80,9 @@ Engine* Engine::TryCurrent() { return CurrentEngine(); }
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-void Engine::Tick(float dt) {
+void Engine::Tick(float dt, float realDt) {
   if (dt < 0) dt = 0;
+  time_.realDeltaTime = realDt >= 0 ? realDt : 0;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
   time_.deltaTime = dt * time_.timeScale;

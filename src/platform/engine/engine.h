@@ -75,7 +75,10 @@ class Engine {
   static Engine& Current();
   static Engine* TryCurrent();
 
-  void Tick(float dt);
+  void Tick(float dt) { Tick(dt, dt); }
+  // realDt: the wall-clock seconds since the host's previous frame (Time::realDeltaTime), for a
+  // host whose fixed steps can fall behind real time.
+  void Tick(float dt, float realDt);
 
   // Objects -------------------------------------------------------------------------------------
   // The object belongs to its parent's scene, or to the active one. Made before any scene has
@@ -107,6 +110,20 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> RootObjects() const;
+  // Calls visit(GameObject&) for each root object, in the order RootObjects lists them, without
+  // building a list (the per-frame form). visit must not make or destroy objects.
+  // Calls visit(GameObject&) for every live scene object (roots and children, inactive ones
+  // included; not prefabs), without building a list. visit must not make or destroy objects.
+  template <class Visit>
+  void ForEachObject(Visit&& visit) const {
+    for (const auto& o : objects_)
+      if (!o->isPrefab() && !o->IsPendingDestroy()) visit(*o);
+  }
+  template <class Visit>
+  void ForEachRootObject(Visit&& visit) const {
+    for (const auto& o : objects_)
+      if (!o->isPrefab() && !o->IsPendingDestroy() && !o->transform().parent()) visit(*o);
+  }
   std::size_t ObjectCount() const;
   // Changes whenever a lookup by type could answer differently: an object or component made or
   // marked for destruction, an object freed, (de)activated or re-parented (renames do not count:

@@ -10,7 +10,7 @@ namespace ui {
 
 void FPSCounter::Update() {
   ++frames_;
-  elapsed_ += engine().time().unscaledDeltaTime;
+  elapsed_ += engine().time().realDeltaTime;
   if (elapsed_ < kRefreshSeconds) return;
   const long fps = std::lround(static_cast<float>(frames_) / elapsed_);
   frames_ = 0;

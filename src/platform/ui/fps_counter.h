@@ -1,5 +1,6 @@
 #pragma once
-// The FPS counter overlay: a text on its own object showing the frames per second of real time,
+// The FPS counter overlay: a text on its own object showing the frames per second of real time
+// (Time::realDeltaTime: what the window really draws, not the fixed logic step),
 // refreshed twice a second ("FPS: 60"). One instance per engine (the latest created); the game
 // only shows or hides its object. Refreshing reuses the text's storage, so a warm frame allocates
 // nothing.

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -262,6 +263,127 @@ TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
   const Rgb braking = Mean(ReadPng(dir_ / "braking.png"), tail);
   EXPECT_GT(driving.r, 2 * driving.g) << "red while driving";
   EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
+}
+
+// The lowest and highest channel value in a region.
+std::pair<int, int> Range(const Image& image, const Region& region) {
+  int low = 255, high = 0;
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x) {
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+      for (int c = 0; c < 3; ++c) {
+        low = std::min(low, static_cast<int>(p[c]));
+        high = std::max(high, static_cast<int>(p[c]));
+      }
+    }
+  return {low, high};
+}
+
+bool SameRegion(const Image& a, const Image& b, const Region& region) {
+  for (int y = region.y; y < region.y + region.height; ++y)
+    for (int x = region.x; x < region.x + region.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c);
+        if (a.rgba[at] != b.rgba[at]) return false;
+      }
+  return true;
+}
+
+// The garage's volume enables the sharpen pass: across the car's lower edge the frame overshoots
+// on both sides (brighter than the car, darker than the background) where the unprocessed frame
+// has only the two flat colours; the car's flat side and the splash (no volume) stay unchanged.
+TEST_F(WindowTest, TheSharpenPassOvershootsEdgesAndLeavesFlatColoursAlone) {
+  const std::string d = dir_.string();
+  auto shoot = [&](const std::string& tag, std::vector<std::string> extra) {
+    fs::path script = WriteScript("wait 0.5\nscreenshot " + d + "/splash-" + tag + ".png\nwait 4.5\nexpect scene 1\n"
+                                  "press EnableMenu carSelectionMenu\nwait 2\nscreenshot " + d + "/garage-" + tag + ".png\nquit\n");
+    extra.insert(extra.begin(), {"--script", script.string()});
+    auto window = StartWindow(extra);
+    EXPECT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  };
+  shoot("post", {});
+  shoot("plain", {"--no-post"});
+  const Image post = ReadPng(dir_ / "garage-post.png"), plain = ReadPng(dir_ / "garage-plain.png");
+  ASSERT_EQ(post.width, 540);
+  ASSERT_EQ(plain.width, 540);
+
+  const Region edge{"the car's lower edge", 200, 560, 140, 60, {}};
+  const auto [plainLow, plainHigh] = Range(plain, edge);
+  const auto [postLow, postHigh] = Range(post, edge);
+  EXPECT_GT(postHigh, plainHigh) << "the car's side brightens at the edge";
+  EXPECT_LT(postLow, plainLow) << "the background darkens at the edge";
+  EXPECT_TRUE(SameRegion(post, plain, {"the car's flat side", 200, 500, 140, 40, {}}));
+
+  const Image splashPost = ReadPng(dir_ / "splash-post.png"), splashPlain = ReadPng(dir_ / "splash-plain.png");
+  ASSERT_EQ(splashPost.width, 540);
+  ASSERT_EQ(splashPlain.width, 540);
+  EXPECT_TRUE(SameRegion(splashPost, splashPlain, {"the whole splash", 0, 0, 540, 960, {}})) << "no effect, no change";
+}
+
+// A drag across the garage's drag area, through the X server: the pointer position the window
+// feeds the engine moves the touch-orbit dolly, so the orbit camera travels along its path.
+TEST_F(WindowTest, DraggingTheMouseInTheGarageOrbitsTheCamera) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\npress EnableMenu carSelectionMenu\nwait 1\n"
+                                "press SetCameraToTouchOrbit\nwait 1\nexpect camera touchOrbitCam\n"
+                                "position touchOrbitCam\nscreenshot " + d + "/ready.png\nwait 4\nposition touchOrbitCam\nquit\n");
+  auto window = StartWindow({"--script", script.string()});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 150 400 mousedown 1");
+  for (int x = 170; x <= 350; x += 20) {
+    Xdotool("mousemove --window " + id + " " + std::to_string(x) + " 400");
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Xdotool("mouseup 1");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+
+  std::vector<std::string> positions;  // the lines of three numbers the `position` commands printed
+  std::istringstream lines(Slurp(dir_ / "output.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    float x, y, z;
+    std::string rest;
+    if (in >> x >> y >> z && !(in >> rest)) positions.push_back(line);
+  }
+  ASSERT_EQ(positions.size(), 2u) << Slurp(dir_ / "output.txt");
+  EXPECT_NE(positions[0], positions[1]) << "the orbit camera moved along its path";
+}
+
+// Resizing the window (through the X server) changes the screen's size the game reads: the debug
+// panel's "Screen: WxH" line follows, and the next frame is drawn at the new size.
+TEST_F(WindowTest, TheScreenSizeFollowsAResizedWindow) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nexpect text screenResolution = Screen: 540x960\n"
+                                "screenshot " + d + "/ready.png\nwait 3\nexpect text screenResolution = Screen: 600x800\n"
+                                "screenshot " + d + "/resized.png\nquit\n");
+  auto window = StartWindow({"--script", script.string(), "--set", "developmentBuild=true"});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("windowsize " + id + " 600 800");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const Image resized = ReadPng(dir_ / "resized.png");
+  EXPECT_EQ(resized.width, 600);
+  EXPECT_EQ(resized.height, 800);
+}
+
+// The two highways are one builder with different scene data; the main camera's background
+// colour is part of it, so above the horizon the day highway is sky blue and the night one dark.
+TEST_F(WindowTest, TheDayAndNightHighwaysHaveTheirOwnSky) {
+  const std::string d = dir_.string();
+  for (const char* scene : {"2", "3"}) {
+    fs::path script = WriteScript(std::string("wait 5\npress SelectMode 0\nwait 1\npress SelectScene ") + scene +
+                                  "\nwait 10\nexpect scene " + scene + "\nscreenshot " + d + "/highway" + scene + ".png\nquit\n");
+    auto window = StartWindow({"--script", script.string()});
+    ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  }
+  ExpectRegions(dir_ / "highway2.png", {{"day sky", 150, 200, 240, 80, {135, 181, 230}}});
+  ExpectRegions(dir_ / "highway3.png", {{"night sky", 150, 200, 240, 80, {5, 8, 18}}});
 }
 
 // The speeds the script's `race` lines printed, in order.
