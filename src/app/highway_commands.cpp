@@ -39,13 +39,6 @@ std::string Format(double v) {
   return out.str();
 }
 
-bool Compare(double actual, const std::string& op, double wanted) {
-  if (op == "<") return actual < wanted;
-  if (op == "<=") return actual <= wanted;
-  if (op == "=") return actual == wanted;
-  if (op == ">=") return actual >= wanted;
-  return actual > wanted;
-}
 
 cams::VirtualCamera* LiveCamera(engine::Engine& e) {
   for (cams::CameraBrain* brain : e.FindObjectsOfType<cams::CameraBrain>())
@@ -97,7 +90,7 @@ void RunExpectPosition(ScriptContext& s, const Command& c) {
   const bool local = c.words[0] == "local";
   const engine::Vector3 p = local ? o.transform().localPosition : o.transform().position();
   const double actual = c.words[1] == "x" ? p.x : c.words[1] == "y" ? p.y : p.z;
-  if (!Compare(actual, c.words[2], c.number))
+  if (!CompareNumbers(actual, c.words[2], c.number))
     throw ExpectationFailed("expect position " + c.path + (local ? " local " : " ") + c.words[1] + " " + c.words[2] + " " +
                             Format(c.number) + ": it is " + Format(actual));
 }

@@ -24,13 +24,6 @@ std::string StateOf(const RaceHandler& race) {
   return race.paused() ? "paused" : RaceHandler::StateName(race.state());
 }
 
-bool Compare(double actual, const std::string& op, double wanted) {
-  if (op == "<") return actual < wanted;
-  if (op == "<=") return actual <= wanted;
-  if (op == "=") return actual == wanted;
-  if (op == ">=") return actual >= wanted;
-  return actual > wanted;
-}
 
 }  // namespace
 
@@ -69,7 +62,7 @@ void RunExpectRace(ScriptContext& s, const Command& c) {
 
 void RunExpectScore(ScriptContext& s, const Command& c) {
   const int score = Race(s).Score();
-  if (!Compare(score, c.words[0], c.number)) {
+  if (!CompareNumbers(score, c.words[0], c.number)) {
     std::ostringstream msg;
     msg << "expect score " << c.words[0] << ' ' << c.number << ": it is " << score;
     throw ExpectationFailed(msg.str());

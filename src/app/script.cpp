@@ -71,6 +71,14 @@ std::string AfterWords(std::string_view line, std::size_t n) {
 
 }  // namespace
 
+bool CompareNumbers(double actual, std::string_view op, double wanted) {
+  if (op == "<") return actual < wanted;
+  if (op == "<=") return actual <= wanted;
+  if (op == "=") return actual == wanted;
+  if (op == ">=") return actual >= wanted;
+  return actual > wanted;
+}
+
 std::string Quote(std::string_view text) {
   std::string out = "\"";
   std::size_t shown = std::min(text.size(), kQuoteLimit);

@@ -176,6 +176,10 @@ constexpr std::size_t kQuoteLimit = 200;
 // (at a character boundary) with "..." and the full length when longer.
 std::string Quote(std::string_view text);
 
+// actual OP wanted for the comparison words the expect commands take: < <= = >= > (an unknown OP
+// compares as >; the parsers accept only these five).
+bool CompareNumbers(double actual, std::string_view op, double wanted);
+
 // The result of running commands: exit status 0 (all held), 1 (an expectation failed) or 2 (a
 // command could not run, e.g. no such object).
 struct RunResult {

@@ -51,6 +51,18 @@ int QueryFirstText(sqlite3* db, const char* sql, std::string* firstColumn) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// SQLite's own check of the file. SQLITE_OK when it holds; kIntegrityFailed with reason set when
+// the file is damaged; another SQLite code when the check could not run.
+constexpr int kIntegrityFailed = -1;
+int CheckIntegrity(sqlite3* db, std::string& reason) {
+  std::string integrity;
+  const int rc = QueryFirstText(db, "PRAGMA integrity_check(1)", &integrity);
+  if (rc != SQLITE_OK) return rc;
+  if (integrity == "ok") return SQLITE_OK;
+  reason = "integrity check failed: " + integrity;
+  return kIntegrityFailed;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
   return std::filesystem::path(file.string() + suffix);
 }
@@ -353,13 +365,9 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
   if (rc != SQLITE_OK) return fail(rc);
 
-  std::string integrity;
-  rc = QueryFirstText(db_, "PRAGMA integrity_check(1)", &integrity);
+  rc = CheckIntegrity(db_, reason);
+  if (rc == kIntegrityFailed) return OpenOutcome::Damaged;
   if (rc != SQLITE_OK) return fail(rc);
-  if (integrity != "ok") {
-    reason = "integrity check failed: " + integrity;
-    return OpenOutcome::Damaged;
-  }
 
   rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
@@ -378,13 +386,9 @@ EngineStore::OpenOutcome EngineStore::ReadRows(std::string& reason) {
   };
   int rc = SQLITE_OK;
   if (access_ == Access::ReadOnly) {
-    std::string integrity;
-    rc = QueryFirstText(db_, "PRAGMA integrity_check(1)", &integrity);
+    rc = CheckIntegrity(db_, reason);
+    if (rc == kIntegrityFailed) return OpenOutcome::Damaged;
     if (rc != SQLITE_OK) return fail(rc);
-    if (integrity != "ok") {
-      reason = "integrity check failed: " + integrity;
-      return OpenOutcome::Damaged;
-    }
     if (!HasPrefsTable()) return OpenOutcome::Opened;  // a database that never held a value
   }
 
