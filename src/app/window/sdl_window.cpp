@@ -24,7 +24,7 @@ void RequireDisplay() {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const WindowSpec& spec) {
+SdlWindow::SdlWindow(const WindowSpec& shape) {
   RequireDisplay();
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on an unfocused window counts
@@ -34,7 +34,7 @@ SdlWindow::SdlWindow(const WindowSpec& spec) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplay("no video device");
   }
-  window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width, spec.height,
+  window_ = SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width, shape.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string error = SDL_GetError();
@@ -43,7 +43,7 @@ SdlWindow::SdlWindow(const WindowSpec& spec) {
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
   // SDL prefers an accelerated renderer; SDL_RENDER_DRIVER (e.g. "software") picks one by name.
-  renderer_ = SDL_CreateRenderer(window_, -1, spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, shape.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string error = SDL_GetError();

@@ -22,7 +22,7 @@ struct WindowSpec {
 class SdlWindow {
  public:
   // Throws NoDisplay when SDL finds no video device, std::runtime_error for anything else.
-  explicit SdlWindow(const WindowSpec& spec);
+  explicit SdlWindow(const WindowSpec& shape);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

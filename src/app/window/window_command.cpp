@@ -48,10 +48,10 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   const std::string source = options.scriptFile.empty() ? "window" : options.scriptFile;
   if (!options.scriptFile.empty()) commands = ParseScript(ReadScript(options.scriptFile), source);
 
-  const WindowSpec spec;
+  const WindowSpec shape;
   std::optional<SdlWindow> window;
   try {
-    window.emplace(spec);
+    window.emplace(shape);
   } catch (const NoDisplay& e) {
     std::cerr << "nightlane: no display: " << e.what() << "; try nightlane play\n";
     return 3;
@@ -59,8 +59,8 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   TextRenderer text(window->renderer(), settings.GetString("fontDir"));
   const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
   // The window's facts replace the headless stand-ins (the debug panel shows them).
-  settings.Set("screenWidth", spec.width);
-  settings.Set("screenHeight", spec.height);
+  settings.Set("screenWidth", shape.width);
+  settings.Set("screenHeight", shape.height);
   SDL_version sdl{};
   SDL_GetVersion(&sdl);
   settings.Set("graphicsDeviceName", "SDL2 " + window->RendererName() + " renderer");
