@@ -1,11 +1,13 @@
 #include <string>
 
 #include "content/scenes.h"
+#include "content/sound_clips.h"
 #include "highway/car_tail_light_emissive_controller.h"
 #include "platform/engine/renderer.h"
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/player_car_catalogue.h"
 #include "platform/racing/template_settings.h"
+#include "platform/racing/vehicle_audio.h"
 #include "platform/racing/vehicle_controller.h"
 
 namespace content {
@@ -43,6 +45,10 @@ void CreateCarCatalogue(engine::Engine& e) {
     controller.handling = car.handling;
     controller.maximumBrake = car.braking;
     prefab.AddComponent<racing::ModApplier>();
+    auto& sounds = prefab.AddComponent<racing::VehicleAudio>();
+    sounds.engineClip = clips::kEngine;
+    sounds.tyreClip = clips::kTyres;
+    sounds.nitrousClip = clips::kNitrous;
     auto& body = prefab.AddComponent<engine::Renderer>();
     body.localBounds = {{0, 0.7f, 0}, {0.95f, 0.7f, 2.3f}};
     body.MakeMaterial(std::string(car.name) + "_body").SetColor("_Color", car.paint);
@@ -61,7 +67,7 @@ void CreateCarCatalogue(engine::Engine& e) {
     catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
   }
   // The rest of the racing template's build data: the main menu plays one of these at random.
-  e.Extension<racing::TemplateSettings>().mainMenuClips = {"menu_theme_night_drive", "menu_theme_city_lights"};
+  e.Extension<racing::TemplateSettings>().mainMenuClips = {clips::kMenuNightDrive, clips::kMenuCityLights};
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "cameras/gameplay_cam_controller.h"
 #include "cameras/gameplay_ui_fold.h"
 #include "content/scenes.h"
+#include "content/sound_clips.h"
 #include "content/ui_anchors.h"
 #include "highway/road_pooling.h"
 #include "highway/ui_controller.h"
@@ -19,6 +20,7 @@
 #include "platform/racing/gameplay_handler.h"
 #include "platform/racing/player_car_spawner.h"
 #include "platform/racing/race_handler.h"
+#include "platform/racing/race_sounds.h"
 #include "platform/racing/traffic_spawner.h"
 #include "platform/racing/touch_input.h"
 #include "platform/ui/button.h"
@@ -99,7 +101,11 @@ class HighwayBuilder {
     auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
     gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
     // After the camera rig: a crash's slowed time lasts until the orbit step of the next frame.
-    auto& race = e_.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();
+    engine::GameObject& raceObject = e_.CreateObject("RaceHandler");
+    auto& race = raceObject.AddComponent<racing::RaceHandler>();
+    auto& raceSounds = raceObject.AddComponent<racing::RaceSounds>();
+    raceSounds.crashClip = clips::kCrash;
+    raceSounds.nearMissClip = clips::kNearMiss;
     race.rules = kRaceRules;
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();

@@ -31,6 +31,7 @@
 #include "platform/ui/fps_counter.h"
 #include "platform/ui/widgets.h"
 #include "settings/auto_configuration.h"
+#include "settings/sound_settings.h"
 
 namespace content {
 
@@ -128,8 +129,8 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
 //   sceneSelectionMenu  the two highways (build indices 2 and 3)
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
-//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick") and the
-//                       debugPanel of development builds
+//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick"), the two
+//                       volumes (SoundSettings) and the debugPanel of development builds
 //   postProcess         the volume with ambient occlusion and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
 void BuildMainMenuScene(engine::Engine& e) {
@@ -316,11 +317,29 @@ void BuildMainMenuScene(engine::Engine& e) {
   b.Back("EnableMenu homeMenu", scores, enableMenu(home));
 
   // Options.
-  b.Button("RateUs", &options, {0, 400}, "RATE US", call(&MainMenuHandler::RateUs));
-  b.Button("MoreGames", &options, {0, 270}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
-  b.Button("HelpUs", &options, {0, 140}, "HELP", call(&MainMenuHandler::HelpUs));
-  b.Button("QuitGame", &options, {0, 10}, "QUIT", call(&MainMenuHandler::QuitGame));
+  b.Button("RateUs", &options, {0, 170}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {0, 50}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {0, -70}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {0, -190}, "QUIT", call(&MainMenuHandler::QuitGame));
   b.Back("EnableMenu homeMenu", options, enableMenu(home));
+
+  // Options: the two volumes, each a "-" and a "+" either side of its level.
+  auto& sound = b.Ui("SoundSettings", &options, {0, 365}, {900, 250}).AddComponent<SoundSettings>();
+  const engine::Ref<SoundSettings> volumes = &sound;
+  auto volumeRow = [&](const char* label, float y, void (SoundSettings::*down)(), void (SoundSettings::*up)(),
+                       const char* downName, const char* upName) -> ui::Text& {
+    for (auto [name, op, x, caption] : {std::tuple{downName, down, -330.0f, "-"}, std::tuple{upName, up, 330.0f, "+"}})
+      b.Button(name, &sound.gameObject(), {x, y}, caption, [volumes, op = op] {
+         if (SoundSettings* s = volumes.Get()) (s->*op)();
+       }).gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {150, 96};
+    ui::Text& text = b.Label(label, &sound.gameObject(), {0, y}, "", 34);
+    text.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {460, 80};
+    return text;
+  };
+  sound.soundVolumeText = &volumeRow("soundVolumeText", 65, &SoundSettings::SoundVolumeDown, &SoundSettings::SoundVolumeUp,
+                                     "SoundVolumeDown", "SoundVolumeUp");
+  sound.musicVolumeText = &volumeRow("musicVolumeText", -65, &SoundSettings::MusicVolumeDown, &SoundSettings::MusicVolumeUp,
+                                     "MusicVolumeDown", "MusicVolumeUp");
 
   // Options: graphics quality and ambient occlusion.
   engine::GameObject& levelRow = b.Ui("GraphicsLevel", &options, {0, 700}, {700, 120});
@@ -349,7 +368,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   }));
 
   // Options: the debug performance panel (development builds only).
-  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
+  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -580}, {900, 680});
   resolutionChanger.debugPanel = &debugPanel;
   const engine::Ref<ResolutionChanger> changer = &resolutionChanger;
   resolutionChanger.fpsButton = &b.Button("FPSOnClick", &debugPanel, {0, 300}, "FPS", [changer] {

@@ -1,4 +1,7 @@
 #include "content/scenes.h"
+#include "content/sound_clips.h"
+#include "platform/ui/click_sound.h"
+#include "settings/sound_settings.h"
 #include "content/ui_anchors.h"
 #include "platform/media/video_player.h"
 #include "platform/ui/button.h"
@@ -60,8 +63,15 @@ void BuildSplashScene(engine::Engine& e) {
   background.sprite = "splash_background";
 
   engine::GameObject& video = e.CreateObject("SplashVideo");
-  video.AddComponent<media::VideoPlayer>().clip = "splash_intro";
+  video.AddComponent<media::VideoPlayer>().clip = clips::kSplashIntro;
   video.AddComponent<VideoPlayerController>();
+
+  // The stored volumes hold from the first sound; the click lives across scenes, so a click that
+  // loads a scene is still heard.
+  e.CreateObject("SoundSettings").AddComponent<SoundSettings>();
+  engine::GameObject& click = e.CreateObject("ClickSound");
+  click.AddComponent<ui::ClickSound>().clip = clips::kClick;
+  e.DontDestroyOnLoad(click);
 
   // Children draw in order: the fade covers the background, the loader shows on the black screen
   // and the pop-up's canvas sorts above all. Clear until the fade starts.

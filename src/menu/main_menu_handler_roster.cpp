@@ -188,4 +188,5 @@ void MainMenuHandler::StartSoundtrack() {
   mainMenuSoundtrack = &source;
   source.ignoreListenerPause = true;
   source.ignoreListenerVolume = true;
+  source.group = media::AudioGroup::Music;  // the player's music volume still applies
 }

@@ -41,6 +41,8 @@ class PrefsEncryptedKeys {
   static inline const std::string _BLOOM = "Bloom";
   static inline const std::string _CONTROLLER_TYPE = "ControllerType";
   static inline const std::string _IS_DEFAULT_CONTROLLER_SWITCHED = "is_default_controller_switched";
+  static inline const std::string _SOUND_VOLUME = "SoundVolume";  // floats 0..1 (settings/sound_settings.h)
+  static inline const std::string _MUSIC_VOLUME = "MusicVolume";
 
   // Per-car customisation: suffixes after a car's object name (the template's own are in
   // platform/racing/mod_keys.h).

@@ -39,6 +39,7 @@ void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& 
   row("render", t.render);
   row("post", t.post);
   row("present", t.present);
+  row("sound", t.sound);
 }
 
 }  // namespace
@@ -72,6 +73,8 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   session.Boot();
   HeadlessHost host(session, /*realtime=*/true);
   WindowHost hooks(session, *window, text, options.postProcess);
+  WindowSound sound;
+  hooks.SetSound(&sound);
   host.SetHooks(&hooks);
   ScriptRunner runner(session, host, std::cout, std::cerr, source);
 

@@ -5,6 +5,7 @@
 
 #include "app/window/png_writer.h"
 #include "platform/engine/log.h"
+#include "platform/media/audio_mixer.h"
 #include "platform/post/post_process_stack.h"
 
 namespace app::window {
@@ -90,6 +91,11 @@ void WindowHost::BeforeStep() {
       case SDL_KEYUP:
         input_.KeyUp(e, event.key.keysym.sym);
         break;
+      case SDL_WINDOWEVENT:
+        // As a phone does when the game goes to the background.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e.Extension<media::AudioMixer>().muted = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.Extension<media::AudioMixer>().muted = false;
+        break;
       default:
         break;
     }
@@ -106,6 +112,11 @@ void WindowHost::BeforeStep() {
 void WindowHost::AfterStep() {
   times_.logic.Add(MillisecondsSince(tickStart_));
   ++times_.frames;
+  if (sound_) {
+    const Clock::time_point soundStart = Clock::now();
+    sound_->Update(session_.engine());
+    times_.sound.Add(MillisecondsSince(soundStart));
+  }
   Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;

@@ -20,6 +20,7 @@
 #include "app/window/text_renderer.h"
 #include "app/window/ui_layout.h"
 #include "app/window/ui_renderer.h"
+#include "app/window/window_sound.h"
 #include "app/window/world_renderer.h"
 
 namespace app::window {
@@ -35,12 +36,15 @@ struct FrameTimes {
   Figure render;   // world and UI drawn into the back buffer
   Figure post;     // the world read back, through the post-processing stack, and drawn again
   Figure present;  // handing the frame to the display (waits for vsync where there is one)
+  Figure sound;    // the audio sources handed to the voices (the mixing itself runs on SDL's thread)
 };
 
 class WindowHost : public StepHooks {
  public:
   // postProcess false leaves the post-processing stack out of the frame (for comparison runs).
   WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess = true);
+  // Not owned; null plays nothing. The window's focus mutes and unmutes the engine's mixer either way.
+  void SetSound(WindowSound* sound) { sound_ = sound; }
 
   void BeforeStep() override;
   void AfterStep() override;
@@ -67,6 +71,7 @@ class WindowHost : public StepHooks {
   bool postProcess_;
   UiRenderer ui_;
   TextRenderer& text_;
+  WindowSound* sound_ = nullptr;
   std::vector<std::uint8_t> pixels_;
   int width_ = 0, height_ = 0;
   bool screenshotKey_ = false;

@@ -5,7 +5,7 @@
 namespace racing {
 
 media::AudioSource& AudioSourceFactory::NewAudioSource(engine::GameObject& parent, const std::string& audioName,
-                                                       float /*minDistance*/, float /*maxDistance*/,
+                                                       float minDistance, float maxDistance,
                                                        float volume, const std::string& audioClip, bool loop,
                                                        bool playNow, bool destroyAfterFinished) {
   engine::GameObject& holder = parent.engine().CreateObject(audioName, &parent.transform());
@@ -14,6 +14,9 @@ media::AudioSource& AudioSourceFactory::NewAudioSource(engine::GameObject& paren
   source.clip = audioClip;
   source.volume = volume;
   source.loop = loop;
+  source.minDistance = minDistance;
+  source.maxDistance = maxDistance;
+  source.spatialBlend = maxDistance > minDistance ? 1.0f : 0.0f;
   if (playNow) source.Play();
   if (destroyAfterFinished) holder.AddComponent<DestroyAfterFinished>();
   return source;

@@ -1,7 +1,8 @@
 #pragma once
 // The vehicle-physics package's audio-source factory: one child object carrying a configured
-// media::AudioSource. The stand-in source has no spatial audio, so the distances are accepted and
-// not kept. With destroyAfterFinished, the child object is destroyed once a source that played
+// media::AudioSource. A source given a maxDistance beyond its minDistance is positional (spatial
+// blend 1, fading out with distance from the listener between the two); otherwise (the menu's
+// soundtrack: 0 and 0) it is heard the same everywhere. With destroyAfterFinished, the child object is destroyed once a source that played
 // stops playing (a looping source never does on its own).
 #include <string>
 

@@ -211,6 +211,7 @@ void RaceHandler::PauseGame() {
   if (state_ != State::Racing || paused_) return;
   paused_ = true;
   engine().time().timeScale = 0;
+  engine().app().audioListenerPause = true;  // the game's sounds hold; the soundtrack would not
   SetActive(pausePanel, true);
   SetActive(pauseButton, false);
 }
@@ -219,17 +220,20 @@ void RaceHandler::ResumeGame() {
   if (!paused_) return;
   paused_ = false;
   engine().time().timeScale = 1;
+  engine().app().audioListenerPause = false;
   SetActive(pausePanel, false);
   SetActive(pauseButton, true);
 }
 
 void RaceHandler::RestartGame() {
   engine().time().timeScale = 1;
+  engine().app().audioListenerPause = false;
   engine().scenes().LoadScene(engine().scenes().activeSceneIndex());
 }
 
 void RaceHandler::GoToMenu() {
   engine().time().timeScale = 1;
+  engine().app().audioListenerPause = false;
   engine().scenes().LoadScene(menuSceneIndex);
 }
 

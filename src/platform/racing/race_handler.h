@@ -19,8 +19,9 @@
 // the player car's Kill (control and engine off, player-died raised). Whatever raised player-died
 // (the console's kill too), the handler stops scoring, hides the pause button and panel, and shows
 // the game-over panel after the delay, having recorded the best score (best_score.h).
-// Pause (Racing only): time scale 0, pause panel shown; resume puts 1 back. Restart and menu put
-// time scale 1 back before they load: the highway's own build index, or menuSceneIndex.
+// Pause (Racing only): time scale 0 and the audio listener paused, pause panel shown; resume puts
+// both back. Restart and menu put time scale 1 and the listener back before they load: the
+// highway's own build index, or menuSceneIndex.
 // HUD texts (per warm frame, no allocation: a text changes only when its whole number does, and is
 // formatted into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H", timeLeftText
 // "TIME <whole seconds left, rounded up>" (shown in time attack only), nearMissText

@@ -44,6 +44,7 @@ bool Button::IsInteractable() const {
 bool Button::Press() {
   if (!isActiveAndEnabled() || !IsInteractable()) return false;
   onClick.Invoke();
+  clicked_.Raise(this);
   return true;
 }
 

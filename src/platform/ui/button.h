@@ -40,7 +40,12 @@ class ButtonClickedEvent {
 };
 
 class Button : public engine::Behaviour<Button> {
+  static inline engine::Event<Button*> clicked_;
+
  public:
+  // Raised after each click's listeners, for every button (the click sound listens here).
+  static inline engine::EventSink<Button*> onAnyClick{clicked_};
+
   ButtonClickedEvent onClick;
   bool interactable = true;
 

@@ -1,0 +1,37 @@
+#pragma once
+// The vehicle-physics package's car sounds. When the car starts, three looping sources are made
+// under it through the audio-source factory (positional: full within 10 m, silent beyond 150 m),
+// and every frame after the drive they follow the car's controller (s = speed / top speed):
+//
+//   | source        | clip field  | plays while                            | volume                          | pitch
+//   |---------------|-------------|----------------------------------------|---------------------------------|-------------------
+//   | "Engine Sound"| engineClip  | the engine runs                        | 0.35 + 0.35 throttle + 0.3 s    | 0.6 + 1.4 s + 0.08 throttle
+//   | "Skid Sound"  | tyreClip    | above 20 km/h with a hard brake or turn | the harder of brake, handbrake, | 1
+//   |               |             |                                        | (|steer| − 0.5) × 2             |
+//   | "NOS Sound"   | nitrousClip | boost pressed and the engine runs       | boost                           | 1
+//
+// The engine's pitch rises with speed alone, so the note climbs steadily as the car gains speed.
+// An empty clip field leaves that source out.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/media/audio_source.h"
+
+namespace racing {
+
+class VehicleController;
+
+class VehicleAudio : public engine::Behaviour<VehicleAudio> {
+ public:
+  std::string engineClip, tyreClip, nitrousClip;
+
+  void Start() override;
+  void LateUpdate() override;
+  void VisitRefs(engine::RefVisitor& v) override;
+
+ private:
+  engine::Ref<media::AudioSource> engine_, tyres_, nitrous_;
+};
+
+}  // namespace racing

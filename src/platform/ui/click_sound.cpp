@@ -1,0 +1,24 @@
+#include "platform/ui/click_sound.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
+
+namespace ui {
+
+void ClickSound::OnEnable() {
+  using Clicked = engine::Delegate<void(Button*)>;
+  KeepWhileEnabled(Button::onAnyClick.Connect(Clicked::Bind(this, &ClickSound::OnClick)));
+}
+
+void ClickSound::Start() {
+  if (source_) return;
+  auto& source = gameObject().AddComponent<media::AudioSource>();
+  source.clip = clip;
+  source_ = &source;
+}
+
+void ClickSound::OnClick(Button*) {
+  if (source_) source_->Play();
+}
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+// The UI's click: plays clip once for every button click anywhere (Button::onAnyClick) while it is
+// enabled, from an audio source it adds to its own object at Start (heard the same everywhere; a
+// quick second click starts the clip again).
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/media/audio_source.h"
+
+namespace ui {
+
+class Button;
+
+class ClickSound : public engine::Behaviour<ClickSound> {
+ public:
+  std::string clip;
+
+  void OnEnable() override;
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+  void VisitRefs(engine::RefVisitor& v) override { v(source_); }
+
+ private:
+  void OnClick(Button* button);
+  engine::Ref<media::AudioSource> source_;
+};
+
+}  // namespace ui
