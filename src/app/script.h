@@ -29,6 +29,9 @@
 //                                      [time left S]") / the score
 //   expect race STATE                  waiting | racing | paused | crashed | game over
 //   expect score OP NUMBER             OP < <= = >= > (e.g. expect score > 500)
+//   sounds                             print the audio sources that play, and the listener
+//   expect playing CLIP | expect silent CLIP
+//   audio pause on|off | audio volume V  the listener's global pause / volume (0..1)
 //   help [COMMAND] | quit
 //
 // PATH is object names joined by "/" from a root object; a PATH without "/" names the first object

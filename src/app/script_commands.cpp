@@ -23,6 +23,7 @@
 #include "app/race_commands.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
+#include "app/sound_commands.h"
 #include "content/default_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/services/push_local_client.h"
@@ -430,6 +431,19 @@ std::vector<CommandSpec> MakeTable() {
        {"waiting", "racing", "paused", "crashed", "game over"}, ParseExpectRace, RunExpectRace},
       {"expect score", "OP NUMBER", "fail unless the race's score compares with NUMBER", "expect score > 500",
        "OP is <, <=, =, >= or >.", C::Nothing, {}, ParseExpectScore, RunExpectScore},
+      // Sound (sound_commands.cpp).
+      {"sounds", "", "print the audio sources that play and the listener's volume and pause", "sounds",
+       "One line per source: PATH: CLIP volume V pitch P, then loop, music, 3d (fades with distance) and held (by the "
+       "listener's pause) where they apply.",
+       C::Nothing, {}, nullptr, RunSounds},
+      {"expect playing", "CLIP", "fail unless an audio source plays CLIP", "expect playing engine_note", "", C::Nothing,
+       {}, ParseClip, RunExpectPlaying},
+      {"expect silent", "CLIP", "fail if an audio source plays CLIP", "expect silent crash", "", C::Nothing, {},
+       ParseClip, RunExpectSilent},
+      {"audio pause", "on|off", "pause or resume the audio listener (sources that ignore it play on)", "audio pause on",
+       "", C::Choice, {"on", "off"}, ParseAudioPause, RunAudioPause},
+      {"audio volume", "V", "set the audio listener's volume, 0..1 (sources that ignore it keep theirs)",
+       "audio volume 0.5", "", C::Nothing, {}, ParseAudioVolume, RunAudioVolume},
       {"help", "[COMMAND]", "list the commands, or show one in full", "help expect", "", C::CommandName, {},
        ParseHelpTopic, RunHelp},
       {"quit", "", "end the run (the store saves)", "quit", "", C::Nothing, {}, nullptr,
