@@ -45,21 +45,25 @@ void VoiceMixer::Drain() {
   for (std::size_t head = head_.load(std::memory_order_relaxed); head != tail; ++head) {
     const Command& c = queue_[head % kQueue];
     Playhead& p = playheads_[Index(c.voice)];
-    const bool restart = c.samples != nullptr && p.samples != nullptr;
     p.samples = c.samples;
     p.count = c.count;
     p.loop = c.loop;
     p.take = c.take;
     p.position = 0;
-    // A restart keeps gliding from what it sounded at; a fresh voice glides up from silence.
-    if (!restart) p.gain = 0;
+    p.fresh = true;
     head_.store(head + 1, std::memory_order_release);
   }
 }
 
 void VoiceMixer::MixVoice(Voice& v, Playhead& p, int frames) {
-  if (p.samples == nullptr || p.count == 0 || v.held.load(std::memory_order_relaxed)) return;
+  if (p.samples == nullptr || p.count == 0) return;
+  if (v.held.load(std::memory_order_relaxed)) {
+    p.gain = 0;
+    return;
+  }
   const float target = v.gain.load(std::memory_order_relaxed);
+  if (p.fresh) p.gain = target;
+  p.fresh = false;
   const double step = std::max(0.0f, v.pitch.load(std::memory_order_relaxed)) * rateRatio_;
   const float glide = (target - p.gain) / static_cast<float>(frames);
   const double end = static_cast<double>(p.count);

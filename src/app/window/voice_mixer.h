@@ -8,7 +8,8 @@
 // after construction.
 //
 // Per voice and Mix call: the gain glides from its last value to the one set, over the buffer (no
-// zipper noise when a volume moves every frame); the clip is read at pitch × clip rate / device
+// zipper noise when a volume moves every frame; a new take starts at its gain, a held voice resumes
+// from silence); the clip is read at pitch × clip rate / device
 // rate with linear interpolation; a held voice neither sounds nor advances. A one-shot that reaches
 // its end goes silent and reports Finished for that take. The summed signal passes a soft knee
 // above 0.8 of full scale, so a loud moment rounds off instead of clipping.
@@ -58,7 +59,8 @@ class VoiceMixer {
     bool loop = false;
     std::uint32_t take = 0;
     double position = 0;
-    float gain = 0;  // as last mixed
+    float gain = 0;      // as last mixed
+    bool fresh = false;  // a new take sounds at its gain from its first sample (a crash keeps its attack)
   };
   struct Voice {
     std::atomic<float> gain{0}, pitch{1};

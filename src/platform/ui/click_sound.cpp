@@ -14,6 +14,7 @@ void ClickSound::Start() {
   if (source_) return;
   auto& source = gameObject().AddComponent<media::AudioSource>();
   source.clip = clip;
+  source.ignoreListenerPause = true;  // a pause menu's buttons click too
   source_ = &source;
 }
 

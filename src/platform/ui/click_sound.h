@@ -1,7 +1,7 @@
 #pragma once
 // The UI's click: plays clip once for every button click anywhere (Button::onAnyClick) while it is
-// enabled, from an audio source it adds to its own object at Start (heard the same everywhere; a
-// quick second click starts the clip again).
+// enabled, from an audio source it adds to its own object at Start (heard the same everywhere and
+// through the listener's pause, so a pause menu clicks; a quick second click starts it again).
 #include <string>
 
 #include "platform/engine/component.h"

@@ -178,6 +178,7 @@ class WindowTest : public testing::Test {
     return std::make_unique<Process>(
         args,
         std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+                                 "SDL_AUDIODRIVER=dummy",  // quiet on a desktop; sound_test listens
                                  "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }

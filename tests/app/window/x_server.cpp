@@ -98,6 +98,15 @@ void Process::Signal(int signal) {
   if (pid_ > 0) kill(pid_, signal);
 }
 
+bool Process::Ended(int& status) {
+  if (pid_ <= 0) return true;
+  int raw = 0;
+  if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+  pid_ = -1;
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return true;
+}
+
 int Process::Wait(int timeoutSeconds) {
   if (pid_ <= 0) return -1;
   for (int waited = 0; waited < timeoutSeconds * 20; ++waited) {

@@ -42,6 +42,8 @@ class Process {
   void Signal(int signal);
   // Exit status, -1 for killed by a signal or not finished within the timeout (then killed).
   int Wait(int timeoutSeconds);
+  // Without waiting: true once it has ended, with its exit status (-1: killed by a signal).
+  bool Ended(int& status);
 
  private:
   pid_t pid_ = -1;
