@@ -1,8 +1,9 @@
 #pragma once
 // The build's sound: every clip is synthesised from code when a host that plays sound starts, so
 // nothing binary is checked in or downloaded. Mono float samples at kClipSampleRate, each clip
-// normalised to its own peak so that everything that can sound at once on the highway (engine,
-// tyres, nitrous, crash, whoosh, a click) sums below full scale.
+// normalised to its own peak so that what can sound at once sums below the window mixer's soft
+// knee (0.8): while driving the engine, tyres, nitrous, a whoosh and a click; at a crash, which
+// silences the car, the crash with a whoosh and a click.
 //
 // Looping clips hold a whole number of periods of every partial they contain, so the seam is
 // inaudible; one-shots end in silence.

@@ -9,11 +9,12 @@ namespace {
 
 constexpr int kBlockFrames = 1024;  // Mix works through the stream in blocks of this many frames
 constexpr float kKnee = 0.8f;
+constexpr float kCeiling = 0.99f;  // what the loudest sum rounds off to, short of full scale
 
 float SoftKnee(float x) {
   const float a = std::abs(x);
   if (a <= kKnee) return x;
-  const float shaped = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+  const float shaped = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
   return std::copysign(shaped, x);
 }
 

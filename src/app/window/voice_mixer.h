@@ -12,7 +12,7 @@
 // from silence); the clip is read at pitch × clip rate / device
 // rate with linear interpolation; a held voice neither sounds nor advances. A one-shot that reaches
 // its end goes silent and reports Finished for that take. The summed signal passes a soft knee
-// above 0.8 of full scale, so a loud moment rounds off instead of clipping.
+// above 0.8 of full scale towards 0.99, so a loud moment rounds off instead of clipping.
 #include <array>
 #include <atomic>
 #include <cstddef>

@@ -14,6 +14,8 @@
 #include "platform/racing/player_vehicle_handler.h"
 #include "platform/racing/race_geometry.h"
 #include "platform/racing/race_handler.h"
+#include "platform/racing/race_sounds.h"
+#include "platform/media/audio_source.h"
 #include "platform/racing/traffic_spawner.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/store/engine_store.h"
@@ -501,3 +503,41 @@ TEST(Traffic, APlacementPutsStandingCarsAtItsSpotsAndABadOneIsLoggedAndPlacesNot
 }
 
 }  // namespace
+
+// ---- sounds ----------------------------------------------------------------------------------------
+
+TEST(RaceSounds, ACrashPlaysOnceAndEveryNearMissWhooshes) {
+  RaceWorld w(0, "2.45:30,-2.45:60,0:120");  // two near misses, then a car in the lane
+  auto& sounds = w.race->gameObject().AddComponent<racing::RaceSounds>();
+  sounds.crashClip = "crash";
+  sounds.nearMissClip = "whoosh";
+  w.Cruise(108);
+  w.Run(0.1f);
+  auto& crash = *w.e.Find("Crash Sound")->GetComponent<media::AudioSource>();
+  auto& whoosh = *w.e.Find("Near Miss Sound")->GetComponent<media::AudioSource>();
+  EXPECT_FALSE(crash.isPlaying());
+  EXPECT_FALSE(whoosh.isPlaying());
+  w.Run(2.5f);
+  EXPECT_EQ(w.race->NearMisses(), 2);
+  EXPECT_EQ(whoosh.playCount(), 2u);
+  EXPECT_EQ(crash.playCount(), 0u);
+  w.Run(2);
+  ASSERT_NE(w.race->state(), State::Racing);
+  EXPECT_EQ(crash.playCount(), 1u);
+  w.e.time().timeScale = 1;
+  w.Run(1.5f);
+  EXPECT_EQ(w.race->state(), State::GameOver);
+  EXPECT_EQ(crash.playCount(), 1u) << "game over is not a second crash";
+}
+
+TEST(RaceSounds, ThePauseHoldsTheListenerAndResumeReleasesIt) {
+  RaceWorld w(0);
+  w.Run(0.2f);
+  w.race->PauseGame();
+  EXPECT_TRUE(w.e.app().audioListenerPause);
+  w.race->ResumeGame();
+  EXPECT_FALSE(w.e.app().audioListenerPause);
+  w.race->PauseGame();
+  w.race->GoToMenu();
+  EXPECT_FALSE(w.e.app().audioListenerPause) << "the menu must not start paused";
+}
