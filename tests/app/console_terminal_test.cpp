@@ -181,6 +181,8 @@ TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
   ASSERT_TRUE(tty.Send("wait 4\rpress SelectMode 2\rscene\r"));
   ASSERT_TRUE(tty.WaitFor("1 MainMenu")) << tty.Output();
+  // At the prompt: typed while a command runs, the terminal's own line discipline would take it.
+  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("1 MainMenu"))) << tty.Output();
   ASSERT_TRUE(tty.Send("\x04"));
   ASSERT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_EQ(StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
