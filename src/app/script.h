@@ -175,6 +175,8 @@ constexpr std::size_t kQuoteLimit = 200;
 // text in double quotes, control bytes escaped (\n, \t, \r, \0, \xNN), cut to kQuoteLimit bytes
 // (at a character boundary) with "..." and the full length when longer.
 std::string Quote(std::string_view text);
+// A path or key as a message shows it: as typed when short and printable, else Quote()d.
+std::string ShownName(const std::string& text);
 
 // actual OP wanted for the comparison words the expect commands take: < <= = >= > (an unknown OP
 // compares as >; the parsers accept only these five).
