@@ -37,7 +37,6 @@ class ModApplier : public engine::Behaviour<ModApplier> {
   // Sets the car's VehicleController figures from its own figures and the levels.
   void ApplyPerformance();
 
-  bool WantsUpdate() const override { return false; }
 
  private:
   // The car's own figures, taken from its VehicleController the first time the component wakes.
