@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/widgets.h"
@@ -39,10 +40,27 @@ std::string TextAt(ScriptContext& s, const std::string& path) {
   return t->text;
 }
 
+// " [mesh Wheel_Sport, material Wheel_Sport_rim, _Color 0.75 0.76 0.8 1]": what a renderer draws.
+void PrintRenderer(std::ostream& out, const engine::Renderer& r) {
+  const engine::Material* m = r.sharedMaterial();
+  if (r.mesh.empty() && m == nullptr) return;
+  out << " [";
+  if (!r.mesh.empty()) out << "mesh " << r.mesh << (m ? ", " : "");
+  if (m != nullptr) {
+    out << "material " << m->name;
+    if (m->HasProperty("_Color")) {
+      const engine::Color c = m->GetColor("_Color");
+      out << ", _Color " << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a;
+    }
+  }
+  out << ']';
+}
+
 void PrintTree(std::ostream& out, engine::GameObject& o, int depth) {
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name();
   if (!o.activeSelf()) out << " (inactive)";
   if (auto* t = o.GetComponent<ui::Text>()) out << " \"" << Escape(t->text) << "\"";
+  if (auto* r = o.GetComponent<engine::Renderer>()) PrintRenderer(out, *r);
   out << '\n';
   for (engine::Transform* child : o.transform().children()) PrintTree(out, child->gameObject(), depth + 1);
 }

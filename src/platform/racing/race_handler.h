@@ -21,8 +21,9 @@
 // the game-over panel after the delay, having recorded the best score (best_score.h).
 // Pause (Racing only): time scale 0, pause panel shown; resume puts 1 back. Restart and menu put
 // time scale 1 back before they load: the highway's own build index, or menuSceneIndex.
-// HUD texts (in LateUpdate, so they show this frame's speed and score; per warm frame, no allocation: a text changes only when its whole number does, and is
-// formatted into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H", timeLeftText
+// HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
+// allocation per warm frame: a text changes only when its whole number does, and is formatted
+// into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H", timeLeftText
 // "TIME <whole seconds left, rounded up>" (shown in time attack only), nearMissText
 // "NEAR MISS +<points>" for nearMissMessageSeconds. Game over: gameOverScoreText "SCORE\n<n>",
 // gameOverBestScoreText "BEST SCORE\n<best>", newBestText active only when the run beat the best.
