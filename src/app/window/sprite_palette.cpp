@@ -9,12 +9,16 @@ namespace {
 
 // Menu panels are translucent so the garage car behind them shows; the car-selection panel is
 // clear so the car is the picture.
-constexpr std::array<std::pair<std::string_view, engine::Color>, 23> kPalette{{
+constexpr std::array<std::pair<std::string_view, engine::Color>, 26> kPalette{{
     {"", {1, 1, 1, 1}},
     {"button", {0.11f, 0.42f, 0.86f, 1}},
     {"splash_background", {0.05f, 0.06f, 0.12f, 1}},
     {"cup_loading", {0.98f, 0.76f, 0.12f, 1}},
-    {"popup_panel", {0.16f, 0.17f, 0.24f, 0.97f}},
+    // A pop-up is an opaque panel over a backdrop that dims whatever it interrupts.
+    {"popup_panel", {0.16f, 0.17f, 0.24f, 1}},
+    {"popup_backdrop", {0, 0, 0, 0.6f}},
+    {"coin", {0.98f, 0.76f, 0.12f, 1}},
+    {"splash_title", {0.98f, 0.76f, 0.12f, 1}},
     {"homeMenu_background", {0.04f, 0.05f, 0.10f, 0.55f}},
     {"carSelectionMenu_background", {0, 0, 0, 0}},
     {"modsSelectionMenu_background", {0.05f, 0.07f, 0.14f, 0.85f}},
