@@ -274,9 +274,9 @@ void BuildMainMenuScene(engine::Engine& e) {
   card.carName = &b.Label("carName", &garage, {0, 690}, "", 56);
   b.Resize(*card.carName, {900, 90});
   card.carPrice = &b.Label("carPrice", &garage, {0, 600}, "", 36);
-  for (auto [name, caption, y, bar] : {std::tuple{"speedBar", "SPEED", -200.0f, &card.speedBar},
-                                       std::tuple{"handlingBar", "HANDLING", -270.0f, &card.handlingBar},
-                                       std::tuple{"brakeBar", "BRAKE", -340.0f, &card.brakeBar}}) {
+  for (auto [name, caption, y, bar] : {std::tuple{"speedBar", "SPEED", -300.0f, &card.speedBar},
+                                       std::tuple{"handlingBar", "HANDLING", -360.0f, &card.handlingBar},
+                                       std::tuple{"brakeBar", "BRAKE", -420.0f, &card.brakeBar}}) {
     b.Resize(b.Label(std::string(caption) + "Caption", &garage, {-280, y}, caption, 28), {260, 56});
     *bar = &b.Ui(name, &garage, {130, y}, {520, 24}).AddComponent<ui::Slider>();
   }

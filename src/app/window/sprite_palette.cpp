@@ -31,13 +31,13 @@ constexpr std::array<std::pair<std::string_view, engine::Color>, 26> kPalette{{
     {"loading_highway_day", {0.36f, 0.56f, 0.80f, 1}},
     {"loading_highway_night", {0.05f, 0.06f, 0.20f, 1}},
     {"loading_garage", {0.20f, 0.16f, 0.12f, 1}},
-    // The highway's touch buttons, translucent over the road.
-    {"button_GAS", {0.15f, 0.70f, 0.30f, 0.75f}},
-    {"button_BRAKE", {0.80f, 0.15f, 0.15f, 0.75f}},
-    {"button_HANDLING_LEFT", {0.30f, 0.45f, 0.80f, 0.75f}},
-    {"button_HANDLING_RIGHT", {0.30f, 0.45f, 0.80f, 0.75f}},
-    {"button_NOS", {0.55f, 0.25f, 0.85f, 0.75f}},
-    {"button_HEADLIGHT", {0.95f, 0.85f, 0.30f, 0.75f}},
+    // The highway's touch buttons (TouchButtonLook makes them translucent until pressed).
+    {"button_GAS", {0.15f, 0.70f, 0.30f, 1}},
+    {"button_BRAKE", {0.80f, 0.15f, 0.15f, 1}},
+    {"button_HANDLING_LEFT", {0.30f, 0.45f, 0.80f, 1}},
+    {"button_HANDLING_RIGHT", {0.30f, 0.45f, 0.80f, 1}},
+    {"button_NOS", {0.55f, 0.25f, 0.85f, 1}},
+    {"button_HEADLIGHT", {0.95f, 0.85f, 0.30f, 1}},
 }};
 
 }  // namespace
