@@ -96,8 +96,7 @@ int Play(const PlayOptions& o) {
   app::HeadlessHost host(session, o.realtime);
   app::ScriptRunner runner(session, host, std::cout, std::cerr, console ? "console" : source);
   int status = console ? app::RunConsole(runner, std::cin, std::cout, std::cerr) : runner.Run(commands).status;
-  session.Shutdown();
-  return status;
+  return app::FinalStatus(status, session.Shutdown(), std::cerr);
 }
 
 Subcommand AddPlay(CLI::App& cli) {

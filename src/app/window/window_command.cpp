@@ -90,7 +90,7 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   if (status == 0 && !quit)
     while (!host.QuitRequested()) host.Step();
   host.SetHooks(nullptr);
-  session.Shutdown();
+  status = FinalStatus(status, session.Shutdown(), std::cerr);
   if (options.frameStats) {
     int w = 0, h = 0;
     window->OutputSize(w, h);
