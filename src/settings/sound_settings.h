@@ -29,7 +29,6 @@ class SoundSettings : public engine::Behaviour<SoundSettings> {
   void MusicVolumeDown() { Step(media::AudioGroup::Music, -1); }
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     v(soundVolumeText);
     v(musicVolumeText);

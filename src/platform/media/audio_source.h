@@ -50,7 +50,6 @@ class AudioSource : public engine::Behaviour<AudioSource> {
   }
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool playing_ = false;

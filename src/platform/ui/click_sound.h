@@ -18,7 +18,6 @@ class ClickSound : public engine::Behaviour<ClickSound> {
 
   void OnEnable() override;
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override { v(source_); }
 
  private:
