@@ -378,10 +378,11 @@ void BuildMainMenuScene(engine::Engine& e) {
   b.Back("EnableMenu homeMenu", scores, enableMenu(home));
 
   // Options.
-  b.Button("RateUs", &options, {0, 170}, "RATE US", call(&MainMenuHandler::RateUs));
-  b.Button("MoreGames", &options, {0, 50}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
-  b.Button("HelpUs", &options, {0, -70}, "HELP", call(&MainMenuHandler::HelpUs));
-  b.Button("QuitGame", &options, {0, -190}, "QUIT", call(&MainMenuHandler::QuitGame));
+  // The outside pages and quit, two by two under the volumes.
+  b.Button("RateUs", &options, {-170, 180}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {170, 180}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {-170, 60}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {170, 60}, "QUIT", call(&MainMenuHandler::QuitGame));
   b.Back("EnableMenu homeMenu", options, enableMenu(home));
 
   // Options: the two volumes, each a "-" and a "+" either side of its level.
@@ -429,7 +430,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   }));
 
   // Options: the debug performance panel (development builds only).
-  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -580}, {900, 680});
+  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
   resolutionChanger.debugPanel = &debugPanel;
   const engine::Ref<ResolutionChanger> changer = &resolutionChanger;
   resolutionChanger.fpsButton = &b.Button("FPSOnClick", &debugPanel, {0, 300}, "FPS", [changer] {
