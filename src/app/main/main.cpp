@@ -159,7 +159,7 @@ Subcommand AddIp(CLI::App& cli) {
   auto common = std::make_shared<CommonOptions>();
   CLI::App* cmd = cli.add_subcommand("ip", "look up the public IP address through the echo service");
   AddCommon(*cmd, *common);
-  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout); }};
+  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout, std::cerr); }};
 }
 
 // A usage error names what exists: the subcommands, or the options of the one being used.
