@@ -12,10 +12,13 @@ void BloomRenderer::Render(post::PostProcessRenderContext& context) {
   sheet->SetFloat("_Threshold", settings().threshold.value);
   sheet->SetFloat("_Intensity", settings().intensity.value);
   sheet->SetFloat("_Radius", settings().radius.value);
-  context.command->BlitFullscreenTriangle(*context.source, bright_, sheet, kBloomPrefilterAcross);
-  context.command->BlitFullscreenTriangle(bright_, glow_, sheet, kBloomDown);
+  const auto [width, height] = BloomTargetSize(context.source->width, context.source->height);
+  context.command->BlitFullscreenTriangle(*context.source, bright_, sheet, kBloomPrefilter, width, height);
+  context.command->BlitFullscreenTriangle(bright_, across_, sheet, kBloomAcross);
+  context.command->BlitFullscreenTriangle(across_, bright_, sheet, kBloomDown);
   context.command->BlitFullscreenTriangle(*context.source, *context.destination, nullptr, 0);
-  context.command->BlitFullscreenTriangle(glow_, *context.destination, sheet, kBloomAdd);
+  context.command->BlitFullscreenTriangle(bright_, *context.destination, sheet, kBloomAdd, context.source->width,
+                                          context.source->height);
 }
 
 void RegisterBloom(post::PostProcessStack& stack) {

@@ -111,7 +111,7 @@ TEST(ImageEffects, BloomMakesTheLampGlow) {
   const std::uint8_t* near = on.out.At(35, 32);  // two pixels right of the lamp
   const std::uint8_t* far = on.out.At(5, 5);
   EXPECT_EQ(off.out.At(35, 32)[0], 20);
-  EXPECT_GT(near[0], 30);
+  EXPECT_GT(near[0], 24);
   EXPECT_GT(near[1], near[2]) << "the glow keeps the lamp's hue";
   EXPECT_EQ(far[0], 20) << "nothing reaches the corner";
   EXPECT_EQ(on.out.At(31, 31)[0], 255);

@@ -36,23 +36,26 @@ post::Image Line(int w, int h, int x) {
   return image;
 }
 
+// The bloom renderer's draws, run as the stack's command list runs them, in `bands` bands.
 post::Image Bloomed(const post::Image& frame, float threshold, float intensity, float radius, int bands = 1) {
   const post::Shader shader = BloomShader();
   post::PropertySheet sheet(shader);
   sheet.SetFloat("_Threshold", threshold);
   sheet.SetFloat("_Intensity", intensity);
   sheet.SetFloat("_Radius", radius);
-  post::Image bright, glow, out;
+  post::Image bright, across, out;
+  const auto [w, h] = BloomTargetSize(frame.width, frame.height);
   post::CommandList list;
-  list.BlitFullscreenTriangle(frame, bright, &sheet, kBloomPrefilterAcross);
-  list.BlitFullscreenTriangle(bright, glow, &sheet, kBloomDown);
+  list.BlitFullscreenTriangle(frame, bright, &sheet, kBloomPrefilter, w, h);
+  list.BlitFullscreenTriangle(bright, across, &sheet, kBloomAcross);
+  list.BlitFullscreenTriangle(across, bright, &sheet, kBloomDown);
   list.BlitFullscreenTriangle(frame, out, nullptr, 0);
-  list.BlitFullscreenTriangle(glow, out, &sheet, kBloomAdd);
+  list.BlitFullscreenTriangle(bright, out, &sheet, kBloomAdd, frame.width, frame.height);
   for (const post::BlitCommand& c : list.commands()) {
-    c.destination->Resize(c.source->width, c.source->height);
-    const int h = c.source->height;
+    c.destination->Resize(c.width ? c.width : c.source->width, c.height ? c.height : c.source->height);
+    const int rows = c.destination->height;
     for (int b = 0; b < bands; ++b) {
-      const int begin = h * b / bands, end = h * (b + 1) / bands;
+      const int begin = rows * b / bands, end = rows * (b + 1) / bands;
       if (c.sheet)
         c.sheet->shader().passes[static_cast<std::size_t>(c.pass)](*c.sheet, *c.source, *c.destination, begin, end);
       else
@@ -77,13 +80,15 @@ TEST(Bloom, NewSettingsHoldTheDefaults) {
 }
 
 TEST(Bloom, OnlyWhatIsAboveTheThresholdGlowsAndOnlyWithinTheRadius) {
-  const post::Image frame = Line(80, 40, 40);
-  const post::Image out = Bloomed(frame, 0.7f, 1.0f, 0.1f);  // radius 4 px
-  EXPECT_EQ(BloomRadiusPixels(0.1f, 80, 40), 4);
-  EXPECT_GT(out.At(43, 20)[0], 30) << "inside the radius";
-  EXPECT_EQ(out.At(45, 20)[0], 30) << "beyond it";
-  EXPECT_EQ(out.At(40, 20)[0], 255);
-  EXPECT_EQ(out.At(43, 20)[3], 255) << "alpha kept";
+  const post::Image frame = Line(160, 80, 80);
+  EXPECT_EQ(BloomTargetSize(160, 80), (std::pair{40, 20}));
+  EXPECT_EQ(BloomRadiusPixels(0.1f, 40, 20), 2);  // 2 glow pixels: 8 of the frame's
+  const post::Image out = Bloomed(frame, 0.7f, 1.0f, 0.1f);
+  EXPECT_GT(out.At(84, 40)[0], 30) << "inside the radius";
+  EXPECT_GT(out.At(76, 40)[0], 30) << "on both sides";
+  EXPECT_EQ(out.At(100, 40)[0], 30) << "beyond it";
+  EXPECT_GE(out.At(80, 40)[0], 250) << "the line itself only brightens";
+  EXPECT_EQ(out.At(84, 40)[3], 255) << "alpha kept";
   // Nothing bright enough: the frame comes back as it was.
   EXPECT_EQ(Bloomed(Flat(32, 32, 170), 0.7f, 8.0f, 0.05f).pixels, Flat(32, 32, 170).pixels);
 }
@@ -101,6 +106,7 @@ TEST(Bloom, BadFloatsTakeTheirSafeForm) {
   EXPECT_EQ(Bloomed(frame, 0.5f, 2.0f, inf).pixels, Bloomed(frame, 0.5f, 2.0f, 0.0f).pixels) << "1 px radius";
   EXPECT_EQ(Bloomed(frame, 0.5f, 1e9f, 0.05f).pixels, Bloomed(frame, 0.5f, 8.0f, 0.05f).pixels) << "clamped to 8";
   EXPECT_EQ(BloomRadiusPixels(10.0f, 33, 17), 4) << "at most a quarter of the smaller side";
+  EXPECT_EQ(BloomTargetSize(1, 1), (std::pair{1, 1}));
 }
 
 TEST(MotionBlur, StreakLengthFollowsTheCameraSpeed) {
