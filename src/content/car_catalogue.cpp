@@ -8,6 +8,7 @@
 #include "platform/racing/player_car_catalogue.h"
 #include "platform/racing/template_settings.h"
 #include "platform/racing/vehicle_controller.h"
+#include "platform/racing/vehicle_lights.h"
 
 namespace content {
 
@@ -31,6 +32,32 @@ constexpr CarData kCars[] = {
     {"VortexR", 260, 0.72f, 0.68f, 150000, {0.9f, 0.45f, 0.05f, 1}},
     {"ApexHyper", 310, 0.80f, 0.75f, 450000, {0.75f, 0.05f, 0.1f, 1}},
 };
+
+engine::Renderer& Lamp(engine::Engine& e, engine::GameObject& parent, const char* name, engine::Vector3 at,
+                       engine::Vector3 extents, const std::string& material, engine::Color glass) {
+  engine::GameObject& o = e.CreateObject(name, &parent.transform());
+  o.transform().localPosition = at;
+  auto& r = o.AddComponent<engine::Renderer>();
+  r.localBounds = {{0, 0, 0}, extents};
+  engine::Material& m = r.MakeMaterial(material);
+  m.SetColor("_Color", glass);
+  m.SetColor("_EmissionColor", engine::Color::Black());
+  m.EnableKeyword("_EMISSION");
+  return r;
+}
+
+// The headlights (front) and the siren on the roof, lit by VehicleLights.
+void Lamps(engine::Engine& e, engine::GameObject& car, const std::string& name) {
+  auto& lights = car.AddComponent<racing::VehicleLights>();
+  lights.headLightMesh = &Lamp(e, car, "headLightMesh", {0, 0.75f, 2.3f}, {0.8f, 0.1f, 0.05f}, name + "_headlight",
+                               {0.9f, 0.9f, 0.85f, 1});
+  engine::GameObject& mount = e.CreateObject("sirenMount", &car.transform());
+  mount.transform().localPosition = {0, 1.45f, -0.2f};
+  lights.sirenMount = &mount;
+  lights.sirenRed = &Lamp(e, mount, "sirenRed", {-0.3f, 0, 0}, {0.25f, 0.08f, 0.1f}, name + "_siren_red", {0.5f, 0, 0, 1});
+  lights.sirenBlue = &Lamp(e, mount, "sirenBlue", {0.3f, 0, 0}, {0.25f, 0.08f, 0.1f}, name + "_siren_blue", {0, 0, 0.5f, 1});
+  mount.SetActive(false);
+}
 
 // The colour shop's row and the wheel shop's sets, in shop order (append only: a car's stored
 // choice names a paint by its material and a wheel set by its number). Wheel set 1 comes with
@@ -113,6 +140,7 @@ void CreateCarCatalogue(engine::Engine& e) {
     auto& tail = prefab.AddComponent<CarTailLightEmissiveController>();
     tail.tailLightMesh = &lamp;
     tail.matIndex = 0;
+    Lamps(e, prefab, car.name);
     catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
   }
   // The rest of the racing template's build data: the main menu plays one of these at random.

@@ -77,6 +77,8 @@ void ModApplier::ApplyPerformance() {
   controller->maximumSpeed = baseMaximumSpeed_ * (1 + kLevelGain * static_cast<float>(speedLevel));
   controller->handling = baseHandling_ * (1 + kLevelGain * static_cast<float>(handlingLevel));
   controller->maximumBrake = baseMaximumBrake_ * (1 + kLevelGain * static_cast<float>(brakeLevel));
+  controller->nitrousInstalled = nosBought;
+  controller->turboInstalled = turboBought;
 }
 
 void ModApplier::ApplyCustomisation() {

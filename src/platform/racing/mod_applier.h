@@ -50,7 +50,8 @@ class ModApplier : public engine::Behaviour<ModApplier> {
   const std::string& KeyBase() const { return name(); }
   void Load();
   void Save() const;
-  // Sets the car's VehicleController figures from its own figures and the levels.
+  // Sets the car's VehicleController figures from its own figures and the levels, and installs
+  // the NOS and turbo bought for it.
   void ApplyPerformance();
   // Puts the chosen paint and wheel set on the renderers.
   void ApplyCustomisation();

@@ -46,9 +46,9 @@ void RaceHandler::Update() {
   if (nearMissShownFor_ > 0 && (nearMissShownFor_ -= dt) <= 0) ShowNearMiss(false);
   if (state_ == State::Waiting || !player) return;
   if (TrafficSpawner* t = traffic.Get()) {
-    const float playerZ = player->transform().position().z;
-    const float cameraZ = mainCamera ? mainCamera->transform().position().z : playerZ;
-    t->Drive(playerZ, cameraZ, dt);
+    const Footprint me = PlayerFootprint(*player);
+    const float cameraZ = mainCamera ? mainCamera->transform().position().z : me.z;
+    t->Drive(me, cameraZ, dt);
   }
   if (state_ == State::Racing) Race(*player, dt);
 }
