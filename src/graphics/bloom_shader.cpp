@@ -17,12 +17,12 @@ int Radius(const post::PropertySheet& sheet, const post::Image& image) {
   return BloomRadiusPixels(sheet.GetFloat("_Radius"), image.width, image.height);
 }
 
-// keep[m] = 65536 × (m − t) / m for brightness m above the threshold t, else 0.
+// keep[m] = 65536 × (m − t) / (255 − t) for brightness m above the threshold t, else 0.
 std::array<std::uint32_t, 256> KeepTable(float threshold) {
   std::array<std::uint32_t, 256> keep{};
   if (!std::isfinite(threshold)) return keep;
   const int t = static_cast<int>(std::lround(std::clamp(threshold, 0.0f, 1.0f) * 255));
-  for (int m = t + 1; m < 256; ++m) keep[static_cast<std::size_t>(m)] = static_cast<std::uint32_t>(((m - t) << 16) / m);
+  for (int m = t + 1; m < 256; ++m) keep[static_cast<std::size_t>(m)] = static_cast<std::uint32_t>(((m - t) << 16) / (255 - t));
   return keep;
 }
 

@@ -5,8 +5,9 @@
 //
 //   pass 0  frame → bright    sized draw to BloomTargetSize(): each target pixel is the mean of
 //                             its 4×4 block of the frame after the threshold (each pixel scaled by
-//                             (m − t) / m, m its brightest channel, t = _Threshold × 255: what is
-//                             darker is dropped, the hue stays), so a small lamp still counts
+//                             (m − t) / (255 − t), m its brightest channel, t = _Threshold × 255:
+//                             what is darker is dropped, full white kept whole, the hue stays), so
+//                             a small lamp still counts
 //   pass 1  bright → across   a box blur of ±R target pixels along the rows
 //   pass 2  across → glow     the same box down the columns
 //   pass 3  glow ⊕ frame      additive, at the frame's size: adds the glow (bilinear from the

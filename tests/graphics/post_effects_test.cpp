@@ -73,7 +73,7 @@ post::Image Blurred(const post::Image& frame, float amount, float samples) {
 
 TEST(Bloom, NewSettingsHoldTheDefaults) {
   const Bloom b;
-  EXPECT_FLOAT_EQ(b.threshold.value, 0.7f);
+  EXPECT_FLOAT_EQ(b.threshold.value, 0.9f);
   EXPECT_FLOAT_EQ(b.intensity.value, 1.5f);
   EXPECT_FLOAT_EQ(b.radius.value, 0.012f);
   EXPECT_FALSE(b.IsEnabledAndSupported()) << "off until a profile switches it on";
@@ -89,8 +89,12 @@ TEST(Bloom, OnlyWhatIsAboveTheThresholdGlowsAndOnlyWithinTheRadius) {
   EXPECT_EQ(out.At(100, 40)[0], 30) << "beyond it";
   EXPECT_GE(out.At(80, 40)[0], 250) << "the line itself only brightens";
   EXPECT_EQ(out.At(84, 40)[3], 255) << "alpha kept";
-  // Nothing bright enough: the frame comes back as it was.
+  // Nothing bright enough: the frame comes back as it was; the day sky stays under the default.
   EXPECT_EQ(Bloomed(Flat(32, 32, 170), 0.7f, 8.0f, 0.05f).pixels, Flat(32, 32, 170).pixels);
+  post::Image sky = Flat(32, 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) sky.At(x, y)[0] = 135, sky.At(x, y)[1] = 181, sky.At(x, y)[2] = 230;
+  EXPECT_EQ(Bloomed(sky, Bloom().threshold.value, 8.0f, 0.05f).pixels, sky.pixels);
 }
 
 TEST(Bloom, BandsGiveTheSameBytesAsOnePass) {
