@@ -37,7 +37,6 @@ class ImageEffects : public engine::Behaviour<ImageEffects> {
   void MotionBlurOnClick();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     v(postProcess);
     v(bloomButton);

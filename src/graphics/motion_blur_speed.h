@@ -8,6 +8,7 @@
 
 #include "graphics/motion_blur.h"
 #include "platform/engine/component.h"
+#include "platform/engine/execution_order.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/post/profile.h"
@@ -16,6 +17,7 @@
 class MotionBlurSpeed : public engine::Behaviour<MotionBlurSpeed> {
  public:
   static constexpr float kCutSpeed = 150;  // m/s
+  static constexpr int kExecutionOrder = engine::execution_order::kAfterCameras;
 
   engine::Ref<post::PostProcessVolume> postProcess;
 
