@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/audio_source.h"
+#include "platform/media/video_player.h"
 
 namespace app {
 
@@ -22,7 +23,7 @@ int Percent(float volume) { return static_cast<int>(std::lround(volume * 100)); 
 
 bool Plays(ScriptContext& s, const std::string& clip) {
   for (const media::AudioSource* source : s.engine().Extension<media::AudioMixer>().sources())
-    if (source->isPlaying() && source->clip == clip) return true;
+    if (source->isPlaying() && media::ClipHeard(*source) == clip) return true;
   return false;
 }
 
@@ -44,7 +45,7 @@ void RunSounds(ScriptContext& s, const Command&) {
   for (const media::AudioSource* source : mixer.sources()) {
     if (!source->isPlaying()) continue;
     any = true;
-    s.out << PathOf(source->gameObject()) << ": " << (source->clip.empty() ? "(video)" : source->clip) << " volume "
+    s.out << PathOf(source->gameObject()) << ": " << (media::ClipHeard(*source).empty() ? "(no clip)" : media::ClipHeard(*source)) << " volume "
           << source->volume << " pitch " << source->pitch;
     if (source->loop) s.out << " loop";
     if (source->group == media::AudioGroup::Music) s.out << " music";

@@ -36,19 +36,13 @@ int SoundPlayer::FreeVoice() const {
 }
 
 const content::SoundClip* SoundPlayer::ClipFor(const media::AudioSource& source) {
-  const std::string* name = &source.clip;
-  if (name->empty()) {
-    const auto* video = source.GetComponent<media::VideoPlayer>();
-    if (!video || !video->isPlaying() || video->audioOutputMode != media::VideoAudioOutputMode::AudioSource ||
-        !video->IsAudioTrackEnabled(0) || video->GetTargetAudioSource(0) != &source)
-      return nullptr;
-    name = &video->clip;
-  }
+  const std::string& name = media::ClipHeard(source);
+  if (name.empty()) return nullptr;
   for (const content::SoundClip& clip : clips_)
-    if (clip.name == *name) return &clip;
-  if (std::find(unknownClips_.begin(), unknownClips_.end(), *name) == unknownClips_.end()) {
-    unknownClips_.push_back(*name);
-    engine::Log::Error("sound: no clip named \"" + *name + "\" (" + source.gameObject().name() + ")");
+    if (clip.name == name) return &clip;
+  if (std::find(unknownClips_.begin(), unknownClips_.end(), name) == unknownClips_.end()) {
+    unknownClips_.push_back(name);
+    engine::Log::Error("sound: no clip named \"" + name + "\" (" + source.gameObject().name() + ")");
   }
   return nullptr;
 }

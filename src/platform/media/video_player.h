@@ -43,6 +43,18 @@ class VideoPlayer : public engine::Behaviour<VideoPlayer> {
   bool playing_ = false;
 };
 
+// The clip a source sounds: its own, or when it has none, that of the playing video on its object
+// which routes audio track 0 to it (the splash's video sound); empty when neither.
+inline const std::string& ClipHeard(const AudioSource& source) {
+  static const std::string none;
+  if (!source.clip.empty()) return source.clip;
+  const auto* video = source.GetComponent<VideoPlayer>();
+  if (video && video->isPlaying() && video->audioOutputMode == VideoAudioOutputMode::AudioSource &&
+      video->IsAudioTrackEnabled(0) && video->GetTargetAudioSource(0) == &source)
+    return video->clip;
+  return none;
+}
+
 inline bool VideoPlayer::IsAudioTrackEnabled(std::uint16_t track) const {
   auto it = tracks_.find(track);
   return it != tracks_.end() && it->second.enabled;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <atomic>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -138,6 +140,41 @@ TEST(VoiceMixer, ClipsAtAnotherRateAreReadAtTheDeviceRate) {
   m.SetGain(0, 1);
   m.Start(0, tone.data(), tone.size(), true);
   EXPECT_NEAR(Crossings(Mix(m, 2000)), 20, 1) << "one second of 10 Hz";
+}
+
+}  // namespace
+
+namespace {
+
+// The main thread steers voices while another thread mixes, as SDL's audio thread does (the tsan
+// preset runs this under ThreadSanitizer).
+TEST(VoiceMixerThreads, StartsStopsAndGainsCrossToAMixingThreadWithoutALock) {
+  const std::vector<float> tone = Tone(50, 40);
+  VoiceMixer m(kRate, kRate);
+  std::atomic<bool> done{false};
+  std::atomic<int> buffers{0};
+  std::thread device([&] {
+    std::vector<std::int16_t> stream(2 * 64);
+    while (!done.load()) {
+      std::fill(stream.begin(), stream.end(), 0);
+      m.Mix(stream.data(), 64);
+      buffers.fetch_add(1);
+    }
+  });
+  int finished = 0;
+  for (int round = 0; round < 200; ++round) {
+    const int voice = round % VoiceMixer::kVoices;
+    m.SetGain(voice, 0.1f);
+    m.SetPitch(voice, 1 + static_cast<float>(round % 3));
+    const std::uint32_t take = m.Start(voice, tone.data(), tone.size(), false);
+    const int seen = buffers.load();
+    while (buffers.load() < seen + 3) std::this_thread::yield();
+    finished += m.Finished(voice, take) ? 1 : 0;
+    if (round % 5 == 0) m.Stop(voice);
+  }
+  done = true;
+  device.join();
+  EXPECT_EQ(finished, 200) << "a 40 ms one-shot is over after three 64 ms buffers";
 }
 
 }  // namespace
