@@ -21,6 +21,7 @@
 #include "content/sound_clips.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/media/audio_mixer.h"
 #include "platform/media/audio_source.h"
 #include "platform/racing/race_handler.h"
 #include "platform/ui/pointer_events.h"
