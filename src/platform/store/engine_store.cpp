@@ -258,6 +258,7 @@ std::vector<std::string> EngineStore::Keys() const {
 }
 
 bool EngineStore::Save() {
+  if (beforeSave_ && !beforeSave_()) return false;
   if (pending_.empty()) return true;
   if (db_ == nullptr) {
     if (!reportedNoFile_) {
