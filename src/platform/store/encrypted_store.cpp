@@ -220,6 +220,10 @@ bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
     }
     return false;
   }
+  // Opens the stored value the first time a key is written in a session; later writes compare
+  // with the cache.
+  const std::string* current = FindText(key);
+  if (current != nullptr && *current == plain) return true;  // already stored
   CacheEntry& entry = cache_[key];
   entry.revision = engine_.SetString(key, kUnsealedPlaceholder);
   entry.readable = true;

@@ -22,6 +22,9 @@
 //    mismatched pair can be put back together by hand, and is never overwritten value by value. A
 //    read-only store is left as it is and reports the mismatch as its engine store's Problem().
 //  - Opened values are cached in memory: a repeated read costs two hash lookups, no cipher work.
+//  - A write of the value already stored changes nothing: no new seal, nothing pending, so a
+//    session that rewrites what it found (the splash's copies of remote values) saves without a
+//    commit. The first write of a key in a session opens its stored value to compare.
 //  - Writes are sealed when the engine store saves (its before-save hook; also when this store is
 //    destroyed), not one by one: a write costs a cache update and an engine-store write of an
 //    empty placeholder, no cipher work, so a coin label can follow every change. Every value that

@@ -59,17 +59,22 @@ TEST(EncryptedStore, ValuesRoundTripAndSurviveReopen) {
   EXPECT_TRUE(s.HasKey("Empty"));
 }
 
-TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryWrite) {
+TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryChange) {
   TempDir dir;
   PrefsStore prefs(dir.Path());
   prefs.Encrypted().SetString("Secret", "plain-words-123");
   ASSERT_TRUE(prefs.Engine().Save());
   std::string first = prefs.Engine().GetString("Secret");
+  prefs.Encrypted().SetString("Secret", "plain-words-456");
   prefs.Encrypted().SetString("Secret", "plain-words-123");
   ASSERT_TRUE(prefs.Engine().Save());
   std::string second = prefs.Engine().GetString("Secret");
   EXPECT_EQ(first.rfind("v1:", 0), 0u);
   EXPECT_NE(first, second);
+  // Writing the value it already holds changes nothing: no new seal, nothing to commit.
+  prefs.Encrypted().SetString("Secret", "plain-words-123");
+  EXPECT_FALSE(prefs.Engine().HasPendingWrites());
+  EXPECT_EQ(prefs.Engine().GetString("Secret"), second);
   EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-words-123"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir / "prefs.db-wal").find("plain-words-123"), std::string::npos);
 }
