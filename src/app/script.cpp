@@ -110,6 +110,12 @@ std::string Quote(std::string_view text) {
   return out;
 }
 
+std::string ShownName(const std::string& text) {
+  bool plain = text.size() <= kQuoteLimit &&
+               std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
+  return plain ? text : Quote(text);
+}
+
 // ---- arguments ----
 
 const std::string& ArgumentReader::Need() const {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cameras/gameplay_cam_controller.h"
@@ -39,13 +40,14 @@ struct HighwayLook {
   engine::Color probeTint;
   int lightmapIndex;  // the baked lightmap the road templates sample
   engine::Color sky;  // the main camera's background colour
+  bool headLightsOn;  // the player car starts with its headlights on
 };
 
 constexpr HighwayLook kLooks[] = {
     {"Highway Day", {0.32f, 0.32f, 0.34f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.6f, 0.62f, 0.65f, 1}, {1, 1, 1, 1}, 1.0f,
-     {1, 0.97f, 0.9f, 1}, 0, {0.53f, 0.71f, 0.9f, 1}},
+     {1, 0.97f, 0.9f, 1}, 0, {0.53f, 0.71f, 0.9f, 1}, false},
     {"Highway Night", {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.5f, 0.45f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0, 0, 0, 1}, 0.35f,
-     {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1}},
+     {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1}, true},
 };
 
 // The road: templates of one length (the pool's leapfrog is seamless only then), asphalt on the
@@ -61,24 +63,10 @@ constexpr int kShotPriority = 20;
 
 constexpr engine::Vector2 kScreen = kReferenceScreen;
 
-// The race: the figures of the four modes' rules, the crash and the near misses.
-constexpr racing::RaceRules kRaceRules{
-    .timeAttackStartSeconds = 60,
-    .checkpointEveryMetres = 1000,
-    .checkpointBonusSeconds = 15,
-    .bombMinimumSpeedKmh = 50,
-    .bombGraceSeconds = 3,
-    .oncomingLanePointsPerSecond = 20,
-    .nearMissGapMetres = 1.2f,
-    .nearMissMinimumSpeedKmh = 60,
-    .nearMissPoints = 100,
-    .nearMissMessageSeconds = 1,
-    .crashTimeScale = 0.25f,
-    .gameOverDelaySeconds = 1.5f,
-};
-
-// Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours.
+// Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours. The player
+// starts on the right-hand inner lane.
 constexpr float kLanes[] = {-10.1f, -3.4f, 3.4f, 10.1f};
+constexpr float kPlayerStartLane = kLanes[2];
 constexpr int kTrafficPoolSize = 30;
 constexpr engine::Color kTrafficPaints[] = {
     {0.8f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.3f, 0.7f, 1}};
@@ -94,13 +82,16 @@ class HighwayBuilder {
     auto& pooling = Road(probe);
     (void)pooling;
     auto& spawnPoint = e_.CreateObject("spawnPoint");
-    e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>().spawnPoint = &spawnPoint;
+    spawnPoint.transform().localPosition = {kPlayerStartLane, 0, 0};
+    auto& carSpawner = e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>();
+    carSpawner.spawnPoint = &spawnPoint;
+    carSpawner.headLightsOn = look_.headLightsOn;
     auto& controller = Cameras();
     auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
     gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
     // After the camera rig: a crash's slowed time lasts until the orbit step of the next frame.
     auto& race = e_.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();
-    race.rules = kRaceRules;
+    race.rules = racing::DefaultRaceRules();
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();
     race.menuSceneIndex = kMainMenuScene;
@@ -269,7 +260,7 @@ class HighwayBuilder {
     auto& brake = TouchButton(right, Type::BRAKE, {210, -780});
     auto& gas = TouchButton(right, Type::GAS, {420, -780});
     auto& nos = TouchButton(bottom, Type::NOS, {-110, -570});
-    TouchButton(bottom, Type::HEADLIGHT, {110, -570});
+    auto& headlight = TouchButton(bottom, Type::HEADLIGHT, {110, -570});
 
     auto& input = canvas.AddComponent<racing::TouchInput>();
     input.gasButton = &gas;
@@ -277,6 +268,7 @@ class HighwayBuilder {
     input.leftButton = &steerLeft;
     input.rightButton = &steerRight;
     input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
+    input.headlightButton = &headlight;
 
     Button("SwitchCam", canvas, {400, 860}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
     engine::Engine* engine = &e_;
@@ -319,12 +311,24 @@ class HighwayBuilder {
       auto& body = car.AddComponent<engine::Renderer>();
       body.localBounds = {{0, kTrafficHalfExtents.y, 0}, kTrafficHalfExtents};
       body.MakeMaterial("traffic_body_" + std::to_string(i)).SetColor("_Color", paint);
+      // Indicators at the rear corners (each copy gets materials of its own from the spawner).
+      for (const auto& [name, x] : {std::pair{"indicatorLeft", -0.85f}, std::pair{"indicatorRight", 0.85f}}) {
+        engine::GameObject& lamp = e_.CreateObject(name, &car.transform());
+        lamp.transform().localPosition = {x, 0.8f, -kTrafficHalfExtents.z};
+        auto& glass = lamp.AddComponent<engine::Renderer>();
+        glass.localBounds = {{0, 0, 0}, {0.12f, 0.08f, 0.04f}};
+        engine::Material& amber = glass.MakeMaterial(std::string("traffic_indicator_") + name);
+        amber.SetColor("_Color", {0.7f, 0.4f, 0.05f, 1});
+        amber.SetColor("_EmissionColor", engine::Color::Black());
+        amber.EnableKeyword("_EMISSION");
+      }
       spawner.trafficTemplates.push_back(&car);
     }
     templates.SetActive(false);
     spawner.poolSize = kTrafficPoolSize;
     spawner.lanes.assign(std::begin(kLanes), std::end(kLanes));
     spawner.carHalfExtents = kTrafficHalfExtents;
+    spawner.rules = racing::DefaultRaceRules().traffic;
     return spawner;
   }
 

@@ -48,6 +48,8 @@ class Material {
 class Renderer : public Behaviour<Renderer> {
  public:
   Bounds localBounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  // The name of the shape a host draws inside localBounds ("Wheel_Sport"); empty for a plain box.
+  std::string mesh;
   // The materials by index; entries may be shared with other renderers and may be null.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   // Baked lighting: the lightmap this renderer samples (-1 none) and where in it, as scale (x, y)
