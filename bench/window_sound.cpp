@@ -26,6 +26,7 @@
 #include "platform/racing/race_handler.h"
 #include "platform/ui/pointer_events.h"
 #include "support/alloc_counter.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const std::vector<content::SoundClip>& Clips() {
   return clips;
 }
 
-void Highway(benchmark::State& state, int extraSources) {
+void Highway(benchmark::State& state, int extraSources, const char* goal) {
   engine::LogCapture quiet;
   engine::Engine e(content::DefaultSettings());
   content::RegisterBuild(e);
@@ -88,12 +89,15 @@ void Highway(benchmark::State& state, int extraSources) {
   state.counters["sound_ms"] = totalMs / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(totalAllocs) / frames;
   state.counters["sources"] = static_cast<double>(e.Extension<media::AudioMixer>().sources().size());
+  if (goal) bench_support::ReportGoal(state, goal, totalMs / frames, 0.2);
 }
 
-void BM_SoundFrameHighway(benchmark::State& state) { Highway(state, 0); }
+void BM_SoundFrameHighway(benchmark::State& state) { Highway(state, 0, nullptr); }
 BENCHMARK(BM_SoundFrameHighway)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_SoundFrameManySources(benchmark::State& state) { Highway(state, 32); }
+void BM_SoundFrameManySources(benchmark::State& state) {
+  Highway(state, 32, "window sound per frame, 37 sources on the highway, ms");
+}
 BENCHMARK(BM_SoundFrameManySources)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MixBuffer(benchmark::State& state) {
