@@ -15,6 +15,7 @@
 #include "graphics/resolution_changer.h"
 #include "graphics/sharpen.h"
 #include "menu/coin_balance_label.h"
+#include "menu/controller_option.h"
 #include "menu/customisation_shop.h"
 #include "menu/garage_car_info.h"
 #include "menu/main_menu_handler.h"
@@ -156,8 +157,9 @@ void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
 //   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick"), the
-//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick), the two
-//                       volumes (SoundSettings) and the debugPanel of development builds
+//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick), the
+//                       steering choice (SetControllerType 0 buttons, 1 tilt), the two volumes
+//                       (SoundSettings) and the debugPanel of development builds
 //   postProcess         the volume with ambient occlusion, bloom, motion blur and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
 void BuildMainMenuScene(engine::Engine& e) {
@@ -382,14 +384,14 @@ void BuildMainMenuScene(engine::Engine& e) {
 
   // Options.
   // The outside pages and quit, two by two under the volumes.
-  b.Button("RateUs", &options, {-170, 180}, "RATE US", call(&MainMenuHandler::RateUs));
-  b.Button("MoreGames", &options, {170, 180}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
-  b.Button("HelpUs", &options, {-170, 60}, "HELP", call(&MainMenuHandler::HelpUs));
-  b.Button("QuitGame", &options, {170, 60}, "QUIT", call(&MainMenuHandler::QuitGame));
+  b.Button("RateUs", &options, {-170, 45}, "RATE US", call(&MainMenuHandler::RateUs));
+  b.Button("MoreGames", &options, {170, 45}, "MORE GAMES", call(&MainMenuHandler::MoreGames));
+  b.Button("HelpUs", &options, {-170, -65}, "HELP", call(&MainMenuHandler::HelpUs));
+  b.Button("QuitGame", &options, {170, -65}, "QUIT", call(&MainMenuHandler::QuitGame));
   b.Back("EnableMenu homeMenu", options, enableMenu(home));
 
   // Options: the two volumes, each a "-" and a "+" either side of its level.
-  auto& sound = b.Ui("SoundSettings", &options, {0, 365}, {900, 250}).AddComponent<SoundSettings>();
+  auto& sound = b.Ui("SoundSettings", &options, {0, 220}, {900, 220}).AddComponent<SoundSettings>();
   const engine::Ref<SoundSettings> volumes = &sound;
   auto volumeRow = [&](const char* label, float y, void (SoundSettings::*down)(), void (SoundSettings::*up)(),
                        const char* downName, const char* upName) -> ui::Text& {
@@ -401,9 +403,9 @@ void BuildMainMenuScene(engine::Engine& e) {
     text.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {460, 80};
     return text;
   };
-  sound.soundVolumeText = &volumeRow("soundVolumeText", 65, &SoundSettings::SoundVolumeDown, &SoundSettings::SoundVolumeUp,
+  sound.soundVolumeText = &volumeRow("soundVolumeText", 55, &SoundSettings::SoundVolumeDown, &SoundSettings::SoundVolumeUp,
                                      "SoundVolumeDown", "SoundVolumeUp");
-  sound.musicVolumeText = &volumeRow("musicVolumeText", -65, &SoundSettings::MusicVolumeDown, &SoundSettings::MusicVolumeUp,
+  sound.musicVolumeText = &volumeRow("musicVolumeText", -55, &SoundSettings::MusicVolumeDown, &SoundSettings::MusicVolumeUp,
                                      "MusicVolumeDown", "MusicVolumeUp");
 
   // Options: graphics quality and ambient occlusion.
@@ -446,8 +448,21 @@ void BuildMainMenuScene(engine::Engine& e) {
     if (ImageEffects* t = effectToggles.Get()) t->MotionBlurOnClick();
   });
 
+  // Options: steering by the on-screen buttons or by tilt, beside RATE US.
+  auto& steering = options.AddComponent<ControllerOption>();
+  steering.activeColor = kChosenColour;
+  steering.deactiveColor = kOtherColour;
+  const engine::Ref<ControllerOption> steeringOption = &steering;
+  auto setControllerType = [steeringOption](int type) {
+    return [steeringOption, type] {
+      if (ControllerOption* o = steeringOption.Get()) o->SetControllerType(type);
+    };
+  };
+  steering.buttonsButton = &b.Button("SetControllerType 0", &options, {-340, 400}, "STEER BUTTONS", setControllerType(0));
+  steering.tiltButton = &b.Button("SetControllerType 1", &options, {340, 400}, "STEER TILT", setControllerType(1));
+
   // Options: the debug performance panel (development builds only).
-  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
+  engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -480}, {900, 680});
   resolutionChanger.debugPanel = &debugPanel;
   const engine::Ref<ResolutionChanger> changer = &resolutionChanger;
   resolutionChanger.fpsButton = &b.Button("FPSOnClick", &debugPanel, {0, 300}, "FPS", [changer] {
