@@ -243,7 +243,7 @@ mark volume-zero
 wait 1.5
 audio volume 1
 down NOS
-down HANDLING_LEFT
+down BRAKE
 wait 1
 mark full-mix
 kill player
@@ -253,7 +253,7 @@ quit
 )",
                              {"--set", "trafficPlacement=40:3000"}, 90);
   // The intro drives the car in on the pinned gas, from a standstill; the race's gas holds it at
-  // its top speed.
+  // its top speed; nitrous and a hard brake add their rush and the tyres before the crash.
   const double starting = ToneHz(r.Window("drive-in", 0, 1));
   const double top = ToneHz(r.Window("fast", -1.2, -0.2));
   EXPECT_GT(top, starting + 50) << "the engine note climbs as the car gains speed";
