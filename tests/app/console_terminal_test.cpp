@@ -201,3 +201,58 @@ TEST(ConsoleOnATerminal, AFifoAtTheHistoryPathDoesNotHangTheStart) {
   EXPECT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_TRUE(fs::is_fifo(history));
 }
+
+// A tester finds the way by what the screen says: a press by label shows its panel at once, an
+// ambiguous name lists the candidates, an offline shop announces its pop-up, and in a race buttons
+// lists the HUD's touch controls with their keys.
+TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
+  ScratchDir dir("console-press");
+  // The shop's reachability check asks a port where nothing listens: offline, whatever the machine.
+  test_support::TerminalSession tty(
+      test_support::PlayArgs(dir.Path() / "data", {"--set", "websiteUrl=http://127.0.0.1:9/"}),
+      test_support::StateEnv(dir.Path() / "state"));
+  auto command = [&](const std::string& line) {
+    const std::size_t prompts = tty.Count("nightlane> ");
+    ASSERT_TRUE(tty.Send(line + "\r"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tty.Count("nightlane> ") <= prompts && std::chrono::steady_clock::now() < deadline) tty.WaitFor("nightlane> ", tty.Output().size());
+    ASSERT_GT(tty.Count("nightlane> "), prompts) << tty.Output();
+  };
+  ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
+  command("wait 4");
+
+  std::size_t from = tty.Output().size();
+  command("press garage");
+  command("buttons");
+  EXPECT_NE(tty.Output().find("MenuCanvas/carSelectionMenu/selectCarButton/SelectCar  \"SELECT\"", from), std::string::npos)
+      << "the garage's buttons, right after the press:\n" << tty.Output().substr(from);
+
+  from = tty.Output().size();
+  command("press EnableMenu");
+  EXPECT_NE(tty.Output().find("press \"EnableMenu\" is ambiguous: 4 buttons match: "
+                              "MenuCanvas/carSelectionMenu/EnableMenu modsSelectionMenu, ",
+                              from),
+            std::string::npos)
+      << tty.Output().substr(from);
+
+  command("press back");
+  from = tty.Output().size();
+  command("press SHOP");
+  EXPECT_NE(tty.Output().find("pop-up: \"No internet connection\"", from), std::string::npos) << tty.Output().substr(from);
+  command("press OK");
+
+  command("press one way");
+  command("press highway day");
+  command("wait 10");
+  from = tty.Output().size();
+  command("buttons");
+  const std::string listed = tty.Output().substr(from);
+  for (const char* line : {"HUDCanvas/rightTransform/GAS  (hold: down / up)  key up / W",
+                           "HUDCanvas/rightTransform/BRAKE  (hold: down / up)  key down / S",
+                           "HUDCanvas/leftTransform/HANDLING_LEFT  (hold: down / up)  key left / A",
+                           "HUDCanvas/bottomTransform/NOS  (hold: down / up)  key N", "HUDCanvas/SwitchCam  \"CAM\"  key C",
+                           "HUDCanvas/PauseGame  \"II\"  key Esc"})
+    EXPECT_NE(listed.find(line), std::string::npos) << line << " in:\n" << listed;
+  ASSERT_TRUE(tty.Send("quit\r"));
+  EXPECT_EQ(tty.Exit(), 0) << tty.Output();
+}
