@@ -23,12 +23,15 @@ class RectTransform : public engine::Behaviour<RectTransform> {
   bool WantsUpdate() const override { return false; }
 };
 
-// Text may carry bold markup (<b>…</b>); the text is kept as given.
+// Text may carry bold markup (<b>…</b>); the text is kept as given. With wrap, the window breaks a
+// line that is wider than the rectangle at its spaces (messages whose length is not known, such
+// as a pop-up's); without, a line is drawn as one, smaller if it must.
 class Text : public engine::Behaviour<Text> {
  public:
   std::string text;
   engine::Color color = engine::Color::White();
   int fontSize = 24;
+  bool wrap = false;
   bool WantsUpdate() const override { return false; }
 };
 
