@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -246,13 +248,28 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
   command("wait 10");
   from = tty.Output().size();
   command("buttons");
-  const std::string listed = tty.Output().substr(from);
-  for (const char* line : {"HUDCanvas/rightTransform/GAS  (hold: down / up)  key up / W",
-                           "HUDCanvas/rightTransform/BRAKE  (hold: down / up)  key down / S",
-                           "HUDCanvas/leftTransform/HANDLING_LEFT  (hold: down / up)  key left / A",
-                           "HUDCanvas/bottomTransform/NOS  (hold: down / up)  key N", "HUDCanvas/SwitchCam  \"CAM\"  key C",
-                           "HUDCanvas/PauseGame  \"II\"  key Esc"})
-    EXPECT_NE(listed.find(line), std::string::npos) << line << " in:\n" << listed;
+  std::istringstream listed(tty.Output().substr(from));
+  std::map<std::string, std::string> shown;  // path: the rest of its line (label, hold, key)
+  for (std::string line; std::getline(listed, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto gap = line.find("  ");
+    if (gap != std::string::npos) shown[line.substr(0, gap)] = line.substr(gap);
+  }
+  const std::pair<const char*, const char*> controls[] = {
+      {"HUDCanvas/rightTransform/GAS", "(hold: down / up)  key up / W"},
+      {"HUDCanvas/rightTransform/BRAKE", "(hold: down / up)  key down / S"},
+      {"HUDCanvas/leftTransform/HANDLING_LEFT", "(hold: down / up)  key left / A"},
+      {"HUDCanvas/leftTransform/HANDLING_RIGHT", "(hold: down / up)  key right / D"},
+      {"HUDCanvas/bottomTransform/NOS", "(hold: down / up)  key N"},
+      {"HUDCanvas/SwitchCam", "\"CAM\"  key C"},
+      {"HUDCanvas/PauseGame", "\"II\"  key Esc"},
+  };
+  for (const auto& [path, ending] : controls) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(shown.count(path)) << tty.Output().substr(from);
+    const std::string& rest = shown[path];
+    EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), std::strlen(ending))), ending) << rest;
+  }
   ASSERT_TRUE(tty.Send("quit\r"));
   EXPECT_EQ(tty.Exit(), 0) << tty.Output();
 }
