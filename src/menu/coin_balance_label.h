@@ -10,7 +10,6 @@
 class CoinBalanceLabel : public engine::Behaviour<CoinBalanceLabel> {
  public:
   void OnEnable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void OnPrefsSetInt(const std::string& key, int value);

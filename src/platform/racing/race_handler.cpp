@@ -53,6 +53,8 @@ void RaceHandler::Update() {
   if (state_ == State::Racing) Race(*player, dt);
 }
 
+void RaceHandler::LateUpdate() { UpdateHud(); }
+
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
   startZ_ = player.transform().position().z;
@@ -120,7 +122,6 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = wrecked = true;
       break;
   }
-  UpdateHud();
   if (wrecked)
     if (VehicleController* c = player.vehicleController.Get()) c->speed = 0;
   if (crashed) Crash();
