@@ -189,6 +189,21 @@ TEST(RaceModes, OneWayRunsUntilACrashAndScoresTheMetresDriven) {
   EXPECT_EQ(w.race->Score(), static_cast<int>(w.race->Distance()));
 }
 
+// Far down the road a float position rounds each frame's move (0.6 m becomes 0.5 m past 2^22 m,
+// 1 m past 2^23 m and nothing past 2^24 m); the run's distance must not follow it.
+TEST(RaceModes, ARunFarDownTheRoadScoresTheMetresDrivenAsOneNearTheStart) {
+  for (const float startZ : {0.0f, 4194304.0f, 8388608.0f, 16777216.0f}) {
+    SCOPED_TRACE(startZ);
+    RaceWorld w(0, "50:10");
+    w.player->transform().SetPosition({0, 0, startZ});
+    w.Cruise(130);  // 36.1 m/s, 0.60 m a frame
+    w.Run(20);
+    EXPECT_EQ(w.race->state(), State::Racing);
+    EXPECT_NEAR(w.race->Distance(), 130 / 3.6 * 20, 1);
+    EXPECT_EQ(w.race->Score(), static_cast<int>(w.race->Distance()));
+  }
+}
+
 TEST(RaceModes, TimeAttackEndsWhenTheCountdownRunsOutAndCheckpointsBuyTime) {
   struct Case {
     const char* what;
