@@ -152,9 +152,8 @@ TEST(ConsoleOnATerminal, CtrlCClearsTheLineOrStopsTheRunningCommand) {
   ScratchDir dir("console-ctrl-c");
   TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
-  ASSERT_TRUE(tty.Send("wait 4\r"));
   // Typing ahead of the prompt would be lost with the Ctrl-C: the terminal flushes its input on it.
-  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("nightlane> ") + 1)) << tty.Output();
+  ASSERT_TRUE(tty.Command("wait 4")) << tty.Output();
 
   ASSERT_TRUE(tty.Send("tree nothingLikeThis"));
   ASSERT_TRUE(tty.Send("\x03"));
@@ -181,10 +180,12 @@ TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
   ScratchDir dir("console-ctrl-d");
   TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
-  ASSERT_TRUE(tty.Send("wait 4\rpress SelectMode 2\rscene\r"));
-  ASSERT_TRUE(tty.WaitFor("1 MainMenu")) << tty.Output();
-  // At the prompt: typed while a command runs, the terminal's own line discipline would take it.
-  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("1 MainMenu"))) << tty.Output();
+  for (const char* line : {"wait 4", "press SelectMode 2", "scene"}) ASSERT_TRUE(tty.Command(line)) << tty.Output();
+  ASSERT_NE(tty.Output().find("1 MainMenu"), std::string::npos) << tty.Output();
+  // libedit puts the terminal in its editing mode around drawing the prompt: a Ctrl-D that lands in
+  // that instant is the terminal's end-of-file mark, which the mode switch turns into a stray byte.
+  // No person types within microseconds of a prompt; the test waits as one would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(tty.Send("\x04"));
   ASSERT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_EQ(StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
@@ -213,13 +214,7 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
   test_support::TerminalSession tty(
       test_support::PlayArgs(dir.Path() / "data", {"--set", "websiteUrl=http://127.0.0.1:9/"}),
       test_support::StateEnv(dir.Path() / "state"));
-  auto command = [&](const std::string& line) {
-    const std::size_t prompts = tty.Count("nightlane> ");
-    ASSERT_TRUE(tty.Send(line + "\r"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tty.Count("nightlane> ") <= prompts && std::chrono::steady_clock::now() < deadline) tty.WaitFor("nightlane> ", tty.Output().size());
-    ASSERT_GT(tty.Count("nightlane> "), prompts) << tty.Output();
-  };
+  auto command = [&](const std::string& line) { ASSERT_TRUE(tty.Command(line)) << tty.Output(); };
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
   command("wait 4");
 
