@@ -94,10 +94,11 @@ void RunPressFrames(HeadlessHost& host, engine::Engine& e, std::size_t routinesB
 // whole lines; Ctrl-C drops what it had and prompts again. nullopt at the end of input or when a
 // signal ends the run.
 std::optional<std::string> ReadTerminalLine(std::ostream& out) {
+  static const stop_signals::NonBlockingInput input(STDIN_FILENO);
   std::string line;
   for (;;) {
     char byte = 0;
-    const ssize_t n = stop_signals::ReadOrWake(STDIN_FILENO, &byte, 1);
+    const ssize_t n = stop_signals::ReadOrWake(input.fd(), &byte, 1);
     if (n > 0 && byte == '\n') return line;
     if (n > 0) {
       line += byte;
