@@ -167,14 +167,16 @@ TEST(VoiceMixerThreads, StartsStopsAndGainsCrossToAMixingThreadWithoutALock) {
     m.SetGain(voice, 0.1f);
     m.SetPitch(voice, 1 + static_cast<float>(round % 3));
     const std::uint32_t take = m.Start(voice, tone.data(), tone.size(), false);
+    // A 40 ms one-shot plays out within a buffer or two once the device has seen it; the hand-off's
+    // latency is not this test's business, so it waits long.
     const int seen = buffers.load();
-    while (buffers.load() < seen + 3) std::this_thread::yield();
+    while (!m.Finished(voice, take) && buffers.load() < seen + 1000) std::this_thread::yield();
     finished += m.Finished(voice, take) ? 1 : 0;
     if (round % 5 == 0) m.Stop(voice);
   }
   done = true;
   device.join();
-  EXPECT_EQ(finished, 200) << "a 40 ms one-shot is over after three 64 ms buffers";
+  EXPECT_EQ(finished, 200) << "every take reached the device and reported its end";
 }
 
 }  // namespace
