@@ -238,6 +238,11 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
   EXPECT_NE(tty.Output().find("pop-up: \"No internet connection\"", from), std::string::npos) << tty.Output().substr(from);
   command("press OK");
 
+  // Steering by the buttons (the default is the device's tilt), chosen in the options.
+  command("press options");
+  command("press steer buttons");
+  command("press back");
+
   command("press one way");
   command("press highway day");
   command("wait 10");
