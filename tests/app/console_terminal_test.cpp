@@ -238,12 +238,11 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
   EXPECT_NE(tty.Output().find("pop-up: \"No internet connection\"", from), std::string::npos) << tty.Output().substr(from);
   command("press OK");
 
-  // Steering by the on-screen buttons, so the HUD shows them (a fresh install steers by tilt).
-  command("press OPTIONS");
-  command("wait 0.5");
-  command("press STEER BUTTONS");
+  // Steering by the buttons (the default is the device's tilt), chosen in the options.
+  command("press options");
+  command("press steer buttons");
   command("press back");
-  command("wait 0.5");
+
   command("press one way");
   command("press highway day");
   command("wait 10");
