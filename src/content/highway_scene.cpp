@@ -7,6 +7,7 @@
 #include "cameras/gameplay_ui_fold.h"
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
+#include "highway/race_earnings.h"
 #include "highway/road_pooling.h"
 #include "highway/ui_controller.h"
 #include "platform/cams/camera_brain.h"
@@ -95,6 +96,7 @@ class HighwayBuilder {
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();
     race.menuSceneIndex = kMainMenuScene;
+    race.gameObject().AddComponent<RaceEarnings>();
     Hud(controller, race);
   }
 
@@ -271,9 +273,12 @@ class HighwayBuilder {
     input.headlightButton = &headlight;
 
     Button("SwitchCam", canvas, {400, 860}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
-    engine::Engine* engine = &e_;
-    Button("BackToMenu", canvas, {-400, 860}, "MENU",
-           ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
+    // Leaving mid-run ends the run: it still counts, pays and records its best.
+    Button("BackToMenu", canvas, {-400, 860}, "MENU", ui::UnityAction::Bind(&race, &racing::RaceHandler::GoToMenu));
+    race.nosButton = &nos.gameObject();
+    auto& meter = Ui("nitrousMeter", &bottom, {-110, -680}, {180, 24}).AddComponent<ui::Slider>();
+    meter.SetValue(1);
+    race.nitrousMeter = &meter;
 
     RaceUi(canvas, race);
 
@@ -344,7 +349,12 @@ class HighwayBuilder {
     using racing::RaceHandler;
     race.scoreText = &Label("scoreText", canvas, {0, 660}, "SCORE 0", 44);
     race.speedText = &Label("speedText", canvas, {0, -420}, "0 KM/H");
+    race.distanceText = &Label("distanceText", canvas, {0, -480}, "0.0 KM");
+    // The mode's own line (one of them shows, by mode) and the checkpoint's message.
     race.timeLeftText = &Label("timeLeftText", canvas, {0, 580}, "TIME 60");
+    race.bombText = &Label("bombText", canvas, {0, 580}, "BOMB ARMS AT 50 KM/H");
+    race.twoWayBonusText = &Label("twoWayBonusText", canvas, {0, 580}, "ONCOMING +0");
+    race.checkpointText = &Label("checkpointText", canvas, {0, 500}, "+15 S", 48);
     race.nearMissText = &Label("nearMissText", canvas, {0, 200}, "NEAR MISS", 48);
     race.pauseButton = &Button("PauseGame", canvas, {150, 860}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
                             .gameObject();
@@ -361,7 +371,8 @@ class HighwayBuilder {
     Label("Title", over, {0, 260}, "GAME OVER", 60);
     race.gameOverScoreText = &Label("gameOverScoreText", over, {0, 130}, "SCORE\n0", 44);
     race.gameOverBestScoreText = &Label("gameOverBestScoreText", over, {0, 10}, "BEST SCORE\n0", 40);
-    race.newBestText = &Label("newBestText", over, {0, -80}, "NEW BEST", 48);
+    race.newBestText = &Label("newBestText", over, {0, -70}, "NEW BEST", 48);
+    race.gameOverEarningsText = &Label("gameOverEarningsText", over, {0, -145}, "+0 COINS", 40);
     Button("RestartGame", over, {-160, -230}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
     Button("GoToMenu", over, {160, -230}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
     race.gameOverPanel = &over;
