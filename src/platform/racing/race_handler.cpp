@@ -69,6 +69,19 @@ void RaceHandler::Update() {
   }
 }
 
+int RaceHandler::PlayerLane() const {
+  const PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  const TrafficSpawner* t = traffic.Get();
+  if (!player || !t) return 0;
+  return t->NearestLane(player->transform().position().x) + 1;
+}
+
+float RaceHandler::Nitrous() const {
+  const PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  const VehicleController* car = player ? player->vehicleController.Get() : nullptr;
+  return car && car->nitrousInstalled ? car->nitrous : -1;
+}
+
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
   startZ_ = player.transform().position().z;

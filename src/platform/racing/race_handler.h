@@ -123,6 +123,10 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   bool ResultRecorded() const { return recorded_; }
   bool SavePending() const { return savePending_; }
   float OncomingBonus() const { return oncomingBonus_; }
+  // The lane the player car is nearest, counted 1.. from the left; 0 without a car or lanes.
+  int PlayerLane() const;
+  // The player car's nitrous meter (0..1); -1 when it has no NOS.
+  float Nitrous() const;
   bool BombArmed() const { return bombArmed_; }
   // Seconds left before the bomb goes off while too slow (bombGraceSeconds when not counting).
   float BombCountdown() const { return rules.bombGraceSeconds - lowSpeedSeconds_; }
