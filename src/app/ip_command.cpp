@@ -26,10 +26,12 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-int RunIpCommand(const engine::Settings& settings, std::ostream& out) {
+int RunIpCommand(const engine::Settings& settings, std::ostream& out, std::ostream& err) {
   using HelperUtils::Network::EchoService;
   using HelperUtils::Network::NetworkUtils;
-  const HelperUtils::Network::PublicIPData data = NetworkUtils::GetPublicIP(EchoService::FromSettings(settings));
+  const HelperUtils::Network::PublicIPLookup lookup = NetworkUtils::LookUpPublicIP(EchoService::FromSettings(settings));
+  const HelperUtils::Network::PublicIPData& data = lookup.record;
+  if (!lookup.failure.empty()) err << "nightlane ip: " << lookup.failure << '\n';
   out << "isSuccess: " << (data.isSuccess ? "true" : "false") << "\n";
   out << "publicIP: " << data.publicIP.value_or("none") << "\n";
   out << "result: " << (data.result ? OneLine(*data.result) : std::string("none")) << "\n";

@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "app/window/sdl_window.h"
 #include "app/window/text_renderer.h"
 #include "app/window/window_host.h"
@@ -48,6 +49,9 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   const std::string source = options.scriptFile.empty() ? "window" : options.scriptFile;
   if (!options.scriptFile.empty()) commands = ParseScript(ReadScript(options.scriptFile), source);
 
+  // Before SDL starts: SDL keeps handlers it finds installed, and the hint keeps it from its own.
+  stop_signals::Install();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const WindowSpec shape;
   std::optional<SdlWindow> window;
   try {
@@ -86,7 +90,7 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   if (status == 0 && !quit)
     while (!host.QuitRequested()) host.Step();
   host.SetHooks(nullptr);
-  session.Shutdown();
+  status = FinalStatus(status, session.Shutdown(), std::cerr);
   if (options.frameStats) {
     int w = 0, h = 0;
     window->OutputSize(w, h);

@@ -12,6 +12,11 @@
 //    deleted; an error is logged and the store starts empty.
 //  - Any other open failure (no permission, locked by another writer, disk error) leaves the file
 //    alone: the store runs from memory only, logs an error, and Save() reports false.
+//  - A save that fails on an open store is tried once more on a new connection, after giving our
+//    own -wal/-shm files back their owner's read and write (SQLite makes them with the database's
+//    mode, so a spell of read-only prefs.db would otherwise break every later save). A save that
+//    still fails logs the files that cannot be written (once while the cause stays the same); the
+//    writes stay pending for the next save.
 //  - A key holds one value; a write replaces both value and type. A typed read of a value of
 //    another type returns the default.
 //  - Rows this program cannot represent (a null or blob value, an integer outside 32 bits) are
@@ -82,6 +87,8 @@ class EngineStore {
   // Commits every pending write and delete in one transaction. True when nothing was pending or the
   // commit succeeded; false (logged, writes stay pending) when it failed or the store has no file.
   bool Save();
+  // Why the last save failed; empty when it succeeded (or none has failed).
+  const std::string& LastSaveProblem() const { return lastSaveProblem_; }
   // Saves, then closes the file. The values stay readable from memory.
   void Close();
 
@@ -92,6 +99,7 @@ class EngineStore {
   OpenOutcome ReadRows(std::string& reason);
   int CreateInWalMode(std::string& reason);
   void OpenOrRecover();
+  bool Reconnect(std::string& reason);
   void KeepFilesAsTheyAre();
   void MoveDamagedFilesAside(const std::string& reason);
   void CloseDatabase();
@@ -114,6 +122,8 @@ class EngineStore {
   std::unordered_set<std::string> pending_;
   std::uint64_t lastRevision_ = 0;
   bool reportedNoFile_ = false;
+  bool connectionLost_ = false;  // a save dropped the connection and could not make a new one
+  std::string lastSaveProblem_;
 };
 
 }  // namespace store

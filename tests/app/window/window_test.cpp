@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -413,14 +414,22 @@ TEST_F(WindowTest, HoldingTheUpKeyDrivesTheGasButton) {
   EXPECT_GT(speeds[1], speeds[0]) << "coasting, then with the key held";
 }
 
-TEST_F(WindowTest, ClosingTheWindowSavesTheStore) {
-  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + dir_.string() + "/ready.png\n");
-  auto window = StartWindow({"--script", script.string()});
-  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
-  window->Signal(SIGTERM);  // SDL turns it into the same quit event as the close button
-  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
-  const auto stored = RunCommand(Quote(NIGHTLANE_BINARY) + " prefs --data-dir " + Quote((dir_ / "data").string()) + " get Currency");
-  EXPECT_EQ(stored.output, "5000\n");
+// The system ending the game, a kill or a closed terminal ends the window as its close button does:
+// the store saved, and the exit status 128 + the signal.
+TEST_F(WindowTest, EachEndingSignalSavesTheStoreAndExits128PlusTheSignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path data = dir_ / "data";
+    fs::remove_all(data);  // each signal on a fresh installation
+    const fs::path ready = dir_ / ("ready-" + std::to_string(signal) + ".png");
+    fs::path script = WriteScript("wait 5\nexpect scene 1\npress SelectMode 2\nscreenshot " + ready.string() + "\n");
+    auto window = StartWindow({"--script", script.string()});
+    ASSERT_TRUE(WaitForFile(ready, 60)) << Slurp(dir_ / "output.txt");
+    window->Signal(signal);
+    ASSERT_EQ(window->Wait(60), 128 + signal) << Slurp(dir_ / "output.txt");
+    const auto stored = RunCommand(Quote(NIGHTLANE_BINARY) + " prefs --data-dir " + Quote(data.string()) + " get SelectedModeIndex");
+    EXPECT_EQ(stored.output, "2\n");
+  }
 }
 
 TEST(WindowErrors, NoDisplayIsOneClearLineAndAFailure) {
