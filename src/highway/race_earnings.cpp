@@ -9,6 +9,6 @@ void RaceEarnings::OnEnable() {
 
 void RaceEarnings::OnRunEnded(const racing::RaceHandler::RunResult& run) {
   if (run.earnings <= 0) return;
-  Wallet::Credit(run.earnings, Wallet::Commit::Later);
+  Wallet::Credit(run.earnings);
   credited_ += run.earnings;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Pays a finished run: on the race's onRunEnded it credits the run's earnings to the wallet
-// ("Currency", an int write, so the balance labels follow). The race raises the event just before
-// it saves the run's result, so the coins go to disk in the same commit as the best score and the
-// played count, and a failed save keeps them pending with the rest (the race retries it). Each run
-// is raised once, so each run pays once. Subscribed while enabled; lives in the highway scene.
+// Pays a finished run: on the race's onRunEnded it credits the run's earnings through the wallet
+// ("Currency", an int write, so the balance labels follow, saved at once). The race raises the
+// event after writing the run's best score and played count, so the wallet's save commits them
+// with the coins in one transaction; a failed save keeps all of them pending, and the race retries
+// it. Each run is raised once, so each run pays once. Subscribed while enabled.
 #include "platform/engine/component.h"
 #include "platform/racing/race_handler.h"
 
