@@ -75,7 +75,6 @@ class Busy : public engine::Behaviour<Busy> {
 class Looper : public engine::Behaviour<Looper> {
  public:
   int resumes = 0;
-  bool WantsUpdate() const override { return false; }
   void Start() override { StartRoutine(Loop()); }
   engine::Routine Loop() {
     for (;;) {

@@ -10,7 +10,6 @@
 class RaceEarnings : public engine::Behaviour<RaceEarnings> {
  public:
   void OnEnable() override;
-  bool WantsUpdate() const override { return false; }
 
   // The coins credited by this component so far (for the console and tests).
   long long Credited() const { return credited_; }

@@ -370,7 +370,6 @@ TEST_F(ScriptRunTest, RaceCommandsPrintAndExpectTheStateAndScoreAndNeedARace) {
 // Counts the pointer events it gets.
 class PointerCounter : public engine::Behaviour<PointerCounter>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
  public:
-  bool WantsUpdate() const override { return false; }
   void OnPointerDown(const ui::PointerEventData&) override { ++downs; }
   void OnPointerUp(const ui::PointerEventData&) override { ++ups; }
   int downs = 0;

@@ -16,7 +16,6 @@ struct InputLog : engine::Behaviour<InputLog> {
     KeepWhileEnabled(UIController::OnInputAction.Connect(UIController::inputAction::Bind(this, &InputLog::Heard)));
   }
   void Heard(Type t, float v) { events.emplace_back(t, v); }
-  bool WantsUpdate() const override { return false; }
 };
 
 UIController& Button(engine::Engine& e, Type type) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/window/text_wrap.h"
+
 namespace app::window {
 
 namespace {
@@ -100,13 +102,30 @@ float TextRenderer::LineWidth(std::size_t first, std::size_t last, int pixelSize
   return width;
 }
 
-void TextRenderer::Draw(std::string_view text, const SDL_FRect& rect, int pixelSize, SDL_Color colour) {
+float TextRenderer::MeasureLine(std::string_view line, int pixelSize) {
+  // Measured, not rasterised: wrapping tries every word's prefix of a line.
+  ParseMarkup(line, measureRuns_);
+  float width = 0;
+  for (const TextRun& r : measureRuns_) {
+    if (r.text.empty()) continue;
+    measureText_.assign(r.text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(Font(pixelSize, r.bold), measureText_.c_str(), &w, &h) == 0) width += static_cast<float>(w);
+  }
+  return width;
+}
+
+void TextRenderer::Draw(std::string_view text, const SDL_FRect& rect, int pixelSize, SDL_Color colour, bool wrap) {
   if (text.empty() || colour.a == 0 || pixelSize < 1) return;
+  pixelSize = std::max(pixelSize, kMinPixelSize);
+  if (wrap && rect.w > 0) {
+    WrapText(text, rect.w, [&](std::string_view line) { return MeasureLine(line, pixelSize); }, wrapped_);
+    text = wrapped_;
+  }
   ParseMarkup(text, runs_);
   // Lines: [begin, end) ranges of runs.
   std::size_t lineCount = 1;
   for (const TextRun& r : runs_) lineCount += r.lineBreak ? 1 : 0;
-  pixelSize = std::max(pixelSize, kMinPixelSize);
   for (std::size_t begin = 0; begin < runs_.size();) {
     std::size_t end = begin + 1;
     while (end < runs_.size() && !runs_[end].lineBreak) ++end;

@@ -1,6 +1,7 @@
 #pragma once
 // Text through SDL2_ttf with the DejaVu fonts: "<b>…</b>" runs in bold, "\n" starts a line, lines
-// centred in their rectangle. A line wider than the rectangle is drawn at a smaller size so it fits.
+// centred in their rectangle. With wrap, a line wider than the rectangle first breaks at spaces
+// (text_wrap.h); a line still wider is drawn at a smaller size so it fits.
 //
 // Each run is rasterised once in white at its pixel size and kept as a texture; colour and alpha are
 // applied when drawn, so a label whose colour tweens costs nothing new. Textures unused for a few
@@ -41,7 +42,7 @@ class TextRenderer {
   TextRenderer& operator=(const TextRenderer&) = delete;
 
   // rect in pixels; pixelSize is the font's size at this scale.
-  void Draw(std::string_view text, const SDL_FRect& rect, int pixelSize, SDL_Color colour);
+  void Draw(std::string_view text, const SDL_FRect& rect, int pixelSize, SDL_Color colour, bool wrap = false);
   // Frees textures not drawn for a while; call once a frame.
   void EndFrame();
 
@@ -58,6 +59,8 @@ class TextRenderer {
   TTF_Font* Font(int pixelSize, bool bold);
   const Glyphs* Run(std::string_view text, int pixelSize, bool bold);
   float LineWidth(std::size_t first, std::size_t last, int pixelSize);
+  // The drawn width of one line of markup.
+  float MeasureLine(std::string_view line, int pixelSize);
 
   SDL_Renderer* renderer_;
   std::filesystem::path regularPath_, boldPath_;
@@ -65,6 +68,9 @@ class TextRenderer {
   std::unordered_map<std::string, Glyphs, StringHash, std::equal_to<>> cache_;
   std::string key_;
   std::vector<TextRun> runs_;
+  std::vector<TextRun> measureRuns_;
+  std::string wrapped_;
+  std::string measureText_;
   std::uint64_t frame_ = 0;
 };
 

@@ -50,7 +50,8 @@ void UiRenderer::Draw(SDL_Renderer* renderer, const UiLayout& layout, const Inpu
     if (const auto* text = o.GetComponent<ui::Text>(); text && text->enabled()) {
       engine::Color c = text->color;
       c.a *= item.alpha;
-      text_.Draw(text->text, rect, static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToSdl(c));
+      text_.Draw(text->text, rect, static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToSdl(c),
+                 text->wrap);
     }
   }
 }

@@ -37,14 +37,12 @@ class CameraBody : public engine::Component {
  public:
   // Where the camera stands this frame.
   virtual engine::Vector3 BodyPosition(const VirtualCamera& camera, float deltaTime) = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 class CameraNoise : public engine::Component {
  public:
   // Adds this frame's shake to pose.
   virtual void ApplyNoise(CameraPose& pose, float deltaTime) = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 class VirtualCamera : public engine::Behaviour<VirtualCamera> {
@@ -76,7 +74,6 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
     v(follow);
     v(lookAt);
   }
-  bool WantsUpdate() const override { return false; }
 
  private:
   int priority_ = 10;

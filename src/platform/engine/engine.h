@@ -40,6 +40,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/engine_def.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/hook_list.h"
 #include "platform/engine/invocation_scheduler.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/random.h"
@@ -290,11 +291,9 @@ class Engine {
 
   // Every object, in creation order; an object's slot_ is its index. No holes outside Remove.
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Components whose Update runs, in run order (Component::order_); a component's updateSlot_ is
-  // its index. Destruction leaves null holes, closed by JoinUpdaters between update stages.
-  std::vector<Component*> updaters_;
-  std::vector<Component*> newUpdaters_;  // attached since the last join
-  bool updatersHaveHoles_ = false;
+  // The components Update and LateUpdate run on, in run order; joined at the start of each frame.
+  HookList updaters_{&Component::updateSlot_};
+  HookList lateUpdaters_{&Component::lateUpdateSlot_};
   std::vector<Component*> pendingStart_;  // woken, Start not yet run
   std::vector<Component*> startBuffer_;
   std::vector<Component*> pendingWake_;  // attached inside a build scope

@@ -65,7 +65,6 @@ void RaceHandler::Update() {
     MoveCrashMotion(dt);
     const VehicleController* car = player->vehicleController.Get();
     speedKmh_ = car ? car->speed * 3.6f : 0;
-    UpdateHud();
   }
 }
 
@@ -81,6 +80,8 @@ float RaceHandler::Nitrous() const {
   const VehicleController* car = player ? player->vehicleController.Get() : nullptr;
   return car && car->nitrousInstalled ? car->nitrous : -1;
 }
+
+void RaceHandler::LateUpdate() { UpdateHud(); }
 
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
@@ -141,7 +142,6 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
     StartCrashMotion(player, hit);
   }
   if (controller) UpdateNitrousMeter(*controller);
-  UpdateHud();
   if (crashed) Crash();
 }
 

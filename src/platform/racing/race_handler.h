@@ -35,8 +35,9 @@
 // "Bomb armed at <floor> km/h", "Bomb warning: <v> km/h is below <floor> km/h, <s> s to speed up",
 // "<crash|bomb exploded|out of time> at <m> m", "Game over (<mode>): score <n>, best <best>[ (new
 // best)], earnings <coins> coins".
-// HUD texts (per warm frame, no allocation: a text changes only when what it shows does, and is
-// formatted into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H" (0 once crashed),
+// HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
+// allocation per warm frame: a text changes only when what it shows does, and is formatted into
+// its reused string): scoreText "SCORE <n>", speedText "<n> KM/H" (0 once crashed),
 // distanceText "<n.n> KM"; the mode's own line: timeLeftText "TIME <whole seconds left, rounded
 // up>" and checkpointText "+<n> S" (checkpointMessageSeconds) in time attack, bombText "BOMB ARMS
 // AT <floor> KM/H" / "KEEP ABOVE <floor> KM/H" / "SPEED UP! <countdown, one decimal>" in bomb,
@@ -48,6 +49,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/execution_order.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/racing/gameplay_handler.h"
@@ -60,6 +62,7 @@ namespace racing {
 
 class RaceHandler : public engine::Behaviour<RaceHandler> {
  public:
+  static constexpr int kExecutionOrder = engine::execution_order::kRace;
   enum class State { Waiting, Racing, Crashed, GameOver };
   static const char* StateName(State state);  // "waiting", "racing", "crashed", "game over"
 
@@ -98,6 +101,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  void LateUpdate() override;  // the HUD texts, once the frame's moves are done
   void VisitRefs(engine::RefVisitor& v) override;
 
   // Button operations.

@@ -93,7 +93,6 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
 
   void Awake() override;
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override;
 
   // Starts the run's traffic at the player's z (the race start): idles every car, then places the

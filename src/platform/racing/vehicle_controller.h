@@ -23,12 +23,14 @@
 #include <limits>
 
 #include "platform/engine/component.h"
+#include "platform/engine/execution_order.h"
 #include "platform/racing/race_rules.h"
 
 namespace racing {
 
 class VehicleController : public engine::Behaviour<VehicleController> {
  public:
+  static constexpr int kExecutionOrder = engine::execution_order::kVehicle;
   static constexpr float kSteerRate = 12;  // m/s of sideways speed at full lock and handling 1
 
   bool canControl = true;           // player input reaches the car

@@ -328,7 +328,7 @@ TEST_F(WindowTest, DraggingTheMouseInTheGarageOrbitsTheCamera) {
   fs::path script = WriteScript("wait 5\nexpect scene 1\npress EnableMenu carSelectionMenu\nwait 1\n"
                                 "press SetCameraToTouchOrbit\nwait 1\nexpect camera touchOrbitCam\n"
                                 "position touchOrbitCam\nscreenshot " + d + "/ready.png\nwait 4\nposition touchOrbitCam\nquit\n");
-  auto window = StartWindow({"--script", script.string()});
+  auto window = StartWindow({"--script", script.string(), "--set", "developmentBuild=true"});  // the camera row
   ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
   std::string id = Xdotool("search --sync --name '^Nightlane$'");
   id = id.substr(0, id.find('\n'));
