@@ -3,24 +3,16 @@
 #include <string>
 
 #include "net/network_utils.h"
+#include "platform/engine/text.h"
 
 namespace app {
 namespace {
 
+// The answer comes from a service outside the game: a terminal must not obey its control bytes.
 std::string OneLine(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
+  engine::AppendEscaped(out, text);
   return out;
 }
 

@@ -3,7 +3,7 @@
 // ("echoServiceUrl", "httpTimeoutSeconds"). Prints the record's three fields, one a line:
 //   isSuccess: true | false
 //   publicIP: <address> | none
-//   result: <the service's answer, line breaks as \n> | none
+//   result: <the service's answer on one line, control bytes escaped (\n, \x1b, …)> | none
 // A failure also logs "Unable to get public ip" at error level, and writes why to err:
 //   nightlane ip: could not resolve host example.invalid | timed out after 2 s | answer over 64 KiB | …
 // Exit status: 0 when an address was found, 1 otherwise.

@@ -123,6 +123,7 @@ class HighwayBuilder {
     lens.farClipPlane = 1500;
     lens.backgroundColor = look_.sky;
     camera.AddComponent<cams::CameraBrain>();
+    AddHighwayPostProcess(e_, camera);
     auto& probeObject = e_.CreateObject("reflectionProbe");
     probeObject.transform().localPosition = {0, 6, 0};
     auto& probe = probeObject.AddComponent<engine::ReflectionProbe>();

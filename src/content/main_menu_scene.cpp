@@ -10,6 +10,7 @@
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
 #include "graphics/graphics_level.h"
+#include "graphics/image_effects.h"
 #include "graphics/image_effects_ssao.h"
 #include "graphics/resolution_changer.h"
 #include "graphics/sharpen.h"
@@ -153,9 +154,10 @@ void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine
 //   sceneSelectionMenu  the two highways (build indices 2 and 3)
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
-//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick") and the
+//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick"), the
+//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick) and the
 //                       debugPanel of development builds
-//   postProcess         the volume with ambient occlusion and sharpen; ResolutionChanger (frame rate)
+//   postProcess         the volume with ambient occlusion, bloom, motion blur and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
 void BuildMainMenuScene(engine::Engine& e) {
   MenuBuilder b(e);
@@ -183,6 +185,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   ao.intensity.Override(1.0f);
   ao.radius.Override(0.3f);
   ao.active = false;
+  AddImageEffectSettings(*menuProfile);
   menuProfile->AddSettings<Sharpen>();
   auto& postProcess = e.CreateObject("postProcess").AddComponent<post::PostProcessVolume>();
   postProcess.sharedProfile = menuProfile;
@@ -399,7 +402,7 @@ void BuildMainMenuScene(engine::Engine& e) {
                                      });
     (*levelButtons[q - 1])->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {210, 96};
   }
-  ui::Button& ssaoButton = b.Button("OnClick", &options, {0, 560}, "SSAO", nullptr);
+  ui::Button& ssaoButton = b.Button("OnClick", &options, {-340, 560}, "SSAO", nullptr);
   auto& ssao = ssaoButton.gameObject().AddComponent<ImageEffects_SSAO>();
   ssao.enabledColor = kChosenColour;
   ssao.disabledColor = kEffectOffColour;
@@ -408,6 +411,20 @@ void BuildMainMenuScene(engine::Engine& e) {
   ssaoButton.onClick.AddSceneListener(ui::UnityAction::From([ssaoToggle] {
     if (ImageEffects_SSAO* t = ssaoToggle.Get()) t->OnClick();
   }));
+
+  // Options: bloom and motion blur. The toggles' component sits on an object of its own, always
+  // active, so the stored choices apply to the menu's look from its first frame.
+  auto& effects = e.CreateObject("ImageEffects").AddComponent<ImageEffects>();
+  effects.enabledColor = kChosenColour;
+  effects.disabledColor = kEffectOffColour;
+  effects.postProcess = &postProcess;
+  const engine::Ref<ImageEffects> effectToggles = &effects;
+  effects.bloomButton = &b.Button("BloomOnClick", &options, {0, 560}, "BLOOM", [effectToggles] {
+    if (ImageEffects* t = effectToggles.Get()) t->BloomOnClick();
+  });
+  effects.motionBlurButton = &b.Button("MotionBlurOnClick", &options, {340, 560}, "MOTION BLUR", [effectToggles] {
+    if (ImageEffects* t = effectToggles.Get()) t->MotionBlurOnClick();
+  });
 
   // Options: the debug performance panel (development builds only).
   engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});

@@ -20,6 +20,11 @@ TEST(IpCommand, PrintsTheRecordAndOnFailureWhy) {
   server.Routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<html>\r\nYour address: 198.51.100.4\\n</html>", "text/html");
   });
+  // A hostile service that would retitle and clear the terminal, ring it and rub out what it shows.
+  server.Routes().Get("/hostile", [](const httplib::Request&, httplib::Response& res) {
+    static constexpr char kAnswer[] = "203.0.113.9\x1b]0;owned\x07\x1b[2J\0\b\x7f";
+    res.set_content(std::string(kAnswer, sizeof kAnswer - 1), "text/plain");
+  });
   server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
     server.WaitForRelease(std::chrono::seconds(5));
     res.set_content("198.51.100.4", "text/plain");
@@ -52,6 +57,8 @@ TEST(IpCommand, PrintsTheRecordAndOnFailureWhy) {
       {"no address", server.Url("/words"), 2, 1, kFailureRecord, "nightlane ip: the answer holds no IPv4 address\n"},
       {"not http", "ftp://127.0.0.1/", 2, 1, kFailureRecord,
        "nightlane ip: echoServiceUrl is not an http:// or https:// address\n"},
+      {"control bytes", server.Url("/hostile"), 2, 0,
+       "isSuccess: true\npublicIP: 203.0.113.9\nresult: 203.0.113.9\\x1b]0;owned\\x07\\x1b[2J\\0\\x08\\x7f\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

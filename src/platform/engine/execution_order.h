@@ -13,6 +13,7 @@
 //   |  100  | race handler              | Update     | where the car is now          | score, state        |
 //   |       |                           | LateUpdate | score, speed, time left       | the HUD texts       |
 //   | 1000  | camera brain              | LateUpdate | every pose of the frame       | the main camera     |
+//   | 1100  | motion-blur speed         | LateUpdate | the main camera's pose        | the blur's speed    |
 namespace engine::execution_order {
 
 inline constexpr int kTouchButtons = -300;
@@ -20,5 +21,6 @@ inline constexpr int kTouchInput = -200;
 inline constexpr int kVehicle = -100;
 inline constexpr int kRace = 100;
 inline constexpr int kCameras = 1000;
+inline constexpr int kAfterCameras = 1100;
 
 }  // namespace engine::execution_order

@@ -86,7 +86,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   struct RunResult {
     RaceMode mode = RaceMode::OneWay;
     int score = 0;
-    float metres = 0;
+    double metres = 0;
     int nearMisses = 0;
     int earnings = 0;  // coins, never negative
   };
@@ -115,9 +115,12 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   State state() const { return state_; }
   RaceMode mode() const { return mode_; }
   bool paused() const { return paused_; }
-  int Score() const { return static_cast<int>(distance_) + static_cast<int>(bonus_); }
-  float Distance() const { return distance_; }
-  float Bonus() const { return bonus_; }
+  // Whole metres driven plus whole bonus points, saturating at the int range.
+  int Score() const;
+  // Metres driven since the start. The run's figures add up in double: a float position (or
+  // total) far down the road rounds each frame's move, and a run must score right however long.
+  double Distance() const { return distance_; }
+  double Bonus() const { return bonus_; }
   float TimeLeft() const { return timeLeft_; }
   float SpeedKmh() const { return speedKmh_; }
   int NearMisses() const { return nearMisses_; }
@@ -160,10 +163,11 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   RaceMode mode_ = RaceMode::OneWay;
   bool paused_ = false;
   float startZ_ = 0;
-  float distance_ = 0;
-  float bonus_ = 0;
+  double startTravelled_ = 0;  // the car's odometer at the start
+  double distance_ = 0;
+  double bonus_ = 0;
   float timeLeft_ = 0;
-  float nextCheckpoint_ = 0;
+  double nextCheckpoint_ = 0;
   float lowSpeedSeconds_ = 0;
   float speedKmh_ = 0;
   float nearMissShownFor_ = 0;
