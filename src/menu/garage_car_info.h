@@ -36,7 +36,7 @@ class GarageCarInfo : public engine::Behaviour<GarageCarInfo> {
   void OnPrefsSetInt(const std::string& key, int value);
   void ShowCard(int index);
 
-  float bestSpeed_ = 1, bestHandling_ = 1, bestBrake_ = 1;
+  float bestSpeed_ = 0, bestHandling_ = 0, bestBrake_ = 0;  // 0: an empty bar
   int shownIndex_ = -1;
   bool ownershipChanged_ = false;
 };

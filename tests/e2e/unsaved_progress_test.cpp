@@ -60,7 +60,11 @@ TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOn
   ASSERT_EQ(first.status, 0) << first.output;
 
   ASSERT_EQ(::chmod(db.c_str(), 0400), 0);
-  RunOutput readOnly = RunAsOrdinaryUser(play);
+  // This session changes a value (a session that only rewrites what is stored has nothing to save).
+  const fs::path changing = dir / "change.nls";
+  std::ofstream(changing) << "wait 8\npress SelectMode 2\nwait 0.5\nquit\n";
+  fs::permissions(changing, fs::perms::all);
+  RunOutput readOnly = RunAsOrdinaryUser({"play", "--data-dir", data, "--script", changing.string()});
   EXPECT_EQ(readOnly.status, 4) << readOnly.output;
   EXPECT_NE(readOnly.output.find("nightlane: this session's progress could not be saved: "), std::string::npos)
       << readOnly.output;

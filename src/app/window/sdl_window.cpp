@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/window/window_fit.h"
+
 namespace app::window {
 
 namespace {
@@ -34,7 +36,10 @@ SdlWindow::SdlWindow(const WindowSpec& shape) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplay("no video device");
   }
-  window_ = SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width, shape.height,
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  const WindowSize size = FitToDisplay({shape.width, shape.height}, {usable.w, usable.h});
+  window_ = SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string error = SDL_GetError();

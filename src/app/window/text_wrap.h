@@ -16,21 +16,26 @@ template <typename Measure>
 void WrapText(std::string_view text, float maxWidth, Measure&& measure, std::string& out) {
   out.assign(text);
   std::size_t lineStart = 0;
-  std::size_t lastSpace = std::string::npos;  // the last space of the current line that can break
+  std::size_t lastSpace = std::string::npos;  // the last space of the current line after a word
+  bool wordSeen = false;                      // a space before the line's first word breaks nothing
   for (std::size_t i = 0; i <= out.size(); ++i) {
-    const bool end = i == out.size();
-    if (!end && out[i] == '\n') {
-      lineStart = i + 1;
-      lastSpace = std::string::npos;
+    const bool lineEnd = i == out.size() || out[i] == '\n';
+    if (!lineEnd && out[i] != ' ') {
+      wordSeen = true;
       continue;
     }
-    if (!end && out[i] != ' ') continue;
-    // [lineStart, i) is the line so far up to this word's end.
+    // A word ends at i: [lineStart, i) is the line so far.
     if (lastSpace != std::string::npos && measure(std::string_view(out).substr(lineStart, i - lineStart)) > maxWidth) {
       out[lastSpace] = '\n';
       lineStart = lastSpace + 1;
     }
-    if (!end) lastSpace = i;
+    if (lineEnd) {
+      lineStart = i + 1;
+      lastSpace = std::string::npos;
+      wordSeen = false;
+    } else if (wordSeen) {
+      lastSpace = i;
+    }
   }
 }
 

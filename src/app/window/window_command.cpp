@@ -63,8 +63,10 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   TextRenderer text(window->renderer(), settings.GetString("fontDir"));
   const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
   // The window's facts replace the headless stand-ins (the debug panel shows them).
-  settings.Set("screenWidth", shape.width);
-  settings.Set("screenHeight", shape.height);
+  int width = 0, height = 0;
+  window->OutputSize(width, height);  // the window may open smaller than its shape (window_fit.h)
+  settings.Set("screenWidth", width);
+  settings.Set("screenHeight", height);
   SDL_version sdl{};
   SDL_GetVersion(&sdl);
   settings.Set("graphicsDeviceName", "SDL2 " + window->RendererName() + " renderer");

@@ -61,8 +61,8 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   engine::Transform* Follow() const { return follow ? &follow->transform() : nullptr; }
   engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
 
-  CameraBody* Body() const { return GetComponent<CameraBody>(); }
-  CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
+  CameraBody* Body() const { return Stages().body; }
+  CameraNoise* Noise() const { return Stages().noise; }
 
   void UpdateState(float deltaTime);
   const CameraPose& State() const { return state_; }
@@ -76,9 +76,21 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   }
 
  private:
+  // The pipeline stages found on the camera's object, looked up again only when the engine's
+  // hierarchy revision moved (a component added or destroyed anywhere), since the brain asks for
+  // them every frame. Kept with the object it describes: a copy of the camera looks again.
+  struct StageCache {
+    const engine::GameObject* of = nullptr;
+    std::uint64_t revision = 0;
+    CameraBody* body = nullptr;
+    CameraNoise* noise = nullptr;
+  };
+  const StageCache& Stages() const;
+
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
+  mutable StageCache stages_;
 };
 
 // The enabled virtual cameras of one engine, in the order they were enabled.

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -66,8 +67,14 @@ Engine::~Engine() {
   routines_.Clear();
   invocations_.Clear();
   objects_.clear();
+  extensionBySlot_.clear();
   extensions_.clear();
   if (CurrentEngine() == this) CurrentEngine() = previous_;
+}
+
+std::size_t NextExtensionSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Engine& Engine::Current() {

@@ -290,6 +290,7 @@ std::vector<std::string> EngineStore::Keys() const {
 }
 
 bool EngineStore::Save() {
+  if (beforeSave_ && !beforeSave_()) return false;
   if (pending_.empty()) return true;
   std::string reason;
   if (db_ == nullptr && !connectionLost_) {

@@ -29,6 +29,7 @@
 //  - Main thread only: there is no locking.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,6 +85,11 @@ class EngineStore {
   std::vector<std::string> Keys() const;
   bool HasPendingWrites() const { return !pending_.empty(); }
 
+  // A layer above that defers work to the save (the encrypted store seals its values then) hands
+  // it over here: Save() calls hook first, and commits nothing and returns false when it returns
+  // false. One hook; an empty function removes it.
+  void SetBeforeSave(std::function<bool()> hook) { beforeSave_ = std::move(hook); }
+
   // Commits every pending write and delete in one transaction. True when nothing was pending or the
   // commit succeeded; false (logged, writes stay pending) when it failed or the store has no file.
   bool Save();
@@ -121,6 +127,7 @@ class EngineStore {
   // Keys written or deleted since the last successful save.
   std::unordered_set<std::string> pending_;
   std::uint64_t lastRevision_ = 0;
+  std::function<bool()> beforeSave_;
   bool reportedNoFile_ = false;
   bool connectionLost_ = false;  // a save dropped the connection and could not make a new one
   std::string lastSaveProblem_;

@@ -172,13 +172,13 @@ class WindowTest : public testing::Test {
   }
 
   // The window under the test's X server; the software renderer keeps the GPU driver out of it.
-  std::unique_ptr<Process> StartWindow(std::vector<std::string> extra) {
+  std::unique_ptr<Process> StartWindow(std::vector<std::string> extra, const XServer* server = server_) {
     std::vector<std::string> args{NIGHTLANE_BINARY, "window", "--data-dir", (dir_ / "data").string(),
                                   "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(
         args,
-        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+        std::vector<std::string>{"DISPLAY=" + server->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
                                  "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }
@@ -193,6 +193,20 @@ class WindowTest : public testing::Test {
 };
 
 XServer* WindowTest::server_ = nullptr;
+
+// A 1366x768 laptop screen cannot hold the 540x960 window: it opens at 90 % of the height in the
+// phone's 9:16 (387x688), and the game's screen size and layout follow it.
+TEST_F(WindowTest, OnALaptopScreenTheWindowOpensWithinNinetyPercentOfTheHeight) {
+  XServer laptop("1366x768x24");
+  if (laptop.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + d + "/menu.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()}, &laptop);
+  ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  const Image menu = ReadPng(dir_ / "menu.png");
+  EXPECT_EQ(menu.width, 387);
+  EXPECT_EQ(menu.height, 688);
+}
 
 TEST_F(WindowTest, SplashHomeAndShopShowTheirPanelsInTheirColours) {
   const std::string d = dir_.string();
