@@ -121,6 +121,12 @@ void ParsePointerMove(const ArgumentReader& a, Command& c) {
     if (v < -kMaxPointer || v > kMaxPointer) a.Fail("pointer X and Y must be between -1000000 and 1000000");
 }
 
+void ParseTilt(const ArgumentReader& a, Command& c) {
+  const std::string x = a.Need();
+  c.number = a.Number(x, "tilt X");
+  if (c.number < -1 || c.number > 1) a.Fail("tilt X must be between -1 (full left) and 1 (full right), got " + Quote(x));
+}
+
 void RunPress(ScriptContext& s, const Command& c) {
   engine::GameObject& o = s.Object(c.path);
   auto* button = o.GetComponent<ui::Button>();
@@ -175,6 +181,8 @@ void RunExpectScene(ScriptContext& s, const Command& c) {
 void RunMovePointer(ScriptContext& s, const Command& c) {
   s.engine().app().pointerPosition = {static_cast<float>(c.number), static_cast<float>(c.number2)};
 }
+
+void RunTilt(ScriptContext& s, const Command& c) { s.engine().app().tilt = static_cast<float>(c.number); }
 
 void RunText(ScriptContext& s, const Command& c) { s.out << Escape(TextAt(s, c.path)) << '\n'; }
 

@@ -8,6 +8,7 @@
 //   press PATH | buttons               click a button (only if active and interactable) / list them
 //   down PATH | up PATH                pointer down / up on an object, where the pointer is
 //   pointer X Y                        move the pointer to screen pixel (X, Y), from the bottom left
+//   tilt X                             tilt the device, -1 (full left) .. 1 (full right)
 //   text PATH | tree [PATH] | scene    print a text / the object tree (texts, renderers' meshes and
 //                                      materials) / the active scene
 //   setting [KEY]                      print the effective settings
