@@ -50,6 +50,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/popup_watch.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/rewarded_ads.h"
 
@@ -203,12 +204,17 @@ class ScriptRunner {
   // Runs one command; failures are reported and returned, never thrown.
   RunResult RunOne(const Command& command);
 
+  // Prints what opened since the last command (a pop-up), for frames run outside a command.
+  void Announce();
+
   GameSession& session() { return context_.session; }
+  HeadlessHost& host() { return context_.host; }
 
  private:
   ScriptContext context_;
   std::ostream& err_;
   std::string source_;
+  PopupWatch popups_;  // a pop-up that opened during a command is announced after it
 };
 
 // The short tour `nightlane play` runs when it has no script and no terminal.
