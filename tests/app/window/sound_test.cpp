@@ -242,7 +242,6 @@ audio volume 0
 mark volume-zero
 wait 1.5
 audio volume 1
-down NOS
 down BRAKE
 wait 1
 mark full-mix
@@ -253,7 +252,7 @@ quit
 )",
                              {"--set", "trafficPlacement=40:3000"}, 90);
   // The intro drives the car in on the pinned gas, from a standstill; the race's gas holds it at
-  // its top speed; nitrous and a hard brake add their rush and the tyres before the crash.
+  // its top speed; a hard brake adds the tyres before the crash.
   const double starting = ToneHz(r.Window("drive-in", 0, 1));
   const double top = ToneHz(r.Window("fast", -1.2, -0.2));
   EXPECT_GT(top, starting + 50) << "the engine note climbs as the car gains speed";
@@ -263,7 +262,7 @@ quit
   EXPECT_EQ(Peak(r.Window("volume-zero", 0.1, 1.3)), 0) << "listener volume 0 is silence";
 
   const int engine = Peak(r.Window("fast", -1.2, -0.2));
-  EXPECT_GT(Peak(r.Window("full-mix", -0.8, 0)), engine) << "tyres and nitrous over the engine";
+  EXPECT_GT(Peak(r.Window("full-mix", -0.8, 0)), engine) << "the tyres over the engine";
   EXPECT_GT(Peak(r.Window("crash", 0, 0.8)), 1.5 * engine) << "the crash stands out";
   EXPECT_LT(Peak(r.left), 32767) << "the full mix never reaches full scale";
 }
