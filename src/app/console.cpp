@@ -21,11 +21,6 @@ namespace {
 
 bool HasButton(engine::GameObject& o) { return o.GetComponent<ui::Button>() != nullptr; }
 
-bool Pressable(engine::GameObject& o) {
-  auto* b = o.GetComponent<ui::Button>();
-  return b && o.activeInHierarchy() && b->enabled() && b->IsInteractable();
-}
-
 bool SubtreeHasButton(engine::GameObject& o) {
   if (HasButton(o)) return true;
   for (engine::Transform* child : o.transform().children())
@@ -70,7 +65,7 @@ class SessionCompletionSource final : public CompletionSource {
  private:
   static void Collect(engine::GameObject& o, bool buttonsOnly, std::vector<CompletionCandidate>& out) {
     if (!buttonsOnly) out.push_back({o.name(), o.activeInHierarchy()});
-    else if (HasButton(o)) out.push_back({o.name(), Pressable(o)});
+    else if (HasButton(o)) out.push_back({o.name(), ui::Pressable(o)});
     for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), buttonsOnly, out);
   }
 

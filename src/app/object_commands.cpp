@@ -71,14 +71,9 @@ std::string FullPath(engine::GameObject& o) {
   return path;
 }
 
-bool Pressable(engine::GameObject& o) {
-  auto* button = o.GetComponent<ui::Button>();
-  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
-}
-
 void ListButtons(std::ostream& out, engine::GameObject& o, int& count) {
   if (!o.activeInHierarchy()) return;
-  if (Pressable(o)) {
+  if (ui::Pressable(o)) {
     ++count;
     out << FullPath(o);
     if (ui::Text* label = o.GetComponentInChildren<ui::Text>(false)) out << "  \"" << Escape(label->text) << "\"";

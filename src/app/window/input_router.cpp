@@ -11,7 +11,6 @@ constexpr std::string_view kGas[] = {"GAS"};
 constexpr std::string_view kBrake[] = {"BRAKE"};
 constexpr std::string_view kLeft[] = {"HANDLING_LEFT"};
 constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
-constexpr std::string_view kHandbrake[] = {"HANDBRAKE"};
 constexpr std::string_view kNitrous[] = {"NOS"};
 constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
 constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame",
@@ -52,7 +51,6 @@ std::span<const std::string_view> ButtonsForKey(SDL_Keycode key) {
     case SDLK_DOWN: case SDLK_s: return kBrake;
     case SDLK_LEFT: case SDLK_a: return kLeft;
     case SDLK_RIGHT: case SDLK_d: return kRight;
-    case SDLK_SPACE: return kHandbrake;
     case SDLK_n: return kNitrous;
     case SDLK_c: return kSwitchCam;
     case SDLK_ESCAPE: return kBack;

@@ -10,7 +10,7 @@
 // and pointer-up on release, and clicks a Button on release — the same path as the mouse. A key
 // whose buttons are not in the scene does nothing.
 //   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
-//   space   HANDBRAKE    N         NOS          C         SwitchCam
+//   N       NOS          C         SwitchCam
 //   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
 //           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
 #include <SDL.h>

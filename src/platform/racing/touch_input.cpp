@@ -18,7 +18,6 @@ void TouchInput::Update() {
   gas = ValueOf(gasButton);
   brake = ValueOf(brakeButton);
   steer = ValueOf(rightButton) - ValueOf(leftButton);
-  handbrake = ValueOf(handbrakeButton);
   nos = ValueOf(nosButton);
   const float lastHeadlight = headlight;
   headlight = ValueOf(headlightButton);
@@ -27,7 +26,6 @@ void TouchInput::Update() {
     car->throttleInput = gas;
     car->brakeInput = brake;
     car->steerInput = steer;
-    car->handbrakeInput = handbrake;
     car->boostInput = nos;
   }
 }
@@ -37,7 +35,6 @@ void TouchInput::VisitRefs(engine::RefVisitor& v) {
   v(brakeButton);
   v(leftButton);
   v(rightButton);
-  v(handbrakeButton);
   v(nosButton);
   v(headlightButton);
   v(vehicle);

@@ -42,9 +42,14 @@ bool Button::IsInteractable() const {
 }
 
 bool Button::Press() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return false;
+  if (!CanPress()) return false;
   onClick.Invoke();
   return true;
+}
+
+bool Pressable(const engine::GameObject& o) {
+  const auto* button = o.GetComponent<Button>();
+  return button && button->CanPress();
 }
 
 }  // namespace ui
