@@ -15,6 +15,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/window/input_router.h"
+#include "app/window/tilt_sensor.h"
 #include "app/window/post_pass.h"
 #include "app/window/sdl_window.h"
 #include "app/window/text_renderer.h"
@@ -62,6 +63,7 @@ class WindowHost : public StepHooks {
   SdlWindow& window_;
   UiLayout layout_;
   InputRouter input_;
+  TiltSensor tilt_;
   WorldRenderer world_;
   PostPass post_;
   bool postProcess_;
