@@ -42,14 +42,14 @@ bool Button::IsInteractable() const {
 }
 
 bool Button::Press() {
-  if (!CanPress()) return false;
+  if (!isActiveAndEnabled() || !IsInteractable()) return false;
   onClick.Invoke();
   return true;
 }
 
 bool Pressable(const engine::GameObject& o) {
   const auto* button = o.GetComponent<Button>();
-  return button && button->CanPress();
+  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
 }
 
 }  // namespace ui

@@ -46,14 +46,14 @@ class Button : public engine::Behaviour<Button> {
 
   // Interactable here and in every enclosing enabled CanvasGroup (up to one that ignores its parents).
   bool IsInteractable() const;
-  // Whether a player could click it now: active and enabled, and interactable.
-  bool CanPress() const { return isActiveAndEnabled() && IsInteractable(); }
-  // A click as the player makes it: only when CanPress. Returns whether the click happened.
+  // A click as the player makes it: only when the button is active and interactable. Returns
+  // whether the click happened.
   bool Press();
   void VisitRefs(engine::RefVisitor& v) override { onClick.VisitRefs(v); }
 };
 
-// The object has a Button that a player could click now (what `buttons` lists and `press` takes).
+// The object has a Button that a player could click now: the object active in the hierarchy, the
+// Button enabled and interactable (what `buttons` lists and `press` takes).
 bool Pressable(const engine::GameObject& o);
 
 }  // namespace ui
