@@ -107,7 +107,7 @@ std::vector<CommandSpec> MakeTable() {
       {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",
        "In `nightlane play` there is no frame: the line fails.", C::Nothing, {}, ParsePath, RunScreenshot},
       // The race (race_commands.cpp).
-      {"race", "", "print the race: state, mode, score, speed and in time attack the time left", "race", "",
+      {"race", "", "print the race: state, mode, score, speed, distance, lane, nitrous, and the time left (time attack) or the bomb's countdown (bomb), one decimal", "race", "",
        C::Nothing, {}, nullptr, RunRace},
       {"score", "", "print the race's score", "score", "", C::Nothing, {}, nullptr, RunScore},
       {"expect race", "STATE", "fail unless the race is in STATE", "expect race game over", "", C::Choice,
