@@ -192,7 +192,7 @@ TEST(RaceResult, MenuPressedBetweenTheCrashAndTheGameOverPanelKeepsTheRunsBest) 
   s.e.Find("BackToMenu")->GetComponent<ui::Button>()->onClick.Invoke();
   s.Run(0.5f);
   ASSERT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
-  s.prefs.reset();
+  s.session.Shutdown();
   EXPECT_EQ(OnDisk(s.dir), (Stored{1000 + earnings, 1, score}));
 }
 
