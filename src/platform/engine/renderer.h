@@ -15,6 +15,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/mesh.h"
 
 namespace engine {
 
@@ -48,6 +49,9 @@ class Material {
 class Renderer : public Behaviour<Renderer> {
  public:
   Bounds localBounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  // What is drawn: a mesh whose vertices name their material slot; none draws localBounds as a
+  // box in material 0. Shared with copies, like the materials.
+  std::shared_ptr<const Mesh> mesh;
   // The materials by index; entries may be shared with other renderers and may be null.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   // Baked lighting: the lightmap this renderer samples (-1 none) and where in it, as scale (x, y)

@@ -35,7 +35,10 @@ void PlayerCarSpawner::Start() {
   car.layer = engine::LayerMask::NameToLayer("Player");
 
   auto* controller = car.GetComponent<VehicleController>();
-  if (controller) controller->canControl = false;
+  if (controller) {
+    controller->canControl = false;
+    controller->lowBeamHeadLightsOn = headLightsOn;
+  }
   auto& handler = car.AddComponent<PlayerVehicleHandler>();
   handler.tpsCameraAnchor = &Anchor(e, car, "tpsCameraAnchor", tpsAnchorOffset);
   handler.fpsCameraAnchor = &Anchor(e, car, "fpsCameraAnchor", fpsAnchorOffset);
