@@ -51,7 +51,7 @@ struct Race {
     e.Tick(kFrame);
     race = e.FindObjectOfType<racing::RaceHandler>();
     traffic = e.FindObjectOfType<racing::TrafficSpawner>();
-    traffic->startGapMetres = traffic->minimumGapMetres = 6;
+    traffic->rules.startGapMetres = traffic->rules.minimumGapMetres = 6;
     race->rules.timeAttackStartSeconds = 1e9f;
     if (!withRace) {
       race->gameObject().SetActive(false);

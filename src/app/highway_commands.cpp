@@ -55,9 +55,8 @@ void ParseExpectPosition(const ArgumentReader& a, Command& c) {
   const std::string& op = w[w.size() - 2];
   const std::string& axis = w[w.size() - 3];
   if (axis != "x" && axis != "y" && axis != "z") a.Fail("expect position: AXIS must be x, y or z, got " + Quote(axis));
-  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
-    a.Fail("expect position: OP must be <, <=, =, >= or >, got " + Quote(op));
-  if (!ToNumber(number, c.number)) a.Fail("expect position: NUMBER must be a number, got " + Quote(number));
+  std::string checked;
+  a.Comparison(op, number, checked, c.number);
   std::size_t pathEnd = w.size() - 3;
   const bool local = pathEnd >= 2 && w[pathEnd - 1] == "local";
   if (local) --pathEnd;
@@ -69,15 +68,22 @@ void ParseExpectCamera(const ArgumentReader& a, Command& c) { c.value = a.Need()
 
 void ParseExpectEmission(const ArgumentReader& a, Command& c) {
   auto [path, color] = a.Assignment(a.Need());
-  if (path.empty()) a.Fail("expect emission needs PATH = R G B A");
+  if (path.empty()) a.Fail(c.verb + " needs PATH = R G B A");
   const std::vector<std::string> parts = Split(color);
-  if (parts.size() != 4) a.Fail("expect emission needs four numbers R G B A");
+  if (parts.size() != 4) a.Fail(c.verb + " needs four numbers R G B A");
   for (const std::string& p : parts) {
     double v = 0;
-    if (!ToNumber(p, v)) a.Fail("expect emission: " + Quote(p) + " is not a number");
+    if (!ToNumber(p, v)) a.Fail(c.verb + ": " + Quote(p) + " is not a number");
   }
   c.path = path;
   c.words = parts;
+}
+
+void ParseExpectMesh(const ArgumentReader& a, Command& c) {
+  auto [path, mesh] = a.Assignment(a.Need());
+  if (path.empty()) a.Fail("expect mesh needs PATH = NAME");
+  c.path = path;
+  c.value = mesh;
 }
 
 void RunPosition(ScriptContext& s, const Command& c) {
@@ -111,11 +117,19 @@ void RunExpectEmission(ScriptContext& s, const Command& c) {
   auto* r = s.Object(c.path).GetComponentInChildren<engine::Renderer>(true);
   engine::Material* m = r ? r->sharedMaterial() : nullptr;
   if (!m) throw CommandFailed(Quote(c.path) + " has no renderer with a material");
-  const engine::Color got = m->GetColor("_EmissionColor");
+  const char* property = c.verb == "expect color" ? "_Color" : "_EmissionColor";
+  const engine::Color got = m->GetColor(property);
   const engine::Color want{std::stof(c.words[0]), std::stof(c.words[1]), std::stof(c.words[2]), std::stof(c.words[3])};
   if (!(got == want))
-    throw ExpectationFailed("expect emission " + c.path + ": it is " + Format(got.r) + " " + Format(got.g) + " " +
-                            Format(got.b) + " " + Format(got.a));
+    throw ExpectationFailed(c.verb + " " + c.path + ": it is " + Format(got.r) + " " + Format(got.g) + " " +
+                            Format(got.b) + " " + Format(got.a) + " (material " + m->name + ")");
+}
+
+void RunExpectMesh(ScriptContext& s, const Command& c) {
+  auto* r = s.Object(c.path).GetComponentInChildren<engine::Renderer>(true);
+  if (!r) throw CommandFailed(Quote(c.path) + " has no renderer");
+  if (r->mesh != c.value)
+    throw ExpectationFailed("expect mesh " + c.path + ": it is " + (r->mesh.empty() ? "a plain box" : Quote(r->mesh)));
 }
 
 void RunKillPlayer(ScriptContext& s, const Command&) {

@@ -110,6 +110,12 @@ std::string Quote(std::string_view text) {
   return out;
 }
 
+std::string ShownName(const std::string& text) {
+  bool plain = text.size() <= kQuoteLimit &&
+               std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
+  return plain ? text : Quote(text);
+}
+
 // ---- arguments ----
 
 const std::string& ArgumentReader::Need() const {
@@ -125,6 +131,14 @@ double ArgumentReader::Number(const std::string& text, const std::string& what) 
   if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
     Fail(what + " must be a number, got " + Quote(text));
   return v;
+}
+
+void ArgumentReader::Comparison(const std::string& opText, const std::string& numberText, std::string& op,
+                                double& number) const {
+  if (opText != "<" && opText != "<=" && opText != "=" && opText != ">=" && opText != ">")
+    Fail(row_.verb + ": OP must be <, <=, =, >= or >, got " + Quote(opText));
+  op = opText;
+  number = Number(numberText, row_.verb + ": NUMBER");
 }
 
 double ArgumentReader::Whole(const std::string& text, const std::string& what, double min, double max) const {

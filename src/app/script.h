@@ -8,7 +8,8 @@
 //   press PATH | buttons               click a button (only if active and interactable) / list them
 //   down PATH | up PATH                pointer down / up on an object, where the pointer is
 //   pointer X Y                        move the pointer to screen pixel (X, Y), from the bottom left
-//   text PATH | tree [PATH] | scene    print a text / the object tree / the active scene
+//   text PATH | tree [PATH] | scene    print a text / the object tree (texts, renderers' meshes and
+//                                      materials) / the active scene
 //   setting [KEY]                      print the effective settings
 //   expect text PATH = VALUE           fail unless it holds (\n, \t and \\ escapes in VALUE and TEXT)
 //   expect active PATH | expect inactive PATH | expect scene INDEX
@@ -23,8 +24,12 @@
 //   camera | expect camera NAME        print / expect the live virtual camera's object name
 //   expect emission PATH = R G B A     "_EmissionColor" of material 0 of the first renderer at or
 //                                      under PATH (e.g. expect emission tailLightMesh = 5 0 0 5)
+//   expect color PATH = R G B A        the same for "_Color" (a car body's paint)
+//   expect mesh PATH = NAME            the mesh that renderer draws (e.g. Wheel_Sport)
 //   kill player                        the player car dies (its player-died event is raised)
 //   screenshot FILE                    write the window's frame as a PNG (nightlane window only)
+//   visible PATH                       the share of the window's pixels PATH is nearest in (window only)
+//   expect visible PATH OP FRACTION    fail unless that share compares with FRACTION (window only)
 //   race | score                       print the race ("<state> <mode> score N speed N km/h
 //                                      [time left S]") / the score
 //   expect race STATE                  waiting | racing | paused | crashed | game over
@@ -129,6 +134,8 @@ class ArgumentReader {
   std::string Unescape(const std::string& text) const;
   // The index of the rest in the row's choices; fails naming them.
   std::size_t Choice() const;
+  // "OP NUMBER" for the expect commands: op is one of < <= = >= >; fails naming what was wrong.
+  void Comparison(const std::string& opText, const std::string& numberText, std::string& op, double& number) const;
 
  private:
   const CommandSpec& row_;
@@ -175,6 +182,8 @@ constexpr std::size_t kQuoteLimit = 200;
 // text in double quotes, control bytes escaped (\n, \t, \r, \0, \xNN), cut to kQuoteLimit bytes
 // (at a character boundary) with "..." and the full length when longer.
 std::string Quote(std::string_view text);
+// A path or key as a message shows it: as typed when short and printable, else Quote()d.
+std::string ShownName(const std::string& text);
 
 // actual OP wanted for the comparison words the expect commands take: < <= = >= > (an unknown OP
 // compares as >; the parsers accept only these five).

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cameras/gameplay_cam_controller.h"
@@ -87,24 +88,10 @@ constexpr engine::Vector2 kScreen = kReferenceScreen;
 constexpr engine::Vector3 kChaseLookAhead{0, 1.0f, 5};
 constexpr engine::Vector3 kChaseOffset{0, 2.6f, -13};
 
-// The race: the figures of the four modes' rules, the crash and the near misses.
-constexpr racing::RaceRules kRaceRules{
-    .timeAttackStartSeconds = 60,
-    .checkpointEveryMetres = 1000,
-    .checkpointBonusSeconds = 15,
-    .bombMinimumSpeedKmh = 50,
-    .bombGraceSeconds = 3,
-    .oncomingLanePointsPerSecond = 20,
-    .nearMissGapMetres = 1.2f,
-    .nearMissMinimumSpeedKmh = 60,
-    .nearMissPoints = 100,
-    .nearMissMessageSeconds = 1,
-    .crashTimeScale = 0.25f,
-    .gameOverDelaySeconds = 1.5f,
-};
-
-// Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours.
+// Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours. The player
+// starts on the right-hand inner lane.
 constexpr float kLanes[] = {-10.1f, -3.4f, 3.4f, 10.1f};
+constexpr float kPlayerStartLane = kLanes[2];
 constexpr int kTrafficPoolSize = 30;
 // Traffic in four shapes and paints: a saloon, a hatch, a van and an estate, all within the
 // footprint the collisions use.
@@ -130,18 +117,19 @@ class HighwayBuilder {
     auto& pooling = Road(probe);
     (void)pooling;
     auto& spawnPoint = e_.CreateObject("spawnPoint");
-    auto& spawner = e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>();
-    spawner.spawnPoint = &spawnPoint;
-    spawner.headLightsOn = look_.headLightsOn;
+    spawnPoint.transform().localPosition = {kPlayerStartLane, 0, 0};
+    auto& carSpawner = e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>();
+    carSpawner.spawnPoint = &spawnPoint;
+    carSpawner.headLightsOn = look_.headLightsOn;
     // The chase view looks at a point ahead of the car, so the car sits in the screen's lower half
     // with the road open to the horizon above it (see Cameras).
-    spawner.tpsAnchorOffset = kChaseLookAhead;
+    carSpawner.tpsAnchorOffset = kChaseLookAhead;
     auto& controller = Cameras();
     auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
     gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
     // After the camera rig: a crash's slowed time lasts until the orbit step of the next frame.
     auto& race = e_.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();
-    race.rules = kRaceRules;
+    race.rules = racing::DefaultRaceRules();
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();
     race.menuSceneIndex = kMainMenuScene;
@@ -203,7 +191,7 @@ class HighwayBuilder {
                              std::vector<std::shared_ptr<engine::Material>> materials, float lightmapX) {
     engine::Renderer& r = Part(road, name, layer, {}, {}, nullptr, lightmapX);
     r.localBounds = mesh->bounds();
-    r.mesh = std::move(mesh);
+    r.geometry = std::move(mesh);
     r.sharedMaterials = std::move(materials);
     return r;
   }
@@ -371,7 +359,7 @@ class HighwayBuilder {
     auto& gas = TouchButton(right, Type::GAS, {420, -780});
     // Above the outer buttons, clear of the car in the middle of the lower half.
     auto& nos = TouchButton(bottom, Type::NOS, {-420, -570});
-    TouchButton(bottom, Type::HEADLIGHT, {420, -570});
+    auto& headlight = TouchButton(bottom, Type::HEADLIGHT, {420, -570});
 
     auto& input = canvas.AddComponent<racing::TouchInput>();
     input.gasButton = &gas;
@@ -379,6 +367,7 @@ class HighwayBuilder {
     input.leftButton = &steerLeft;
     input.rightButton = &steerRight;
     input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
+    input.headlightButton = &headlight;
 
     Button("SwitchCam", canvas, {400, 860}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
     engine::Engine* engine = &e_;
@@ -420,12 +409,24 @@ class HighwayBuilder {
       engine::GameObject& car = e_.CreateObject("TrafficCar" + std::to_string(++i), &templates.transform());
       auto& body = car.AddComponent<engine::Renderer>();
       DressTrafficCar(body, "traffic_" + std::to_string(i), model.shape, model.paint);
+      // Indicators at the rear corners (each copy gets materials of its own from the spawner).
+      for (const auto& [name, x] : {std::pair{"indicatorLeft", -1.0f}, std::pair{"indicatorRight", 1.0f}}) {
+        engine::GameObject& lamp = e_.CreateObject(name, &car.transform());
+        lamp.transform().localPosition = {x * (model.shape.halfWidth - 0.2f), model.shape.belt - 0.07f, -model.shape.halfLength - 0.01f};
+        auto& glass = lamp.AddComponent<engine::Renderer>();
+        glass.localBounds = {{0, 0, 0}, {0.12f, 0.08f, 0.04f}};
+        engine::Material& amber = glass.MakeMaterial(std::string("traffic_indicator_") + name);
+        amber.SetColor("_Color", {0.7f, 0.4f, 0.05f, 1});
+        amber.SetColor("_EmissionColor", engine::Color::Black());
+        amber.EnableKeyword("_EMISSION");
+      }
       spawner.trafficTemplates.push_back(&car);
     }
     templates.SetActive(false);
     spawner.poolSize = kTrafficPoolSize;
     spawner.lanes.assign(std::begin(kLanes), std::end(kLanes));
     spawner.carHalfExtents = kTrafficHalfExtents;
+    spawner.rules = racing::DefaultRaceRules().traffic;
     return spawner;
   }
 

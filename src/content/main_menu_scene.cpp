@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include "graphics/image_effects_ssao.h"
 #include "graphics/resolution_changer.h"
 #include "graphics/sharpen.h"
+#include "menu/customisation_shop.h"
 #include "menu/main_menu_handler.h"
 #include "menu/modification_upgrade.h"
 #include "menu/ui_window_fade_handler.h"
@@ -25,6 +27,7 @@
 #include "platform/post/ambient_occlusion.h"
 #include "platform/post/profile.h"
 #include "platform/post/volume.h"
+#include "platform/racing/customisation_catalogue.h"
 #include "platform/racing/mod_handler.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
@@ -116,6 +119,9 @@ constexpr UpgradeButtonData kUpgradeButtons[] = {
 };
 
 void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels);
+void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine::GameObject& wheels,
+                             const std::function<std::function<void()>(engine::GameObject&)>& enableMenu,
+                             engine::GameObject& garage);
 
 }  // namespace
 
@@ -125,6 +131,8 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
 //   homeMenu            balance, garage, shop, scores, options, game modes, ad button, outside pages
 //   carSelectionMenu    paging, buy/select, garage balance, the upgrades panel
 //   modsSelectionMenu   modCarPanel with the six upgrade buttons (re-priced each time it opens)
+//   colorShopMenu       the paints for the shown car ("SelectColor N"), clear over the car
+//   wheelShopMenu       the wheel sets for the shown car ("SelectWheel N"), clear over the car
 //   sceneSelectionMenu  the two highways (build indices 2 and 3)
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
@@ -187,7 +195,11 @@ void BuildMainMenuScene(engine::Engine& e) {
   engine::GameObject& shop = b.Panel("shopMenu", canvas, false);
   engine::GameObject& scores = b.Panel("highScoreMenu", canvas, false);
   engine::GameObject& options = b.Panel("optionsMenu", canvas, false);
+  engine::GameObject& colours = b.Panel("colorShopMenu", canvas, false);
+  engine::GameObject& wheels = b.Panel("wheelShopMenu", canvas, false);
   engine::GameObject& loading = b.Panel("loadingScreen", canvas, false);
+  h.colorShopMenu = &colours;
+  h.wheelShopMenu = &wheels;
   h.homeMenu = &home;
   h.carSelectionMenu = &garage;
   h.modsSelectionMenu = &mods;
@@ -197,7 +209,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.optionsMenu = &options;
   h.loadingScreen = &loading;
   // Before the panels' own controls, so the drag areas lie under them.
-  BuildMenuCameras(e, b, {&home, &garage});
+  BuildMenuCameras(e, b, {&home, &garage, &colours, &wheels});
 
   auto enableMenu = [menu](engine::GameObject& panel) {
     const engine::Ref<engine::GameObject> target = &panel;
@@ -244,7 +256,10 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.selectCarButton = &select;
   ui::Button& openMods = b.Button("EnableMenu modsSelectionMenu", &garage, {0, 280}, "UPGRADE", enableMenu(mods));
   Pin(openMods.gameObject(), kBottom);
+  Pin(b.Button("EnableMenu colorShopMenu", &garage, {-340, 280}, "PAINT", enableMenu(colours)).gameObject(), kBottom);
+  Pin(b.Button("EnableMenu wheelShopMenu", &garage, {340, 280}, "WHEELS", enableMenu(wheels)).gameObject(), kBottom);
   b.Back("EnableMenu homeMenu", garage, enableMenu(home));
+  BuildCustomisationShops(b, colours, wheels, enableMenu, garage);
 
   // Upgrades.
   engine::GameObject& modPanel = b.Ui("modCarPanel", &mods, {0, 0}, {1000, 1100});
@@ -383,6 +398,54 @@ void BuildMainMenuScene(engine::Engine& e) {
 }
 
 namespace {
+
+// Two rows of three item buttons along the bottom, over the car; each with its price label below.
+engine::Vector2 ShopSlot(int index) {
+  return {-340.0f + 340.0f * static_cast<float>(index % 3), 560.0f - 260.0f * static_cast<float>(index / 3)};
+}
+
+ui::Text& ShopPriceLabel(MenuBuilder& b, ui::Button& item) {
+  ui::Text& label = b.Label("priceLabel", &item.gameObject(), {0, -80}, "", 28);
+  label.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {300, 56};
+  return label;
+}
+
+void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine::GameObject& wheels,
+                             const std::function<std::function<void()>(engine::GameObject&)>& enableMenu,
+                             engine::GameObject& garage) {
+  const auto& catalogue = racing::CustomisationCatalogue::Instance();
+
+  auto& colorShop = colours.AddComponent<ColorShop>();
+  const engine::Ref<ColorShop> colorTarget = &colorShop;
+  for (int n = 1; n <= static_cast<int>(catalogue.paints.size()); ++n) {
+    ui::Button& swatch = b.Button("SelectColor " + std::to_string(n), &colours, ShopSlot(n - 1), "", [colorTarget, n] {
+      if (ColorShop* shop = colorTarget.Get()) shop->SelectColor(n);
+    });
+    Pin(swatch.gameObject(), kBottom);
+    auto* image = swatch.gameObject().GetComponent<ui::Image>();
+    image->sprite = "";
+    image->color = catalogue.PaintAt(n)->material->GetColor("_Color");
+    colorShop.priceLabels.push_back(&ShopPriceLabel(b, swatch));
+  }
+  colorShop.balanceLabel = &b.Balance("shopCurrency", colours);
+  b.Back("EnableMenu carSelectionMenu", colours, enableMenu(garage));
+
+  auto& wheelShop = wheels.AddComponent<WheelShop>();
+  const engine::Ref<WheelShop> wheelTarget = &wheelShop;
+  for (int n = 1; n <= static_cast<int>(catalogue.wheelSets.size()); ++n) {
+    // "Wheel_Sport" shows as SPORT.
+    std::string caption = catalogue.WheelSetAt(n)->mesh;
+    caption.erase(0, caption.find('_') + 1);
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ui::Button& set = b.Button("SelectWheel " + std::to_string(n), &wheels, ShopSlot(n - 1), caption, [wheelTarget, n] {
+      if (WheelShop* shop = wheelTarget.Get()) shop->SelectWheel(n);
+    });
+    Pin(set.gameObject(), kBottom);
+    wheelShop.priceLabels.push_back(&ShopPriceLabel(b, set));
+  }
+  wheelShop.balanceLabel = &b.Balance("shopCurrency", wheels);
+  b.Back("EnableMenu carSelectionMenu", wheels, enableMenu(garage));
+}
 
 // Points on a circle round the garage car (which stands at the origin), from +x towards +z.
 std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height) {

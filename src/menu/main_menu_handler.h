@@ -59,6 +59,7 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
 
   engine::Ref<engine::GameObject> optionsMenu, carSelectionMenu, modsSelectionMenu, sceneSelectionMenu,
       shopMenu, homeMenu;
+  engine::Ref<engine::GameObject> colorShopMenu, wheelShopMenu;  // the garage's paint and wheel shops
   engine::Ref<engine::GameObject> popupMessage;
   engine::Ref<engine::GameObject> highScoreMenu;
   std::shared_ptr<engine::AsyncOperation> async;  // null until the first SelectScene

@@ -1,6 +1,6 @@
 // MainMenuHandler: panels, pop-ups, best scores, game mode, scene loading and outside pages.
 //
-// Panel switch: hide the eight panels, show the chosen one; the pop-up is left alone. The handler
+// Panel switch: hide the ten panels, show the chosen one; the pop-up is left alone. The handler
 // keeps no current-panel state: the scene's active flags are the state.
 //
 //   operation                 chosen panel shown        chosen panel hidden
@@ -36,7 +36,8 @@ void SetShown(const engine::Ref<ui::Button>& button, bool shown) {
 
 void MainMenuHandler::SwitchMenu(engine::GameObject* activeMenu) {
   for (const auto* panel : {&optionsMenu, &carSelectionMenu, &modsSelectionMenu, &highScoreMenu,
-                            &sceneSelectionMenu, &homeMenu, &shopMenu, &loadingScreen})
+                            &sceneSelectionMenu, &homeMenu, &shopMenu, &colorShopMenu, &wheelShopMenu,
+                            &loadingScreen})
     SetShown(*panel, false);
   if (activeMenu == nullptr) return;
   activeMenu->SetActive(true);

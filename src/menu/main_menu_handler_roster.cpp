@@ -158,6 +158,8 @@ void MainMenuHandler::VisitRefs(engine::RefVisitor& v) {
   v(modsSelectionMenu);
   v(sceneSelectionMenu);
   v(shopMenu);
+  v(colorShopMenu);
+  v(wheelShopMenu);
   v(homeMenu);
   v(popupMessage);
   v(highScoreMenu);

@@ -22,12 +22,15 @@ class PrefsEncryptedKeys {
   // The store transactions whose coin packs were credited, one identifier a line, newest last.
   static inline const std::string _IAP_CREDITED_TRANSACTIONS = "iap_credited_transactions";
 
-  // Selections, ownership and counters; _OWNED and _OWNED_WHEEL are suffixes after a car's object name.
+  // Selections, ownership and counters; _OWNED, _OWNED_WHEEL and _OWNED_COLOR are suffixes after a
+  // car's object name (the last two followed by the item's number from 1).
   static inline const std::string _SELECTED_PLAYER_CAR_INDEX = "SelectedPlayerCarIndex";
   static inline const std::string _SELECTED_MODE_INDEX = "SelectedModeIndex";
   static inline const std::string _TOTAL_PLAYED_COUNT = "TotalPlayedCount";
   static inline const std::string _OWNED = "Owned";
-  static inline const std::string _OWNED_WHEEL = "OwnedWheel";
+  static inline const std::string _OWNED_WHEEL = racing::mod_keys::kOwnedWheel;
+  // Paint ownership, spelled out by the colour shop alone: "<car>OwnedColor<n>".
+  static inline const std::string _OWNED_COLOR = racing::mod_keys::kOwnedColor;
 
   // Best scores (time attack and bomb have no constant: "bestScoreTimeAttack", "bestScoreBomb").
   static inline const std::string _BEST_ONE_WAY = "bestScoreOneWay";
@@ -44,11 +47,11 @@ class PrefsEncryptedKeys {
 
   // Per-car customisation: suffixes after a car's object name (the template's own are in
   // platform/racing/mod_keys.h).
-  static inline const std::string _SELECTED_WHEEL = "SelectedWheel";
+  static inline const std::string _SELECTED_WHEEL = racing::mod_keys::kSelectedWheel;
   static inline const std::string _SPEED_LEVEL = racing::mod_keys::kSpeedLevel;
   static inline const std::string _HANDLING_LEVEL = racing::mod_keys::kHandlingLevel;
   static inline const std::string _BRAKE_LEVEL = racing::mod_keys::kBrakeLevel;
-  static inline const std::string _BODY_MAT = "BodyMat";
+  static inline const std::string _BODY_MAT = racing::mod_keys::kBodyMat;
   static inline const std::string _SIREN = racing::mod_keys::kSiren;
   static inline const std::string _SIREN_ATTACHED = racing::mod_keys::kSirenAttached;
   static inline const std::string _NOS = racing::mod_keys::kNos;

@@ -57,7 +57,7 @@ struct RaceScene {
 };
 
 TEST(RaceScene, ACrashSlowsTimeForOneFrameUntilTheOrbitCameraPutsItBackTo1) {
-  RaceScene s(0, 0, "0:600");
+  RaceScene s(0, 0, "3.4:600");
   s.RunWhile(State::Waiting, 10);
   ui::SendPointerDown(*s.e.Find("GAS"));
   s.RunWhile(State::Racing, 30);
@@ -74,7 +74,7 @@ TEST(RaceScene, ACrashSlowsTimeForOneFrameUntilTheOrbitCameraPutsItBackTo1) {
 }
 
 TEST(RaceScene, RestartReloadsTheSameHighwayWithTheSameModeAndCar) {
-  RaceScene s(2, 1, "0:600");
+  RaceScene s(2, 1, "3.4:600");
   s.RunWhile(State::Waiting, 10);
   EXPECT_EQ(s.e.FindObjectOfType<racing::PlayerVehicleHandler>()->gameObject().name(), "MetroCoupe (Clone)");
   s.Race().Crash();

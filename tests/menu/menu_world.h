@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "menu/customisation_shop.h"
 #include "menu/main_menu_handler.h"
 #include "menu/modification_upgrade.h"
 #include "monetisation/iap_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/renderer.h"
+#include "platform/racing/customisation_catalogue.h"
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/mod_handler.h"
 #include "platform/racing/player_car_catalogue.h"
@@ -39,6 +42,10 @@ struct WorldOptions {
   std::vector<UpgradeClass> upgrades;  // one upgrade button each under modCarPanel
   bool secondHandler = false;
   bool purchaseManager = false;  // a registered IAPManager (not started)
+  // The paint and wheel shops (colorShopMenu, wheelShopMenu) over these items; every car gets a
+  // painted body and one wheel.
+  std::vector<int> paintPrices;
+  std::vector<int> wheelPrices;
 };
 
 class MenuWorld {
@@ -102,12 +109,21 @@ class MenuWorld {
   }
 
   void FillCatalogue() {
+    auto& items = racing::CustomisationCatalogue::Instance();
+    for (std::size_t i = 0; i < options_.paintPrices.size(); ++i)
+      items.AddPaint("Paint" + std::to_string(i + 1), {0.1f * static_cast<float>(i + 1), 0, 0, 1}, options_.paintPrices[i]);
+    for (std::size_t i = 0; i < options_.wheelPrices.size(); ++i)
+      items.AddWheelSet("Wheel" + std::to_string(i + 1), {0, 0, 0.1f * static_cast<float>(i + 1), 1}, options_.wheelPrices[i]);
     auto& catalogue = racing::PlayerCarCatalogue::Instance();
     for (const FixtureCar& car : options_.cars) {
       engine::GameObject& prefab = e().CreatePrefab(car.name);
       auto& controller = prefab.AddComponent<racing::VehicleController>();
       controller.maximumSpeed = 200;
-      prefab.AddComponent<racing::ModApplier>();
+      auto& body = prefab.AddComponent<engine::Renderer>();
+      body.MakeMaterial(car.name + "_body").SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+      auto& mods = prefab.AddComponent<racing::ModApplier>();
+      mods.bodyRenderer = &body;
+      mods.wheelRenderers.push_back(&Make("wheel", &prefab).AddComponent<engine::Renderer>());
       catalogue.playerCars.push_back({&prefab, 200, 0.5f, 0.5f, car.unlocked, car.price});
     }
   }
@@ -197,6 +213,16 @@ class MenuWorld {
 
     Make("ModHandler", nullptr).AddComponent<racing::ModHandler>();
 
+    if (!options_.paintPrices.empty() || !options_.wheelPrices.empty()) {
+      h.colorShopMenu = panel("colorShopMenu", false);
+      h.wheelShopMenu = panel("wheelShopMenu", false);
+      auto shop = [&](CustomisationShop& s, engine::GameObject& menu, std::size_t count) {
+        for (std::size_t n = 1; n <= count; ++n) s.priceLabels.push_back(&Label("price " + menu.name() + std::to_string(n), &menu, ""));
+        s.balanceLabel = &Label("balance " + menu.name(), &menu, "");
+      };
+      shop(h.colorShopMenu->AddComponent<ColorShop>(), *h.colorShopMenu, options_.paintPrices.size());
+      shop(h.wheelShopMenu->AddComponent<WheelShop>(), *h.wheelShopMenu, options_.wheelPrices.size());
+    }
     if (options_.secondHandler) {
       MainMenuHandler& other = Make("SecondHandler", nullptr).AddComponent<MainMenuHandler>();
       second_ = &other;

@@ -26,7 +26,7 @@
 #include "app/prefs_command.h"
 #include "app/script.h"
 #include "app/settings_listing.h"
-#include "app/window/window_command.h"
+#include "app/main/window_launch.h"
 #include "content/default_settings.h"
 #include "platform/engine/log.h"
 
@@ -138,9 +138,10 @@ Subcommand AddSettings(CLI::App& cli) {
           }};
 }
 
-// ---- ip ----
+// ---- window ----
 
-Subcommand AddWindow(CLI::App& cli) {
+// Runs here in nightlane-window; nightlane hands it over (window_launch.h).
+Subcommand AddWindow(CLI::App& cli, char** argv) {
   auto common = std::make_shared<CommonOptions>();
   auto run = std::make_shared<app::window::WindowCommandOptions>();
   CLI::App* cmd = cli.add_subcommand("window", "play the game in a window (SDL2), scripts in real time");
@@ -148,8 +149,10 @@ Subcommand AddWindow(CLI::App& cli) {
   cmd->add_option("--script", run->scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
   cmd->add_flag("--frame-stats", run->frameStats, "print logic, render, post-processing and present times per frame on exit");
   cmd->add_flag("--no-post{false}", run->postProcess, "leave the post-processing stack out of the frames");
-  return {cmd, [common, run] { return app::window::RunWindowCommand(ResolveSettings(*common), *run); }};
+  return {cmd, [common, run, argv] { return app::LaunchWindow(argv, ResolveSettings(*common), *run); }};
 }
+
+// ---- ip ----
 
 Subcommand AddIp(CLI::App& cli) {
   auto common = std::make_shared<CommonOptions>();
@@ -178,7 +181,7 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("nightlane ") + NIGHTLANE_VERSION, "print the version and exit");
   cli.require_subcommand(1);
   cli.failure_message(ExplainUsageError);
-  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli), AddWindow(cli)};
+  const std::vector<Subcommand> subcommands = {AddPlay(cli), AddPrefs(cli), AddSettings(cli), AddIp(cli), AddWindow(cli, argv)};
 
   try {
     cli.parse(argc, argv);

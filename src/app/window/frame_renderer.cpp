@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "content/car_models.h"
 #include "platform/post/post_process_stack.h"
 
 namespace app::window {
@@ -13,8 +14,10 @@ FrameRenderer::FrameRenderer(const std::filesystem::path& fontDir)
 }
 
 void FrameRenderer::DrawWorld(engine::Engine& e, int width, int height, bool postProcess) {
-  CollectFrameScene(e, scene_);
-  if (postProcess) {
+  CollectFrameScene(e, &content::NamedMesh, scene_);
+  // With no effect to run the world goes straight into the window: no copy.
+  postThisFrame_ = postProcess && e.Extension<post::PostProcessStack>().WillRun();
+  if (postThisFrame_) {
     worldTarget_.Resize(width, height, true);
     glBindFramebuffer(GL_FRAMEBUFFER, worldTarget_.framebuffer());
   } else {
@@ -24,8 +27,8 @@ void FrameRenderer::DrawWorld(engine::Engine& e, int width, int height, bool pos
   meshes_.EndFrame();
 }
 
-void FrameRenderer::DrawPost(engine::Engine& e, int width, int height, bool postProcess) {
-  if (!postProcess) return;
+void FrameRenderer::DrawPost(engine::Engine& e, int width, int height) {
+  if (!postThisFrame_) return;
   post_.Apply(e.Extension<post::PostProcessStack>(), worldTarget_, 0, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -58,7 +61,7 @@ std::span<const std::uint8_t> FrameRenderer::ReadFrame(int width, int height) {
 }
 
 double FrameRenderer::VisibleFraction(const engine::Engine& e, const engine::GameObject& root, int width, int height) {
-  CollectFrameScene(e, scene_);
+  CollectFrameScene(e, &content::NamedMesh, scene_);
   return ids_.VisibleFraction(scene_, root, world_, meshes_, width, height);
 }
 

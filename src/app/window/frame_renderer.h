@@ -33,9 +33,10 @@ class FrameRenderer {
   // Throws FontMissing when a font cannot be opened, std::runtime_error when a program fails.
   explicit FrameRenderer(const std::filesystem::path& fontDir);
 
-  // The world (and the post stack when postProcess); the layout is the UI to draw over it.
+  // The world, into an off-screen target when postProcess and the stack has an effect to run this
+  // frame, else straight into the window; DrawPost then runs the stack into the window.
   void DrawWorld(engine::Engine& e, int width, int height, bool postProcess);
-  void DrawPost(engine::Engine& e, int width, int height, bool postProcess);
+  void DrawPost(engine::Engine& e, int width, int height);
   void DrawUi(const UiLayout& layout, const InputRouter& input, int width, int height);
   // The window framebuffer as RGBA rows top to bottom (width × height × 4 bytes).
   std::span<const std::uint8_t> ReadFrame(int width, int height);
@@ -56,6 +57,7 @@ class FrameRenderer {
   UiRenderer ui_;
   SpriteBatch batch_;
   ObjectIdPass ids_;
+  bool postThisFrame_ = false;
   std::vector<std::uint8_t> pixels_, row_;
 };
 

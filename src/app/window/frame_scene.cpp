@@ -30,8 +30,11 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
           (d * h - e * g) * s, (b * g - a * h) * s, (a * e - b * d) * s};
 }
 
+const std::shared_ptr<const engine::Mesh> kNoMesh;
+
 struct Collector {
   const engine::Engine& e;
+  NamedMeshLookup lookup;
   FrameScene& scene;
   bool haveSun = false;
   bool haveSettings = false;
@@ -67,10 +70,21 @@ struct Collector {
   void Renderer(const engine::GameObject& o, const engine::Renderer& r, const Mat4& world) {
     DrawItem& item = scene.items.emplace_back();
     item.object = &o;
-    item.mesh = &r.mesh;
-    item.model = r.mesh ? world
-                        : world * Mat4::TRS(r.localBounds.center, engine::Quaternion::Identity(), r.localBounds.extents);
+    if (r.geometry) {
+      item.mesh = &r.geometry;
+      item.model = world;
+    } else {
+      const std::shared_ptr<const engine::Mesh>* named = r.mesh.empty() || !lookup ? nullptr : lookup(r.mesh);
+      item.mesh = named ? named : &kNoMesh;
+      item.model = world * Mat4::TRS(r.localBounds.center, engine::Quaternion::Identity(), r.localBounds.extents);
+    }
     item.normalMatrix = NormalMatrix(item.model);
+    // localBounds is the geometry's box (or the unit shape's): its sphere, scaled as the world scales.
+    item.centre = world.TransformPoint(r.localBounds.center);
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+      scale = std::max(scale, Vector3{world.at(0, c), world.at(1, c), world.at(2, c)}.Magnitude());
+    item.radius = r.localBounds.extents.Magnitude() * scale;
     const std::size_t count = r.sharedMaterials.size();
     for (std::size_t slot = 0; slot < static_cast<std::size_t>(kMaxSlots); ++slot) {
       const engine::Material* m = count == 0 ? nullptr : r.sharedMaterials[std::min(slot, count - 1)].get();
@@ -106,7 +120,7 @@ struct Collector {
 
 }  // namespace
 
-void CollectFrameScene(const engine::Engine& e, FrameScene& scene) {
+void CollectFrameScene(const engine::Engine& e, NamedMeshLookup lookup, FrameScene& scene) {
   scene.items.clear();
   scene.points.clear();
   scene.hasSpot = false;
@@ -116,20 +130,28 @@ void CollectFrameScene(const engine::Engine& e, FrameScene& scene) {
   scene.ambient = {0.35f, 0.35f, 0.38f, 1};
   scene.skyTop = scene.skyHorizon = scene.camera.background;
   scene.fog = false;
-  Collector collect{e, scene, false, false, 0, scene.points};
+  Collector collect{e, lookup, scene, false, false, 0, scene.points};
   e.ForEachRootObject([&](const engine::GameObject& root) { collect.Visit(root, Mat4{}); });
   if (!collect.haveSun) {
     scene.sunDirection = Normalized({0.4f, 1.0f, -0.6f});
     scene.sunColor = {0.65f, 0.65f, 0.65f, 1};
   }
-  if (scene.points.size() > static_cast<std::size_t>(kMaxPointLights)) {
-    const Vector3 eye = scene.camera.position;
-    auto nearer = [eye](const PointLight& a, const PointLight& b) {
-      return (a.position - eye).Magnitude() < (b.position - eye).Magnitude();
-    };
-    std::partial_sort(scene.points.begin(), scene.points.begin() + kMaxPointLights, scene.points.end(), nearer);
+  scene.nearToFar.clear();
+  for (std::uint32_t i = 0; i < scene.items.size(); ++i) scene.nearToFar.push_back(i);
+  const Vector3 eye = scene.camera.position;
+  auto distance = [&](std::uint32_t i) {
+    const Mat4& m = scene.items[i].model;
+    const Vector3 d = Vector3{m.at(0, 3), m.at(1, 3), m.at(2, 3)} - eye;
+    return Vector3::Dot(d, d);
+  };
+  std::sort(scene.nearToFar.begin(), scene.nearToFar.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return distance(a) < distance(b); });
+  auto nearer = [eye](const PointLight& a, const PointLight& b) {
+    return (a.position - eye).Magnitude() < (b.position - eye).Magnitude();
+  };
+  std::sort(scene.points.begin(), scene.points.end(), nearer);
+  if (scene.points.size() > static_cast<std::size_t>(kMaxPointLights))
     scene.points.resize(static_cast<std::size_t>(kMaxPointLights));
-  }
 }
 
 }  // namespace app::window

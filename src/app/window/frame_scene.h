@@ -5,6 +5,8 @@
 // reads Renderer, Material, Light and RenderSettings, so a change to how they hold their data is
 // made here alone. Needs no GL (tests build it without a context).
 //
+// Shapes: a renderer's geometry as it is; else the unit shape its mesh names (lookup), fitted
+// into localBounds; else a box filling localBounds.
 // Materials: slot i of a renderer's mesh takes sharedMaterials[i] (the last one past the end; none:
 // white). "_Color" is the albedo (white when absent), "_EmissionColor" the emission (black when
 // absent) — a shared material's change shows on every renderer that uses it.
@@ -12,7 +14,9 @@
 // as the menu had), the nearest kMaxPointLights point lights to the camera, and the spot light
 // nearest the camera (the player's headlights).
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/window/camera_pose.h"
@@ -23,12 +27,14 @@
 namespace app::window {
 
 inline constexpr int kMaxSlots = 8;
-inline constexpr int kMaxPointLights = 8;
+inline constexpr int kMaxPointLights = 16;
 
 struct DrawItem {
   const engine::GameObject* object = nullptr;
-  const std::shared_ptr<const engine::Mesh>* mesh = nullptr;  // the renderer's (null inside: its box)
+  const std::shared_ptr<const engine::Mesh>* mesh = nullptr;  // what to draw (null inside: the unit box)
   Mat4 model;                                                  // mesh space to world
+  engine::Vector3 centre;                                      // a sphere round it in the world
+  float radius = 0;
   std::array<float, 9> normalMatrix{};                         // inverse transpose of model's 3x3, column-major
   std::array<engine::Color, kMaxSlots> albedo;
   std::array<engine::Color, kMaxSlots> emission;
@@ -58,12 +64,17 @@ struct FrameScene {
   bool fog = false;
   float fogStart = 0, fogEnd = 0;
   std::vector<DrawItem> items;
+  std::vector<std::uint32_t> nearToFar;  // indices into items: drawn in this order, the depth test
+                                         // then spares the shading of what lies behind
   std::vector<PointLight> points;  // nearest first, at most kMaxPointLights
   bool hasSpot = false;
   SpotLight spot;
 };
 
+// The unit shape (−1..1) a renderer's mesh name stands for, or null (a box).
+using NamedMeshLookup = const std::shared_ptr<const engine::Mesh>* (*)(std::string_view name);
+
 // Replaces scene's contents; keeps the lists' capacity, so a warm frame allocates nothing.
-void CollectFrameScene(const engine::Engine& e, FrameScene& scene);
+void CollectFrameScene(const engine::Engine& e, NamedMeshLookup lookup, FrameScene& scene);
 
 }  // namespace app::window

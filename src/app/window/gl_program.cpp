@@ -31,7 +31,7 @@ out vec2 uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
   uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // at the far plane (the sky draws behind the world)
 }
 )";
 

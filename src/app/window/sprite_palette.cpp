@@ -8,8 +8,8 @@ namespace app::window {
 namespace {
 
 // Menu panels are translucent so the garage car behind them shows; the car-selection panel is
-// clear so the car is the picture.
-constexpr std::array<std::pair<std::string_view, engine::Color>, 23> kPalette{{
+// and the paint and wheel shops are clear so the car is the picture.
+constexpr std::array<std::pair<std::string_view, engine::Color>, 25> kPalette{{
     {"", {1, 1, 1, 1}},
     {"button", {0.11f, 0.42f, 0.86f, 1}},
     {"splash_background", {0.05f, 0.06f, 0.12f, 1}},
@@ -17,6 +17,8 @@ constexpr std::array<std::pair<std::string_view, engine::Color>, 23> kPalette{{
     {"popup_panel", {0.16f, 0.17f, 0.24f, 0.97f}},
     {"homeMenu_background", {0.04f, 0.05f, 0.10f, 0.55f}},
     {"carSelectionMenu_background", {0, 0, 0, 0}},
+    {"colorShopMenu_background", {0, 0, 0, 0}},
+    {"wheelShopMenu_background", {0, 0, 0, 0}},
     {"modsSelectionMenu_background", {0.05f, 0.07f, 0.14f, 0.85f}},
     {"sceneSelectionMenu_background", {0.05f, 0.07f, 0.14f, 0.85f}},
     {"shopMenu_background", {0.09f, 0.05f, 0.16f, 0.92f}},

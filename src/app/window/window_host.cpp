@@ -148,7 +148,7 @@ void WindowHost::Render(FrameTimes* times) {
   renderer_.DrawWorld(e, width_, height_, options_.postProcess);
   double render = StageEnd(start);
   start = Clock::now();
-  renderer_.DrawPost(e, width_, height_, options_.postProcess);
+  renderer_.DrawPost(e, width_, height_);
   const double post = StageEnd(start);
   start = Clock::now();
   layout_.Build(e, width_, height_);

@@ -1,36 +1,25 @@
 #include "app/window/world_pass.h"
 
 #include <cmath>
+#include <string>
 
 namespace app::window {
 
 namespace {
 
-constexpr const char* kWorldVertex = R"(#version 300 es
+// The sun, the ambient light, the specular highlight, emission and fog are per vertex: the meshes
+// are flat-shaded (one normal a face), so the sun's light is exact there and the rest varies
+// slowly. Street lamps and headlights are per pixel, as their pools of light fall inside big faces;
+// they are compiled in only for the program used when the scene has such lights (DYNAMIC_LIGHTS),
+// so a day frame's pixels cost an interpolated colour and nothing more. Each draw gets only the
+// lights that can reach it (kMaxLightsPerDraw nearest of those).
+constexpr const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aSlot;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-flat out int vSlot;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vSlot = int(aSlot);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 300 es
-precision highp float;
-const int kMaxPoints = 8;
-in vec3 vWorld;
-in vec3 vNormal;
-flat in int vSlot;
 uniform vec4 uAlbedo[8];
 uniform vec3 uEmission[8];
 uniform vec3 uSunDirection;
@@ -39,13 +28,59 @@ uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 for no fog
+#ifdef DYNAMIC_LIGHTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+out vec3 vLit;
+out float vFog;
+#else
+out vec3 vColour;
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  int slot = int(aSlot);
+  vec4 albedo = uAlbedo[slot];
+  vec3 toEye = uCamera - world.xyz;
+  float eyeDistance = length(toEye);
+  vec3 h = normalize(uSunDirection + toEye / max(eyeDistance, 1e-4));
+  vec3 specular = uSunColor * (0.25 * pow(max(dot(n, h), 0.0), 32.0));
+  vec3 lit = albedo.rgb * (uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0)) + specular + uEmission[slot];
+  float fog = uFog.y > 0.0 ? clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0) : 0.0;
+#ifdef DYNAMIC_LIGHTS
+  vLit = lit;
+  vFog = fog;
+  vWorld = world.xyz;
+  vNormal = n;
+  vAlbedo = albedo.rgb;
+#else
+  vColour = mix(lit, uFogColor, fog);
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+precision highp float;
+out vec4 fragColor;
+#ifndef DYNAMIC_LIGHTS
+in vec3 vColour;
+void main() { fragColor = vec4(vColour, 1.0); }
+#else
+const int kMaxPoints = 4;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+in vec3 vLit;
+in float vFog;
+uniform vec3 uFogColor;
 uniform int uPointCount;
 uniform vec4 uPointPosition[kMaxPoints];  // xyz, range
 uniform vec3 uPointColor[kMaxPoints];
 uniform vec4 uSpotPosition;   // xyz, range (0: no spot)
 uniform vec4 uSpotDirection;  // xyz, cos of the outer half angle
 uniform vec4 uSpotColor;      // rgb, cos of the inner half angle
-out vec4 fragColor;
 
 float Fade(float distance, float range) {
   float f = clamp(1.0 - distance / range, 0.0, 1.0);
@@ -54,11 +89,7 @@ float Fade(float distance, float range) {
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec4 albedo = uAlbedo[vSlot];
-  vec3 toEye = uCamera - vWorld;
-  float eyeDistance = length(toEye);
-  vec3 v = toEye / max(eyeDistance, 1e-4);
-  vec3 light = uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0);
+  vec3 light = vec3(0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPosition[i].xyz - vWorld;
     float len = length(d);
@@ -71,13 +102,14 @@ void main() {
     float cone = smoothstep(uSpotDirection.w, uSpotColor.w, dot(-l, uSpotDirection.xyz));
     light += uSpotColor.rgb * (cone * Fade(len, uSpotPosition.w) * max(dot(n, l), 0.0));
   }
-  vec3 h = normalize(uSunDirection + v);
-  vec3 specular = uSunColor * (0.25 * pow(max(dot(n, h), 0.0), 32.0));
-  vec3 colour = albedo.rgb * light + specular + uEmission[vSlot];
-  if (uFog.y > 0.0) colour = mix(colour, uFogColor, clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0));
-  fragColor = vec4(colour, albedo.a);
+  fragColor = vec4(mix(vLit + vAlbedo * light, uFogColor, vFog), 1.0);
 }
+#endif
 )";
+
+std::string Source(const char* body, bool dynamicLights) {
+  return std::string("#version 300 es\n") + (dynamicLights ? "#define DYNAMIC_LIGHTS\n" : "") + body;
+}
 
 constexpr const char* kIdFragment = R"(#version 300 es
 precision mediump float;
@@ -106,16 +138,35 @@ void Set3(GLint location, engine::Vector3 v) { glUniform3f(location, v.x, v.y, v
 
 }  // namespace
 
-WorldPass::WorldPass()
-    : lit_("world", kWorldVertex, kLitFragment),
-      ids_("object ids", kWorldVertex, kIdFragment),
-      sky_("sky", kFullScreenVertexShader, kSkyFragment) {
-  const GLuint p = lit_.id();
+WorldPass::Program::Program(bool dynamicLights)
+    : program(dynamicLights ? "world (lamps and headlights)" : "world", Source(kWorldVertex, dynamicLights),
+              Source(kLitFragment, dynamicLights)) {
+  const GLuint p = program.id();
   auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
-  lit = {u("uViewProjection"), u("uModel"),          u("uNormalMatrix"),  u("uAlbedo"),        u("uEmission"),
-         u("uSunDirection"),   u("uSunColor"),       u("uAmbient"),       u("uCamera"),        u("uFogColor"),
-         u("uFog"),            u("uPointCount"),     u("uPointPosition"), u("uPointColor"),    u("uSpotPosition"),
-         u("uSpotDirection"),  u("uSpotColor")};
+  viewProjection = u("uViewProjection");
+  model = u("uModel");
+  normalMatrix = u("uNormalMatrix");
+  albedo = u("uAlbedo");
+  emission = u("uEmission");
+  sunDirection = u("uSunDirection");
+  sunColor = u("uSunColor");
+  ambient = u("uAmbient");
+  camera = u("uCamera");
+  fogColor = u("uFogColor");
+  fog = u("uFog");
+  pointCount = u("uPointCount");
+  pointPosition = u("uPointPosition");
+  pointColor = u("uPointColor");
+  spotPosition = u("uSpotPosition");
+  spotDirection = u("uSpotDirection");
+  spotColor = u("uSpotColor");
+}
+
+WorldPass::WorldPass()
+    : plain_(false),
+      lamps_(true),
+      ids_("object ids", Source(kWorldVertex, false), kIdFragment),
+      sky_("sky", kFullScreenVertexShader, kSkyFragment) {
   idViewProjection_ = ids_.Uniform("uViewProjection");
   idModel_ = ids_.Uniform("uModel");
   idColor_ = ids_.Uniform("uColor");
@@ -138,8 +189,11 @@ void WorldPass::DrawSky(const FrameScene& scene, int width, int height) {
   const CameraPose& c = scene.camera;
   const float tanY = std::tan(c.verticalFieldOfView * 0.5f * 3.14159265f / 180.0f);
   const float tanX = height > 0 ? tanY * static_cast<float>(width) / static_cast<float>(height) : tanY;
-  glDisable(GL_DEPTH_TEST);
+  // Last, at the far plane, behind everything: only the pixels no surface covers are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(sky_.id());
   Set3(skyTop_, scene.skyTop);
   Set3(skyHorizon_, scene.skyHorizon);
@@ -155,7 +209,6 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  DrawSky(scene, width, height);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -165,7 +218,9 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   // The world is left-handed (x right, y up, z forward): faces wound counter-clockwise by the
   // right-hand rule, seen from outside, land clockwise on the screen.
   glFrontFace(GL_CW);
-  glUseProgram(lit_.id());
+  const bool dynamic = !scene.points.empty() || scene.hasSpot;
+  const Program& lit = dynamic ? lamps_ : plain_;
+  glUseProgram(lit.program.id());
   const Mat4 viewProjection = ViewProjection(scene, width, height);
   glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   Set3(lit.sunDirection, scene.sunDirection);
@@ -174,25 +229,16 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   Set3(lit.camera, scene.camera.position);
   Set3(lit.fogColor, scene.skyHorizon);
   glUniform2f(lit.fog, scene.fog ? scene.fogStart : 0, scene.fog ? 1 / (scene.fogEnd - scene.fogStart) : 0);
-  const int points = static_cast<int>(scene.points.size());
-  glUniform1i(lit.pointCount, points);
-  float pointPosition[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 3] = {};
-  for (int i = 0; i < points; ++i) {
-    const PointLight& p = scene.points[static_cast<std::size_t>(i)];
-    float* at = pointPosition + i * 4;
-    at[0] = p.position.x, at[1] = p.position.y, at[2] = p.position.z, at[3] = p.range;
-    float* c = pointColor + i * 3;
-    c[0] = p.color.r, c[1] = p.color.g, c[2] = p.color.b;
-  }
-  glUniform4fv(lit.pointPosition, kMaxPointLights, pointPosition);
-  glUniform3fv(lit.pointColor, kMaxPointLights, pointColor);
   const SpotLight& s = scene.spot;
-  glUniform4f(lit.spotPosition, s.position.x, s.position.y, s.position.z, scene.hasSpot ? s.range : 0);
-  glUniform4f(lit.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
-  glUniform4f(lit.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
+  if (dynamic) {
+    glUniform4f(lit.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
+    glUniform4f(lit.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
+  }
 
   float albedo[kMaxSlots * 4], emission[kMaxSlots * 3];
-  for (const DrawItem& item : scene.items) {
+  float pointPosition[kMaxLightsPerDraw * 4], pointColor[kMaxLightsPerDraw * 3];
+  for (std::uint32_t index : scene.nearToFar) {
+    const DrawItem& item = scene.items[index];
     const GpuMesh& mesh = meshes.Get(*item.mesh);
     for (int i = 0; i < kMaxSlots; ++i) {
       const engine::Color a = item.albedo[static_cast<std::size_t>(i)], e = item.emission[static_cast<std::size_t>(i)];
@@ -204,11 +250,32 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
     glUniform3fv(lit.emission, kMaxSlots, emission);
     glUniformMatrix4fv(lit.model, 1, GL_FALSE, item.model.m.data());
     glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, item.normalMatrix.data());
+    if (dynamic) {
+      // The lights whose reach touches the item's sphere (scene.points is nearest the camera first).
+      int n = 0;
+      for (const PointLight& p : scene.points) {
+        if (n == kMaxLightsPerDraw) break;
+        if ((p.position - item.centre).Magnitude() >= p.range + item.radius) continue;
+        float* at = pointPosition + n * 4;
+        at[0] = p.position.x, at[1] = p.position.y, at[2] = p.position.z, at[3] = p.range;
+        float* c = pointColor + n * 3;
+        c[0] = p.color.r, c[1] = p.color.g, c[2] = p.color.b;
+        ++n;
+      }
+      glUniform1i(lit.pointCount, n);
+      if (n > 0) {
+        glUniform4fv(lit.pointPosition, n, pointPosition);
+        glUniform3fv(lit.pointColor, n, pointColor);
+      }
+      const bool spot = scene.hasSpot && (s.position - item.centre).Magnitude() < s.range + item.radius;
+      glUniform4f(lit.spotPosition, s.position.x, s.position.y, s.position.z, spot ? s.range : 0);
+    }
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
   }
+  DrawSky(scene, width, height);
   glBindVertexArray(0);
-  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
 }
 

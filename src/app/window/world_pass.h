@@ -18,6 +18,7 @@
 namespace app::window {
 
 inline constexpr float kEmissionScale = 0.2f;
+inline constexpr int kMaxLightsPerDraw = 4;
 
 class WorldPass {
  public:
@@ -30,11 +31,14 @@ class WorldPass {
   Mat4 ViewProjection(const FrameScene& scene, int width, int height) const;
   void DrawSky(const FrameScene& scene, int width, int height);
 
-  GlProgram lit_, ids_, sky_;
-  struct LitUniforms {
+  struct Program {
+    explicit Program(bool dynamicLights);
+    GlProgram program;
     GLint viewProjection, model, normalMatrix, albedo, emission, sunDirection, sunColor, ambient, camera, fogColor, fog,
         pointCount, pointPosition, pointColor, spotPosition, spotDirection, spotColor;
-  } lit{};
+  };
+  Program plain_, lamps_;  // without and with street lamps and headlights
+  GlProgram ids_, sky_;
   GLint idViewProjection_ = -1, idModel_ = -1, idColor_ = -1;
   GLint skyTop_ = -1, skyHorizon_ = -1, skyForward_ = -1, skyRight_ = -1, skyUp_ = -1;
   GLuint emptyVertexArray_ = 0;

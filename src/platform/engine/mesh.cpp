@@ -67,7 +67,8 @@ MeshBuilder& MeshBuilder::Prism(const std::vector<Vector2>& profile, float botto
     area += a.x * b.y - b.x * a.y;
   }
   std::vector<Vector2> ring(profile);
-  if (area < 0) std::reverse(ring.begin(), ring.end());  // seen from +x, z is right and y up
+  // The +x face wants its normal along +x: clockwise in (z, y) by the right-hand rule.
+  if (area > 0) std::reverse(ring.begin(), ring.end());
   float low = ring.front().y, high = low;
   for (const Vector2& p : ring) {
     low = std::min(low, p.y);
@@ -105,12 +106,12 @@ MeshBuilder& MeshBuilder::CylinderX(Vector3 c, float radius, float halfWidth, in
   }
   for (int i = 0; i < segments; ++i) {
     const int j = (i + 1) % segments;
-    Quad(right[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(j)], left[static_cast<std::size_t>(j)],
-         left[static_cast<std::size_t>(i)], sideSlot);
+    Quad(right[static_cast<std::size_t>(j)], right[static_cast<std::size_t>(i)], left[static_cast<std::size_t>(i)],
+         left[static_cast<std::size_t>(j)], sideSlot);
   }
-  std::vector<Vector3> rightCap(right.rbegin(), right.rend());
-  Face(rightCap.data(), segments, capSlot);
-  Face(left.data(), segments, capSlot);
+  Face(right.data(), segments, capSlot);
+  std::vector<Vector3> leftCap(left.rbegin(), left.rend());
+  Face(leftCap.data(), segments, capSlot);
   return *this;
 }
 

@@ -73,17 +73,26 @@ void PostProcessStack::Render(const Image& source, Image& destination, bool scen
   Render(source, destination, sceneView, executor);
 }
 
-void PostProcessStack::Render(const Image& source, Image& destination, bool sceneView, DrawExecutor& executor) {
+void PostProcessStack::Plan(bool sceneView) {
   std::sort(volumes_.begin(), volumes_.end(), [](const PostProcessVolume* a, const PostProcessVolume* b) {
     return a->priority != b->priority ? a->priority < b->priority : a->enabledSequence_ < b->enabledSequence_;
   });
   toRun_.clear();
-  lastRun_.clear();
   for (Effect& effect : effects_) {
     Blend(effect);
     if (effect.renderer && effect.blended->IsEnabledAndSupported() && (!sceneView || effect.allowInSceneView))
       toRun_.push_back(&effect);
   }
+}
+
+bool PostProcessStack::WillRun(bool sceneView) {
+  Plan(sceneView);
+  return !toRun_.empty();
+}
+
+void PostProcessStack::Render(const Image& source, Image& destination, bool sceneView, DrawExecutor& executor) {
+  Plan(sceneView);
+  lastRun_.clear();
 
   if (toRun_.empty()) {
     executor.Copy(source, destination);

@@ -69,6 +69,9 @@ class PostProcessStack {
   PropertySheetFactory& propertySheets() { return sheets_; }
 
   void Render(const Image& source, Image& destination, bool sceneView = false);
+  // Whether Render would run any effect now (the volumes blended as Render blends them), so a GPU
+  // host can draw straight to the screen when nothing runs.
+  bool WillRun(bool sceneView = false);
   // The same blend and effects, with the draws run by executor (the images need hold no pixels:
   // they name the frames). Allocates nothing once warm, as Render.
   void Render(const Image& source, Image& destination, bool sceneView, DrawExecutor& executor);
@@ -111,6 +114,8 @@ class PostProcessStack {
                 std::unique_ptr<PostProcessEffectRendererBase> renderer, std::string menuItem, int stage,
                 bool allowInSceneView);
   void Blend(Effect& effect);
+  // Blends every effect and fills toRun_ (in run order).
+  void Plan(bool sceneView);
   class CpuExecutor;
 
   std::vector<Effect> effects_;  // in run order

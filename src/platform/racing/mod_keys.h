@@ -12,5 +12,11 @@ inline constexpr char kSiren[] = "Siren";
 inline constexpr char kSirenAttached[] = "SirenAttached";
 inline constexpr char kNos[] = "NOS";
 inline constexpr char kTurbo[] = "Turbo";
+// Paint and wheels: the chosen paint's material name, the chosen wheel set (from 1), and the
+// ownership flags, each followed by the item's number from 1 ("Car1OwnedColor3").
+inline constexpr char kBodyMat[] = "BodyMat";
+inline constexpr char kSelectedWheel[] = "SelectedWheel";
+inline constexpr char kOwnedColor[] = "OwnedColor";
+inline constexpr char kOwnedWheel[] = "OwnedWheel";
 
 }  // namespace racing::mod_keys

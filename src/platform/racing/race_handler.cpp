@@ -1,7 +1,5 @@
 #include "platform/racing/race_handler.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -11,30 +9,6 @@
 #include "platform/store/prefs.h"
 
 namespace racing {
-
-namespace {
-
-// prefix + n + suffix into text's own string; no allocation once its capacity suffices.
-void WriteNumber(const engine::Ref<ui::Text>& text, const char* prefix, int n, const char* suffix) {
-  ui::Text* t = text.Get();
-  if (!t) return;
-  char digits[16];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-  (void)ec;
-  t->text.assign(prefix);
-  t->text.append(digits, end);
-  t->text.append(suffix);
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-  if (engine::GameObject* g = o.Get()) g->SetActive(active);
-}
-
-void SetTextActive(const engine::Ref<ui::Text>& t, bool active) {
-  if (ui::Text* text = t.Get()) text->gameObject().SetActive(active);
-}
-
-}  // namespace
 
 const char* RaceHandler::StateName(State state) {
   switch (state) {
@@ -53,15 +27,7 @@ void RaceHandler::Awake() {
   mode_ = ModeOfIndex(index);
   if (TrafficSpawner* t = traffic.Get()) t->SetOncomingLeftLanes(mode_ == RaceMode::TwoWay);
   timeLeft_ = mode_ == RaceMode::TimeAttack ? rules.timeAttackStartSeconds : 0;
-  SetTextActive(timeLeftText, mode_ == RaceMode::TimeAttack);
-  SetTextActive(nearMissText, false);
-  if (ui::Text* t = nearMissText.Get()) t->text = "NEAR MISS +" + std::to_string(rules.nearMissPoints);
-  SetActive(pausePanel, false);
-  SetActive(gameOverPanel, false);
-  // Room for the longest texts, so the per-frame writes never grow them.
-  for (const auto* text : {&scoreText, &speedText, &timeLeftText})
-    if (ui::Text* t = text->Get()) t->text.reserve(32);
-  UpdateHud();
+  InitHud();
 }
 
 void RaceHandler::OnEnable() {
@@ -77,12 +43,12 @@ void RaceHandler::Update() {
   const float dt = engine().time().deltaTime;
   PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
   if (state_ == State::Waiting && player && gameplayHandler->gameStarted && !player->isDead) Begin(*player);
-  if (nearMissShownFor_ > 0 && (nearMissShownFor_ -= dt) <= 0) SetTextActive(nearMissText, false);
+  if (nearMissShownFor_ > 0 && (nearMissShownFor_ -= dt) <= 0) ShowNearMiss(false);
   if (state_ == State::Waiting || !player) return;
   if (TrafficSpawner* t = traffic.Get()) {
-    const float playerZ = player->transform().position().z;
-    const float cameraZ = mainCamera ? mainCamera->transform().position().z : playerZ;
-    t->Drive(playerZ, cameraZ, dt);
+    const Footprint me = PlayerFootprint(*player);
+    const float cameraZ = mainCamera ? mainCamera->transform().position().z : me.z;
+    t->Drive(me, cameraZ, dt);
   }
   if (state_ == State::Racing) Race(*player, dt);
 }
@@ -126,7 +92,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
         bonus_ += static_cast<float>(rules.nearMissPoints);
         ++nearMisses_;
         nearMissShownFor_ = rules.nearMissMessageSeconds;
-        SetTextActive(nearMissText, true);
+        ShowNearMiss(true);
       }
       car.ahead = other.z > me.z;
     }
@@ -160,22 +126,6 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
   if (crashed) Crash();
 }
 
-void RaceHandler::UpdateHud() {
-  if (const int score = Score(); score != shownScore_) {
-    shownScore_ = score;
-    WriteNumber(scoreText, "SCORE ", score, "");
-  }
-  if (const int speed = static_cast<int>(speedKmh_); speed != shownSpeed_) {
-    shownSpeed_ = speed;
-    WriteNumber(speedText, "", speed, " KM/H");
-  }
-  if (mode_ == RaceMode::TimeAttack)
-    if (const int left = static_cast<int>(std::ceil(timeLeft_)); left != shownTimeLeft_) {
-      shownTimeLeft_ = left;
-      WriteNumber(timeLeftText, "TIME ", left, "");
-    }
-}
-
 void RaceHandler::Crash() {
   if (state_ != State::Racing) return;
   PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
@@ -188,8 +138,7 @@ void RaceHandler::OnPlayerDied(PlayerVehicleHandler*) {
   if (state_ == State::Crashed || state_ == State::GameOver) return;
   state_ = State::Crashed;
   paused_ = false;
-  SetActive(pauseButton, false);
-  SetActive(pausePanel, false);
+  ShowPauseControls(false, false);
   UpdateHud();
   Invoke(&RaceHandler::ShowGameOver, "ShowGameOver", rules.gameOverDelaySeconds);
 }
@@ -199,10 +148,7 @@ void RaceHandler::ShowGameOver() {
   best_ = result.best;
   newBest_ = result.beaten;
   state_ = State::GameOver;
-  if (ui::Text* t = gameOverScoreText.Get()) t->text = "SCORE\n" + std::to_string(Score());
-  if (ui::Text* t = gameOverBestScoreText.Get()) t->text = "BEST SCORE\n" + std::to_string(best_);
-  SetTextActive(newBestText, newBest_);
-  SetActive(gameOverPanel, true);
+  ShowGameOverPanel();
   engine::Log::Info(std::string("Game over (") + ModeName(mode_) + "): score " + std::to_string(Score()) +
                     ", best " + std::to_string(best_) + (newBest_ ? " (new best)" : ""));
 }
@@ -211,16 +157,14 @@ void RaceHandler::PauseGame() {
   if (state_ != State::Racing || paused_) return;
   paused_ = true;
   engine().time().timeScale = 0;
-  SetActive(pausePanel, true);
-  SetActive(pauseButton, false);
+  ShowPauseControls(false, true);
 }
 
 void RaceHandler::ResumeGame() {
   if (!paused_) return;
   paused_ = false;
   engine().time().timeScale = 1;
-  SetActive(pausePanel, false);
-  SetActive(pauseButton, true);
+  ShowPauseControls(true, false);
 }
 
 void RaceHandler::RestartGame() {

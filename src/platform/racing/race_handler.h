@@ -84,7 +84,12 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   void Race(PlayerVehicleHandler& player, float dt);
   void OnPlayerDied(PlayerVehicleHandler* player);
   void ShowGameOver();
+  // The presenter (race_hud.cpp): HUD texts and panels, driven by the rules above.
+  void InitHud();
   void UpdateHud();
+  void ShowNearMiss(bool shown);
+  void ShowPauseControls(bool button, bool panel);
+  void ShowGameOverPanel();
   Footprint PlayerFootprint(const PlayerVehicleHandler& player) const;
 
   State state_ = State::Waiting;

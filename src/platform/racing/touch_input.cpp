@@ -20,7 +20,10 @@ void TouchInput::Update() {
   steer = ValueOf(rightButton) - ValueOf(leftButton);
   handbrake = ValueOf(handbrakeButton);
   nos = ValueOf(nosButton);
+  const float lastHeadlight = headlight;
+  headlight = ValueOf(headlightButton);
   if (VehicleController* car = vehicle.Get()) {
+    if (lastHeadlight <= 0 && headlight > 0) car->lowBeamHeadLightsOn = !car->lowBeamHeadLightsOn;
     car->throttleInput = gas;
     car->brakeInput = brake;
     car->steerInput = steer;
@@ -36,6 +39,7 @@ void TouchInput::VisitRefs(engine::RefVisitor& v) {
   v(rightButton);
   v(handbrakeButton);
   v(nosButton);
+  v(headlightButton);
   v(vehicle);
 }
 

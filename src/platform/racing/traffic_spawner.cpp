@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/engine.h"
@@ -10,6 +11,10 @@
 namespace racing {
 
 namespace {
+
+const std::string kEmissionColor = "_EmissionColor";
+// How fast a car closes on a slower one ahead, per metre of gap beyond the minimum (1/s).
+constexpr float kClosingRate = 1.0f;
 
 // "x:z,x:z" → spots; false when malformed.
 template <class Spot>
@@ -31,6 +36,21 @@ bool ParsePlacement(const std::string& text, std::vector<Spot>& out) {
   return !out.empty();
 }
 
+// The lamp's renderer in copy, given a material of its own so that it blinks alone.
+std::shared_ptr<engine::Material> OwnLamp(engine::GameObject& copy, const char* name) {
+  engine::Transform* lamp = copy.transform().Find(name);
+  auto* renderer = lamp ? lamp->gameObject().GetComponent<engine::Renderer>() : nullptr;
+  if (!renderer) return nullptr;
+  const engine::Material* shared = renderer->sharedMaterial();
+  auto own = shared ? std::make_shared<engine::Material>(*shared) : std::make_shared<engine::Material>();
+  own->SetColor(kEmissionColor, engine::Color::Black());
+  if (renderer->sharedMaterials.empty()) renderer->sharedMaterials.push_back(own);
+  else renderer->sharedMaterials.front() = own;
+  return own;
+}
+
+float SmoothStep(float t) { return t * t * (3 - 2 * t); }
+
 }  // namespace
 
 void TrafficSpawner::Awake() {
@@ -48,17 +68,32 @@ void TrafficSpawner::Awake() {
       placement_.clear();
     }
   }
+  if (lanes.size() > kMaxLanes) {
+    engine::Log::Error("Traffic has " + std::to_string(lanes.size()) + " lanes; only the first " +
+                       std::to_string(kMaxLanes) + " are driven");
+    lanes.resize(kMaxLanes);
+  }
+  deck_.resize(lanes.size());
+  for (std::size_t i = 0; i < deck_.size(); ++i) deck_[i] = static_cast<int>(i);
+  dealt_ = deck_.size();
 
-  cars_.reserve(static_cast<std::size_t>(std::max(0, poolSize)));
+  const std::size_t pool = static_cast<std::size_t>(std::max(0, poolSize));
+  cars_.reserve(pool);
+  order_.reserve(pool);
   std::vector<const engine::GameObject*> templates;
   for (const auto& t : trafficTemplates)
     if (t) templates.push_back(t.Get());
-  if (templates.empty()) return;
-  for (int i = 0; i < poolSize; ++i) {
-    engine::GameObject& copy = e.Instantiate(*templates[static_cast<std::size_t>(i) % templates.size()], &transform());
-    copy.SetActive(false);
-    cars_.push_back({&copy});
-  }
+  if (!templates.empty())
+    for (std::size_t i = 0; i < pool; ++i) {
+      engine::GameObject& copy = e.Instantiate(*templates[i % templates.size()], &transform());
+      copy.SetActive(false);
+      TrafficCar car{&copy};
+      car.leftIndicator = OwnLamp(copy, "indicatorLeft");
+      car.rightIndicator = OwnLamp(copy, "indicatorRight");
+      cars_.push_back(std::move(car));
+    }
+  at_.resize(cars_.size());
+  listed_.assign(cars_.size(), 0);
   if (placement_.size() > cars_.size()) {
     engine::Log::Error("trafficPlacement holds " + std::to_string(placement_.size()) + " spots but the pool has " +
                        std::to_string(cars_.size()) + " cars; the rest are dropped");
@@ -72,65 +107,317 @@ void TrafficSpawner::Start() {
 
 void TrafficSpawner::Begin(float playerZ) {
   for (TrafficCar& car : cars_) Idle(car);
+  order_.clear();
+  std::fill(listed_.begin(), listed_.end(), 0);
   startZ_ = playerZ;
+  lastPlayerZ_ = playerZ;
+  playerSpeed_ = 0;
   nextSpawnZ_ = playerZ + firstSpawnAheadMetres;
   if (!placed_) return;
   for (std::size_t i = 0; i < placement_.size(); ++i) {
-    Place(cars_[i], placement_[i].x, placement_[i].z, 0);
+    Place(i, -1, placement_[i].x, placement_[i].z, 0);
     cars_[i].ahead = placement_[i].z > playerZ;
   }
 }
 
 float TrafficSpawner::Uniform() { return static_cast<float>(random_.Range(0, 1 << 20)) / static_cast<float>(1 << 20); }
 
-void TrafficSpawner::Place(TrafficCar& car, float x, float z, float speed) {
+float TrafficSpawner::Direction(int lane) const {
+  return oncomingLeftLanes_ && lane >= 0 && lane < static_cast<int>(lanes.size()) && lanes[static_cast<std::size_t>(lane)] < 0
+             ? -1.0f
+             : 1.0f;
+}
+
+int TrafficSpawner::NearestLane(float x) const {
+  int best = -1;
+  for (std::size_t i = 0; i < lanes.size(); ++i)
+    if (best < 0 || std::abs(lanes[i] - x) < std::abs(lanes[static_cast<std::size_t>(best)] - x)) best = static_cast<int>(i);
+  return best;
+}
+
+std::uint32_t TrafficSpawner::LanesUnder(const Footprint& f) const {
+  std::uint32_t mask = 0;
+  for (std::size_t i = 0; i < lanes.size(); ++i)
+    if (std::abs(lanes[i] - f.x) < carHalfExtents.x + f.halfWidth) mask |= 1u << i;
+  return mask;
+}
+
+void TrafficSpawner::Place(std::size_t index, int lane, float x, float z, float speed) {
+  TrafficCar& car = cars_[index];
   engine::GameObject* o = car.object.Get();
   if (!o) return;
-  o->transform().SetPosition({x, 0, z});
+  const bool oncoming = speed < 0 || (lane >= 0 && Direction(lane) < 0);
+  o->transform().SetPositionAndRotation(
+      {x, 0, z}, oncoming ? engine::Quaternion::AngleAxis(180, engine::Vector3::Up()) : engine::Quaternion::Identity());
   o->SetActive(true);
   car.driving = true;
-  car.speed = speed;
+  car.speed = car.cruiseSpeed = speed;
+  car.lane = lane;
+  car.targetLane = -1;
+  car.signalLeft = car.moveProgress = car.indicatorTime = 0;
+  car.nextChangeIn = NextChangeDelay();
+  car.wrecked = false;
   car.ahead = true;
   car.scored = false;
+  ShowIndicators(car);
+  at_[index] = {x, 0, z};
+  if (!listed_[index]) {
+    listed_[index] = 1;
+    order_.push_back(static_cast<std::uint32_t>(index));
+  }
 }
 
 void TrafficSpawner::Idle(TrafficCar& car) {
   if (engine::GameObject* o = car.object.Get()) o->SetActive(false);
   car.driving = false;
+  car.targetLane = -1;
+  ShowIndicators(car);
+}
+
+void TrafficSpawner::Wreck(TrafficCar& car) {
+  car.wrecked = true;
+  car.speed = car.cruiseSpeed = 0;
 }
 
 int TrafficSpawner::DrivingCount() const {
   return static_cast<int>(std::count_if(cars_.begin(), cars_.end(), [](const TrafficCar& c) { return c.driving; }));
 }
 
-void TrafficSpawner::Drive(float playerZ, float cameraZ, float dt) {
-  const float farAhead = playerZ + 2 * spawnAheadMetres;
-  for (TrafficCar& car : cars_) {
-    if (!car.driving) continue;
-    engine::GameObject* o = car.object.Get();
-    if (!o) {
-      car.driving = false;
+float TrafficSpawner::NextChangeDelay() { return rules.laneChangeEverySeconds * (0.5f + Uniform()); }
+
+void TrafficSpawner::SortAlongRoad() {
+  std::size_t kept = 0;
+  for (const std::uint32_t i : order_) {
+    TrafficCar& car = cars_[i];
+    if (car.driving && !car.object) car.driving = false;
+    if (!car.driving) {
+      listed_[i] = 0;
       continue;
     }
-    engine::Vector3 p = o->transform().position();
-    p.z += car.speed * dt;
-    if (p.z < cameraZ - recycleBehindMetres || (!placed_ && p.z > farAhead)) {
-      Idle(car);
-      continue;
-    }
-    o->transform().SetPosition(p);
+    at_[i] = car.object->transform().position();
+    order_[kept++] = i;
   }
-  if (placed_ || lanes.empty()) return;
+  order_.resize(kept);
+  // Insertion sort: the order changes by a swap or two a frame, so this is linear in practice.
+  for (std::size_t k = 1; k < order_.size(); ++k) {
+    const std::uint32_t i = order_[k];
+    std::size_t j = k;
+    for (; j > 0 && at_[order_[j - 1]].z > at_[i].z; --j) order_[j] = order_[j - 1];
+    order_[j] = i;
+  }
+}
+
+void TrafficSpawner::Drive(const Footprint& player, float cameraZ, float dt) {
+  if (dt > 0) playerSpeed_ = (player.z - lastPlayerZ_) / dt;
+  lastPlayerZ_ = player.z;
+  if (placed_) {  // standing test cars: only recycling
+    for (TrafficCar& car : cars_)
+      if (car.driving && (!car.object || car.object->transform().position().z < cameraZ - recycleBehindMetres)) Idle(car);
+    return;
+  }
+  SortAlongRoad();
+  const std::uint32_t playerLanes = LanesUnder(player);
+  const float farAhead = player.z + 2 * spawnAheadMetres;
+  // Each direction front to back, so a car's leader has already moved this frame.
+  for (std::size_t k = order_.size(); k-- > 0;)
+    if (Direction(cars_[order_[k]].lane) > 0) DriveOne(k, player, playerLanes, dt);
+  for (std::size_t k = 0; k < order_.size(); ++k)
+    if (Direction(cars_[order_[k]].lane) < 0) DriveOne(k, player, playerLanes, dt);
+  for (const std::uint32_t i : order_) {
+    TrafficCar& car = cars_[i];
+    if (!car.driving) continue;
+    if (at_[i].z < cameraZ - recycleBehindMetres || at_[i].z > farAhead) Idle(car);
+    else car.object->transform().SetPosition(at_[i]);
+  }
+  if (!lanes.empty()) Spawn(player.z);
+}
+
+void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint32_t playerLanes, float dt) {
+  const std::uint32_t i = order_[k];
+  TrafficCar& car = cars_[i];
+  if (!car.driving || car.wrecked) return;
+  engine::Vector3& p = at_[i];
+  const float dir = Direction(car.lane);
+  const float length = 2 * carHalfExtents.z;
+  const float lookAhead = rules.followGapMetres + length;
+  const std::uint32_t mine = car.LaneMask();
+
+  // The nearest car ahead in a lane this one uses.
+  bool hasLeader = false;
+  float leaderZ = 0, gap = std::numeric_limits<float>::infinity(), leaderSpeed = 0;
+  const std::ptrdiff_t step = dir > 0 ? 1 : -1;
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(order_.size());
+       j += step) {
+    const std::uint32_t o = order_[static_cast<std::size_t>(j)];
+    const TrafficCar& other = cars_[o];
+    if (!other.driving) continue;
+    const float along = (at_[o].z - p.z) * dir;
+    if (along > lookAhead) break;
+    if (along < 0 || !(other.LaneMask() & mine)) continue;
+    hasLeader = true;
+    leaderZ = at_[o].z;
+    gap = along - length;
+    leaderSpeed = other.speed * dir;
+    break;
+  }
+  // The player, for traffic going its way.
+  if (dir > 0 && (playerLanes & mine)) {
+    const float along = player.z - p.z;
+    const float playerGap = along - carHalfExtents.z - player.halfLength;
+    if (along > 0 && playerGap < gap) {
+      gap = playerGap;
+      leaderSpeed = playerSpeed_;
+    }
+  }
+
+  float want = std::abs(car.cruiseSpeed);
+  bool heldUp = false;
+  if (gap < rules.followGapMetres) {
+    const float allowed = std::max(0.0f, leaderSpeed) + std::max(0.0f, gap - rules.minimumBumperGapMetres) * kClosingRate;
+    if (allowed < want) {
+      want = allowed;
+      heldUp = true;
+    }
+  }
+  car.speed = dir * want;
+  SteerLane(k, player, heldUp, dt);
+  p.z += car.speed * dt;
+  if (hasLeader && (leaderZ - p.z) * dir < length) p.z = leaderZ - dir * length;  // never through it
+  ShowIndicators(car);
+}
+
+void TrafficSpawner::SteerLane(std::size_t k, const Footprint& player, bool heldUp, float dt) {
+  const std::uint32_t i = order_[k];
+  TrafficCar& car = cars_[i];
+  if (car.lane < 0) return;
+  if (car.targetLane >= 0) {
+    car.indicatorTime += dt;
+    if (car.signalLeft > 0) {
+      car.signalLeft -= dt;
+      if (car.signalLeft <= 0 && !LaneClear(k, car.targetLane, player)) {
+        car.targetLane = -1;  // the gap closed while it signalled
+        car.signalLeft = 0;
+        car.nextChangeIn = NextChangeDelay() / 2;
+      }
+      return;
+    }
+    const float from = lanes[static_cast<std::size_t>(car.lane)], to = lanes[static_cast<std::size_t>(car.targetLane)];
+    car.moveProgress = rules.laneChangeSeconds > 0 ? std::min(1.0f, car.moveProgress + dt / rules.laneChangeSeconds) : 1.0f;
+    at_[i].x = from + (to - from) * SmoothStep(car.moveProgress);
+    if (car.moveProgress >= 1) {
+      car.lane = car.targetLane;
+      car.targetLane = -1;
+      car.moveProgress = 0;
+      at_[i].x = to;
+      car.nextChangeIn = NextChangeDelay();
+    }
+    return;
+  }
+  car.nextChangeIn -= heldUp ? 3 * dt : dt;
+  if (car.nextChangeIn > 0) return;
+  car.nextChangeIn = NextChangeDelay() / 2;  // retried sooner when no side is clear
+  const int first = Uniform() < 0.5f ? -1 : 1;
+  for (const int side : {first, -first}) {
+    const int to = car.lane + side;
+    if (to < 0 || to >= static_cast<int>(lanes.size()) || Direction(to) != Direction(car.lane)) continue;
+    if (!LaneClear(k, to, player)) continue;
+    car.targetLane = to;
+    car.signalLeft = std::max(rules.indicatorSeconds, 1e-4f);
+    car.indicatorTime = 0;
+    return;
+  }
+}
+
+bool TrafficSpawner::LaneClear(std::size_t k, int lane, const Footprint& player) const {
+  const std::uint32_t i = order_[k];
+  const TrafficCar& car = cars_[i];
+  const float z = at_[i].z;
+  const float dir = Direction(car.lane);
+  const float mySpeed = car.speed * dir;
+  const float length = 2 * carHalfExtents.z;
+  // A gap is clear when no car is in it now, nor will be by the time the move is over.
+  const float moveSeconds = std::max(0.0f, car.signalLeft) + rules.laneChangeSeconds;
+  auto blocks = [&](float otherZ, float otherSpeed, float otherLength) {
+    const float along = (otherZ - z) * dir;
+    const float closing = otherSpeed * dir - mySpeed;  // > 0: it gains on this car
+    const float room = (length + otherLength) / 2;
+    const float ahead = rules.clearAheadMetres + room + std::max(0.0f, -closing) * moveSeconds;
+    const float behind = rules.clearBehindMetres + room + std::max(0.0f, closing) * moveSeconds;
+    return along < ahead && along > -behind;
+  };
+  const float reach = rules.clearBehindMetres + rules.clearAheadMetres + 2 * length + 60 * moveSeconds;
+  const std::uint32_t bit = 1u << lane;
+  for (std::size_t j = k + 1; j < order_.size() && at_[order_[j]].z - z <= reach; ++j) {
+    const TrafficCar& other = cars_[order_[j]];
+    if (other.driving && (other.LaneMask() & bit) && blocks(at_[order_[j]].z, other.speed, length)) return false;
+  }
+  for (std::size_t j = k; j-- > 0 && z - at_[order_[j]].z <= reach;) {
+    const TrafficCar& other = cars_[order_[j]];
+    if (other.driving && (other.LaneMask() & bit) && blocks(at_[order_[j]].z, other.speed, length)) return false;
+  }
+  // The player anywhere across the way from this lane to the target one.
+  const float from = lanes[static_cast<std::size_t>(car.lane)], to = lanes[static_cast<std::size_t>(lane)];
+  const bool across = player.x + player.halfWidth > std::min(from, to) - carHalfExtents.x &&
+                      player.x - player.halfWidth < std::max(from, to) + carHalfExtents.x;
+  return !(across && blocks(player.z, playerSpeed_, 2 * player.halfLength));
+}
+
+int TrafficSpawner::DealLane() {
+  if (dealt_ >= deck_.size()) {
+    for (std::size_t n = deck_.size(); n > 1; --n)
+      std::swap(deck_[n - 1], deck_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(n)))]);
+    dealt_ = 0;
+  }
+  return deck_[dealt_++];
+}
+
+bool TrafficSpawner::SpotFree(int lane, float z) const {
+  const float room = 2 * carHalfExtents.z + rules.followGapMetres;
+  const std::uint32_t bit = 1u << lane;
+  for (const std::uint32_t i : order_) {
+    const TrafficCar& car = cars_[i];
+    if (car.driving && (car.LaneMask() & bit) && std::abs(at_[i].z - z) < room) return false;
+  }
+  return true;
+}
+
+void TrafficSpawner::Spawn(float playerZ) {
   while (nextSpawnZ_ < playerZ + spawnAheadMetres) {
     auto idle = std::find_if(cars_.begin(), cars_.end(), [](const TrafficCar& c) { return !c.driving && c.object; });
     if (idle == cars_.end()) return;
-    const float x = lanes[static_cast<std::size_t>(random_.Range(0, static_cast<int>(lanes.size())))];
-    float speed = (minimumSpeedKmh + (maximumSpeedKmh - minimumSpeedKmh) * Uniform()) / 3.6f;
-    if (oncomingLeftLanes_ && x < 0) speed = -speed;
-    Place(*idle, x, nextSpawnZ_, speed);
-    const float ramp = densityRampMetres > 0 ? std::clamp((playerZ - startZ_) / densityRampMetres, 0.0f, 1.0f) : 1.0f;
-    const float gap = startGapMetres + (minimumGapMetres - startGapMetres) * ramp;
+    for (std::size_t tries = 0; tries < lanes.size(); ++tries) {
+      const int lane = DealLane();
+      if (!SpotFree(lane, nextSpawnZ_)) continue;
+      const float cruise = (rules.minimumSpeedKmh + (rules.maximumSpeedKmh - rules.minimumSpeedKmh) * Uniform()) / 3.6f;
+      Place(static_cast<std::size_t>(idle - cars_.begin()), lane, lanes[static_cast<std::size_t>(lane)], nextSpawnZ_,
+            Direction(lane) * cruise);
+      break;
+    }
+    const float ramp =
+        rules.densityRampMetres > 0 ? std::clamp((playerZ - startZ_) / rules.densityRampMetres, 0.0f, 1.0f) : 1.0f;
+    const float gap = rules.startGapMetres + (rules.minimumGapMetres - rules.startGapMetres) * ramp;
     nextSpawnZ_ += std::max(1.0f, gap * (0.75f + 0.5f * Uniform()));
+  }
+}
+
+void TrafficSpawner::ShowIndicators(TrafficCar& car) {
+  bool left = false, right = false;
+  if (car.driving && car.targetLane >= 0 && car.lane >= 0) {
+    const float blink = std::max(0.01f, rules.indicatorBlinkSeconds);
+    const bool lit = static_cast<long>(car.indicatorTime / blink) % 2 == 0;
+    // Positive: towards the car's own right (+x for a car facing +z).
+    const float toward = (lanes[static_cast<std::size_t>(car.targetLane)] - lanes[static_cast<std::size_t>(car.lane)]) *
+                         Direction(car.lane);
+    left = lit && toward < 0;
+    right = lit && toward > 0;
+  }
+  if (left != car.leftLit) {
+    car.leftLit = left;
+    if (car.leftIndicator) car.leftIndicator->SetColor(kEmissionColor, left ? indicatorColor : engine::Color::Black());
+  }
+  if (right != car.rightLit) {
+    car.rightLit = right;
+    if (car.rightIndicator) car.rightIndicator->SetColor(kEmissionColor, right ? indicatorColor : engine::Color::Black());
   }
 }
 

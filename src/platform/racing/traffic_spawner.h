@@ -4,54 +4,92 @@
 //
 // Contract:
 //  - Random traffic (no placement): while fewer than poolSize cars drive and the next spawn
-//    distance lies within spawnAheadMetres of the player, an idle car is put there on a random lane
-//    at a random speed; the next spawn distance then moves on by the gap, which shrinks linearly
-//    from startGapMetres to minimumGapMetres over densityRampMetres of the player's distance (with
-//    ±25 % jitter): the further the run, the denser the traffic.
-//  - Oncoming lanes (SetOncomingLeftLanes, two-way): cars on lanes left of x = 0 drive towards −z.
+//    distance lies within spawnAheadMetres of the player, an idle car is put there at a random
+//    cruising speed; the next spawn distance then moves on by the gap of rules (traffic density
+//    grows with the player's distance). Lanes are dealt from a shuffled deck, so every run of
+//    lanes.size() spawns puts one car in each lane, the player's included. A spot where the lane
+//    is taken tries the deck's next lane; with every lane taken the spot is skipped.
+//  - Oncoming lanes (SetOncomingLeftLanes, two-way): cars on lanes left of x = 0 drive towards −z,
+//    turned round. Lane changes stay on the car's own side of the road.
+//  - Driving (Drive, each frame): a car keeps its cruising speed on a clear lane; within
+//    followGapMetres of a slower car (or the player) ahead in a lane it uses, it matches that car's
+//    speed and never comes closer than minimumBumperGapMetres: a traffic car never drives through
+//    another. Now and then (sooner when held up) it changes to a neighbouring lane: only into a
+//    clear gap, signalling first with the indicator lamps of that side (their emission blinks),
+//    then moving across; a gap that closed while it signalled cancels the change. A gap is clear
+//    when no car (nor the player, anywhere across the way) is within clearAheadMetres ahead or
+//    clearBehindMetres behind, now or, at their speeds, by the end of the move. A car using two
+//    lanes (signalling or moving) counts in both for every other car.
 //  - A car that falls recycleBehindMetres behind the camera, or (random traffic) drives more than
-//    twice the spawn distance ahead of the player, goes idle (inactive) and back to the pool. Nothing is allocated after Awake.
+//    twice the spawn distance ahead of the player, goes idle (inactive) and back to the pool.
+//    Nothing is allocated after Awake.
 //  - Randomness: its own engine::Random, seeded from the setting "trafficSeed" (0 or absent: a
 //    seed drawn from the engine's Random), so a fixed seed repeats the same traffic.
 //  - Test placement: the setting "trafficPlacement" ("x:z,x:z…", metres; empty or absent: random
-//    traffic) puts standing cars at exactly those spots instead, and nothing else spawns. A
-//    malformed placement is logged at error level and places nothing; spots beyond the pool are
+//    traffic) puts standing cars at exactly those spots instead, and nothing else spawns or moves.
+//    A malformed placement is logged at error level and places nothing; spots beyond the pool are
 //    logged and dropped.
-// Drive(playerZ, cameraZ, dt) is the per-frame step; the race handler calls it before it checks
-// the cars, so this component has no Update of its own.
+//  - Indicators: each copy's children named "indicatorLeft" / "indicatorRight" (the car's own left
+//    and right, as it faces its way) with a Renderer get a material of their own (a copy of the
+//    template's), whose "_EmissionColor" is indicatorColor while lit and black while dark.
+//  - Wreck(car): the car the player hit stands where the race leaves it; others treat it as a
+//    standing car.
+// Drive(player, cameraZ, dt) is the per-frame step; the race handler calls it before it checks
+// the cars, so this component has no Update of its own. Cost: O(cars) per frame (the cars are kept
+// sorted along the road; a car looks only at its neighbours).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "platform/engine/random.h"
+#include "platform/engine/renderer.h"
+#include "platform/racing/race_geometry.h"
+#include "platform/racing/race_rules.h"
 
 namespace racing {
 
 struct TrafficCar {
   engine::Ref<engine::GameObject> object;
   bool driving = false;
-  float speed = 0;  // m/s along +z; negative for oncoming cars
-  bool ahead = true;  // ahead of the player's centre at the last check (the race handler's)
+  float speed = 0;        // m/s along +z now; negative for oncoming cars
+  float cruiseSpeed = 0;  // the speed it keeps on a clear lane, signed likewise
+  int lane = -1;          // index into lanes; -1: a placed car
+  int targetLane = -1;    // the lane it signals for or moves into; -1: none
+  float signalLeft = 0;   // seconds of signalling before it moves across
+  float moveProgress = 0; // 0..1 across, once moving
+  float indicatorTime = 0;  // since the indicator came on
+  float nextChangeIn = 0;   // seconds until it tries a lane change
+  bool wrecked = false;
+  bool ahead = true;    // ahead of the player's centre at the last check (the race handler's)
   bool scored = false;  // its near miss has been counted
+  std::shared_ptr<engine::Material> leftIndicator, rightIndicator;  // null: no lamp
+  bool leftLit = false, rightLit = false;
+
+  bool Signalling() const { return targetLane >= 0 && signalLeft > 0; }
+  bool ChangingLane() const { return targetLane >= 0; }
+  // The lanes it uses, one bit per lane index.
+  std::uint32_t LaneMask() const {
+    return (lane >= 0 ? 1u << lane : 0u) | (targetLane >= 0 ? 1u << targetLane : 0u);
+  }
 };
 
 class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
  public:
+  static constexpr int kMaxLanes = 32;
+
   std::vector<engine::Ref<engine::GameObject>> trafficTemplates;  // inactive scene objects
   int poolSize = 30;
-  std::vector<float> lanes;  // lane centres, x
-  float minimumSpeedKmh = 60;
-  float maximumSpeedKmh = 110;
+  std::vector<float> lanes;  // lane centres, x, left to right (at most kMaxLanes)
+  TrafficRules rules;
   float firstSpawnAheadMetres = 150;
   float spawnAheadMetres = 300;
   float recycleBehindMetres = 30;
-  float startGapMetres = 60;
-  float minimumGapMetres = 18;
-  float densityRampMetres = 5000;
   engine::Vector3 carHalfExtents{1.0f, 0.75f, 2.2f};  // the footprint of every traffic car
+  engine::Color indicatorColor{1.0f, 0.55f, 0.0f, 1};
 
   void Awake() override;
   void Start() override;
@@ -62,28 +100,49 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   // test spots or sets the first spawn distance.
   void Begin(float playerZ);
   void SetOncomingLeftLanes(bool on) { oncomingLeftLanes_ = on; }
-  void Drive(float playerZ, float cameraZ, float dt);
+  void Drive(const Footprint& player, float cameraZ, float dt);
+  void Wreck(TrafficCar& car);
 
   std::vector<TrafficCar>& Cars() { return cars_; }
   const std::vector<TrafficCar>& Cars() const { return cars_; }
   int DrivingCount() const;
   std::uint32_t Seed() const { return seed_; }
   float NextSpawnZ() const { return nextSpawnZ_; }
+  // The lane whose centre is nearest x (-1 without lanes).
+  int NearestLane(float x) const;
+  // +1 for a lane driven towards +z, −1 for an oncoming one.
+  float Direction(int lane) const;
 
  private:
   struct Spot {
     float x, z;
   };
-  void Place(TrafficCar& car, float x, float z, float speed);
+  void Place(std::size_t index, int lane, float x, float z, float speed);
   void Idle(TrafficCar& car);
   float Uniform();  // [0, 1)
+  void SortAlongRoad();
+  void DriveOne(std::size_t at, const Footprint& player, std::uint32_t playerLanes, float dt);
+  void SteerLane(std::size_t at, const Footprint& player, bool heldUp, float dt);
+  bool LaneClear(std::size_t at, int lane, const Footprint& player) const;
+  int DealLane();
+  bool SpotFree(int lane, float z) const;
+  void Spawn(float playerZ);
+  void ShowIndicators(TrafficCar& car);
+  float NextChangeDelay();
+  std::uint32_t LanesUnder(const Footprint& f) const;
 
   std::vector<TrafficCar> cars_;
+  std::vector<std::uint32_t> order_;  // the driving cars' indices, by z (ascending)
+  std::vector<char> listed_;          // by car index: in order_
+  std::vector<engine::Vector3> at_;   // by car index: its position this frame
+  std::vector<int> deck_;             // the lane deck
+  std::size_t dealt_ = 0;
   std::vector<Spot> placement_;
   bool placed_ = false;  // test placement in use
   bool oncomingLeftLanes_ = false;
   float startZ_ = 0;
   float nextSpawnZ_ = 0;
+  float lastPlayerZ_ = 0, playerSpeed_ = 0;  // the player's speed, from its moves
   std::uint32_t seed_ = 0;
   engine::Random random_{0};
 };

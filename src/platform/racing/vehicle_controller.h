@@ -5,8 +5,13 @@
 //
 // Drive, each frame while the engine runs (deltaTime is game time):
 //   speed (m/s) += throttle × acceleration × dt, −= brake × braking deceleration × dt, −= coasting
-//   drag × dt without throttle; handbrake brakes at full strength; NOS adds half the acceleration.
-//   speed stays within 0 .. maximumSpeed / 3.6 (maximumSpeed is km/h).
+//   drag × dt without throttle; handbrake brakes at full strength; turbo (turboInstalled) multiplies
+//   the acceleration by 1 + boost.turboAccelerationGain. speed stays within 0 .. the top speed,
+//   maximumSpeed / 3.6 (maximumSpeed is km/h); above it (NOS let go) the car slows back to it.
+// Nitrous (nitrousInstalled): while the NOS input is held and the meter (nitrous, 0..1) is not
+//   empty, the top speed rises by boost.topSpeedGainKmh, the acceleration by half, and the meter
+//   drains in boost.drainSeconds; released, it refills in boost.refillSeconds. Without NOS
+//   installed the input does nothing.
 //   x += steer × handling × kSteerRate × dt, only while the car rolls.
 //   With control off (canControl false) only the throttle reaches the car: the intro drive-in on the
 //   pinned gas; steering, brake, handbrake and NOS need control.
@@ -18,6 +23,7 @@
 #include <limits>
 
 #include "platform/engine/component.h"
+#include "platform/racing/race_rules.h"
 
 namespace racing {
 
@@ -42,6 +48,17 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   float handbrakeInput = 0;
   float boostInput = 0;
 
+  // Extras the mod applier sets from what was bought for the car; their figures.
+  bool nitrousInstalled = false;
+  bool turboInstalled = false;
+  NitrousRules boost;
+  float nitrous = 1;  // the meter, 0 (empty) .. 1 (full)
+
+  // NOS is pushing the car this frame.
+  bool NitrousActive() const { return nitrousActive_; }
+  // The top speed the car may reach now, m/s.
+  float TopSpeed() const;
+
   bool useHighwayHelpers = true;
   float roadWidth = std::numeric_limits<float>::infinity();
   float speed = 0;  // m/s along +z
@@ -55,6 +72,9 @@ class VehicleController : public engine::Behaviour<VehicleController> {
 
   void Start() override;
   void Update() override;
+
+ private:
+  bool nitrousActive_ = false;
 };
 
 }  // namespace racing

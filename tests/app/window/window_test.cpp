@@ -439,15 +439,22 @@ TEST_F(WindowTest, AMissingFontNamesTheFileAndThePackage) {
   EXPECT_NE(output.find("fonts-dejavu-core"), std::string::npos) << output;
 }
 
-TEST(WindowScript, ScreenshotWithoutAWindowFailsTheLine) {
+TEST(WindowScript, ScreenshotAndVisibleWithoutAWindowFailTheLine) {
   const fs::path dir = fs::temp_directory_path() / ("nightlane-window-play-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "shot.nls") << "wait 0.1\nscreenshot " << (dir / "x.png").string() << "\n";
-  const auto r = RunCommand(Quote(NIGHTLANE_BINARY) + " play --data-dir " + Quote((dir / "data").string()) + " --script " +
-                            Quote((dir / "shot.nls").string()));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("shot.nls:2: screenshot needs a window: run the script with nightlane window"), std::string::npos)
-      << r.output;
+  struct Case {
+    std::string line;
+    const char* message;
+  } cases[] = {{"screenshot " + (dir / "x.png").string(), "shot.nls:2: screenshot needs a window: run the script with nightlane window"},
+               {"visible splashCanvas", "shot.nls:2: visible needs a window: run the script with nightlane window"},
+               {"expect visible splashCanvas > 0.5", "shot.nls:2: visible needs a window: run the script with nightlane window"}};
+  for (const Case& c : cases) {
+    std::ofstream(dir / "shot.nls") << "wait 0.1\n" << c.line << "\n";
+    const auto r = RunCommand(Quote(NIGHTLANE_BINARY) + " play --data-dir " + Quote((dir / "data").string()) +
+                              " --script " + Quote((dir / "shot.nls").string()));
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
   EXPECT_FALSE(fs::exists(dir / "x.png"));
   fs::remove_all(dir);
 }

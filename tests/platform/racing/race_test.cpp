@@ -434,10 +434,10 @@ TEST(BestScore, ASaveThatFailsIsLoggedAtErrorLevelAndTheWriteStaysPending) {
 
 TEST(Traffic, ThePoolBoundsTheCarsWhichRecycleBehindThePlayerAndGrowDenserWithDistance) {
   RaceWorld w(0, "", 3, TestRules(), 30);
-  w.traffic->startGapMetres = 60;
-  w.traffic->minimumGapMetres = 10;
-  w.traffic->densityRampMetres = 3000;
-  w.traffic->minimumSpeedKmh = w.traffic->maximumSpeedKmh = 36;
+  w.traffic->rules.startGapMetres = 60;
+  w.traffic->rules.minimumGapMetres = 10;
+  w.traffic->rules.densityRampMetres = 3000;
+  w.traffic->rules.minimumSpeedKmh = w.traffic->rules.maximumSpeedKmh = 36;
   EXPECT_EQ(w.traffic->transform().childCount(), 30);
   w.Cruise(180);
   int mostDriving = 0, early = 0, late = 0;
@@ -459,7 +459,8 @@ TEST(Traffic, ThePoolBoundsTheCarsWhichRecycleBehindThePlayerAndGrowDenserWithDi
   }
   EXPECT_EQ(w.traffic->transform().childCount(), 30) << "no car made after the pool";
   EXPECT_LE(mostDriving, 30);
-  EXPECT_EQ(spawnPointMoves, 80) << "cars left behind keep coming back ahead";
+  // An early gap (up to 75 m) may outlast a second at 50 m/s; after that a spawn every second.
+  EXPECT_GE(spawnPointMoves, 78) << "cars left behind keep coming back ahead";
   EXPECT_LT(early, 8) << "gaps of about 60 m at the start";
   EXPECT_GT(late, 2 * early) << "gaps of about 10 m after 3000 m";
 }

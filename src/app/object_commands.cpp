@@ -1,0 +1,185 @@
+// The script commands that see and drive the scene's objects: buttons, the pointer, texts, the
+// tree and the active scene (their rows are in script_commands.cpp).
+#include "app/object_commands.h"
+
+#include <algorithm>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/widgets.h"
+
+namespace app {
+namespace {
+
+// How printed texts and tree labels show special characters (one line per text).
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
+
+// The text an object shows: its own Text, else the first Text among its children.
+ui::Text* TextOf(engine::GameObject& o) {
+  if (auto* t = o.GetComponent<ui::Text>()) return t;
+  return o.GetComponentInChildren<ui::Text>(true);
+}
+
+std::string TextAt(ScriptContext& s, const std::string& path) {
+  ui::Text* t = TextOf(s.Object(path));
+  if (!t) throw CommandFailed(Quote(path) + " shows no text");
+  return t->text;
+}
+
+// " [mesh Wheel_Sport, material Wheel_Sport_rim, _Color 0.75 0.76 0.8 1]": what a renderer draws.
+void PrintRenderer(std::ostream& out, const engine::Renderer& r) {
+  const engine::Material* m = r.sharedMaterial();
+  if (r.mesh.empty() && m == nullptr) return;
+  out << " [";
+  if (!r.mesh.empty()) out << "mesh " << r.mesh << (m ? ", " : "");
+  if (m != nullptr) {
+    out << "material " << m->name;
+    if (m->HasProperty("_Color")) {
+      const engine::Color c = m->GetColor("_Color");
+      out << ", _Color " << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a;
+    }
+  }
+  out << ']';
+}
+
+void PrintTree(std::ostream& out, engine::GameObject& o, int depth) {
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name();
+  if (!o.activeSelf()) out << " (inactive)";
+  if (auto* t = o.GetComponent<ui::Text>()) out << " \"" << Escape(t->text) << "\"";
+  if (auto* r = o.GetComponent<engine::Renderer>()) PrintRenderer(out, *r);
+  out << '\n';
+  for (engine::Transform* child : o.transform().children()) PrintTree(out, child->gameObject(), depth + 1);
+}
+
+std::string FullPath(engine::GameObject& o) {
+  std::string path = o.name();
+  for (engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return path;
+}
+
+bool Pressable(engine::GameObject& o) {
+  auto* button = o.GetComponent<ui::Button>();
+  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
+}
+
+void ListButtons(std::ostream& out, engine::GameObject& o, int& count) {
+  if (!o.activeInHierarchy()) return;
+  if (Pressable(o)) {
+    ++count;
+    out << FullPath(o);
+    if (ui::Text* label = o.GetComponentInChildren<ui::Text>(false)) out << "  \"" << Escape(label->text) << "\"";
+    out << '\n';
+  }
+  for (engine::Transform* child : o.transform().children()) ListButtons(out, child->gameObject(), count);
+}
+
+// A pointer position is a float of the engine; far beyond any screen is a typo, not a place.
+constexpr double kMaxPointer = 1e6;
+
+}  // namespace
+
+void ParsePath(const ArgumentReader& a, Command& c) { c.path = a.Need(); }
+void ParseButton(const ArgumentReader& a, Command& c) {
+  if (a.Rest().empty()) a.Fail("press needs PATH (buttons lists what can be pressed now)");
+  c.path = a.Rest();
+}
+void ParseOptionalPath(const ArgumentReader& a, Command& c) { c.path = a.Rest(); }
+
+void ParseExpectText(const ArgumentReader& a, Command& c) {
+  auto [path, value] = a.Assignment(a.Need());
+  if (path.empty()) a.Fail("expect text needs a PATH");
+  c.path = path;
+  c.value = a.Unescape(value);
+}
+
+void ParseExpectScene(const ArgumentReader& a, Command& c) {
+  c.number = a.Whole(a.Need(), "INDEX", 0, std::numeric_limits<int>::max());
+}
+
+void ParsePointerMove(const ArgumentReader& a, Command& c) {
+  std::istringstream in(a.Need());
+  std::vector<std::string> xy;
+  for (std::string w; in >> w;) xy.push_back(w);
+  if (xy.size() != 2) a.Fail("pointer needs X Y");
+  c.number = a.Number(xy[0], "pointer X");
+  c.number2 = a.Number(xy[1], "pointer Y");
+  for (double v : {c.number, c.number2})
+    if (v < -kMaxPointer || v > kMaxPointer) a.Fail("pointer X and Y must be between -1000000 and 1000000");
+}
+
+void RunPress(ScriptContext& s, const Command& c) {
+  engine::GameObject& o = s.Object(c.path);
+  auto* button = o.GetComponent<ui::Button>();
+  if (!button) throw CommandFailed(Quote(c.path) + " is not a button");
+  if (!o.activeInHierarchy()) throw CommandFailed("button " + Quote(c.path) + " is not active");
+  if (!button->IsInteractable()) throw CommandFailed("button " + Quote(c.path) + " is not interactable");
+  button->Press();
+}
+
+void RunPointer(ScriptContext& s, const Command& c) {
+  engine::GameObject& o = s.Object(c.path);
+  bool down = c.verb == "down";
+  const ui::PointerEventData at{s.engine().app().pointerPosition};
+  int n = down ? ui::SendPointerDown(o, at) : ui::SendPointerUp(o, at);
+  if (n == 0) throw CommandFailed(Quote(c.path) + " takes no pointer " + c.verb);
+}
+
+void RunButtons(ScriptContext& s, const Command&) {
+  int count = 0;
+  for (engine::GameObject* root : s.engine().RootObjects()) ListButtons(s.out, *root, count);
+  if (count == 0) s.out << "(no button can be pressed now)\n";
+}
+
+void RunTree(ScriptContext& s, const Command& c) {
+  if (c.path.empty()) {
+    for (engine::GameObject* root : s.engine().RootObjects()) PrintTree(s.out, *root, 0);
+  } else {
+    PrintTree(s.out, s.Object(c.path), 0);
+  }
+}
+
+void RunExpectText(ScriptContext& s, const Command& c) {
+  std::string actual = TextAt(s, c.path);
+  if (actual != c.value)
+    throw ExpectationFailed("expect text " + ShownName(c.path) + ": expected " + Quote(c.value) + ", got " + Quote(actual));
+}
+
+void RunExpectActive(ScriptContext& s, const Command& c) {
+  bool want = c.verb == "expect active";
+  if (s.Object(c.path).activeInHierarchy() != want)
+    throw ExpectationFailed(c.verb + " " + ShownName(c.path) + ": it is " + (want ? "inactive" : "active"));
+}
+
+void RunExpectScene(ScriptContext& s, const Command& c) {
+  engine::Engine& e = s.engine();
+  int actual = e.scenes().activeSceneIndex();
+  if (actual != static_cast<int>(c.number))
+    throw ExpectationFailed("expect scene: expected " + std::to_string(static_cast<int>(c.number)) + ", the active scene is " +
+                            std::to_string(actual) + " (" + e.scenes().activeSceneName() + ")");
+}
+
+void RunMovePointer(ScriptContext& s, const Command& c) {
+  s.engine().app().pointerPosition = {static_cast<float>(c.number), static_cast<float>(c.number2)};
+}
+
+void RunText(ScriptContext& s, const Command& c) { s.out << Escape(TextAt(s, c.path)) << '\n'; }
+
+void RunScene(ScriptContext& s, const Command&) {
+  s.out << s.engine().scenes().activeSceneIndex() << ' ' << s.engine().scenes().activeSceneName() << '\n';
+}
+
+}  // namespace app

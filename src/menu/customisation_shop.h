@@ -1,0 +1,82 @@
+#pragma once
+// The garage's colour shop and wheel shop: a row of items (paints or wheel sets of the racing
+// template's CustomisationCatalogue) for the car on show. Selecting item n (from 1):
+//
+//   | item n for the shown car        | effect                                                  |
+//   |---------------------------------|---------------------------------------------------------|
+//   | owned (flag set, or price <= 0)  | applied at once                                         |
+//   | not owned, balance >= price      | owned and applied; the price taken from "Currency"       |
+//   | not owned, balance <  price      | nothing, silently (as with a car)                        |
+//   | n outside 1..count, or no car    | nothing                                                 |
+//
+// Stored per car (the shown car's object name + suffix): the ownership flag "OwnedColor<n>" /
+// "OwnedWheel<n>", written as the racing template writes its flags (no int-change notification),
+// and the choice through the car's ModApplier ("BodyMat" = the paint's material name,
+// "SelectedWheel" = n). A purchase writes flag and choice first, then debits through the wallet
+// with an immediate save, so the one commit holds all three: coins are never taken for an item
+// that a crash then forgets. The balance labels follow the debit's int-change notification.
+//
+// Labels: priceLabels[n - 1] shows the price of an item not owned, "OWNED" for one owned, and
+// "SELECTED" for the one the car wears; rewritten, with balanceLabel, when the shop is shown and
+// after each select (the balance changes nowhere else while a shop is shown).
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace racing {
+class ModApplier;
+}
+namespace ui {
+class Text;
+}
+
+class CustomisationShop : public engine::Component {
+ public:
+  std::vector<engine::Ref<ui::Text>> priceLabels;  // one per item, in shop order
+  engine::Ref<ui::Text> balanceLabel;              // the coin balance, shown with the prices
+
+  void OnEnable() override { ShowPrices(); }
+  bool WantsUpdate() const override { return false; }
+  void VisitRefs(engine::RefVisitor& v) override;
+
+  void ShowPrices();
+
+ protected:
+  void Select(int n);
+
+  virtual int ItemCount() const = 0;
+  virtual int Price(int n) const = 0;
+  virtual const std::string& OwnedSuffix() const = 0;
+  virtual bool Wears(const racing::ModApplier& car, int n) const = 0;
+  // Records item n as the car's choice (not saved, not yet on the renderers).
+  virtual void Choose(racing::ModApplier& car, int n) const = 0;
+
+ private:
+  bool Owns(const std::string& carName, int n) const;
+};
+
+class ColorShop final : public engine::Behaviour<ColorShop, CustomisationShop> {
+ public:
+  void SelectColor(int n) { Select(n); }
+
+ protected:
+  int ItemCount() const override;
+  int Price(int n) const override;
+  const std::string& OwnedSuffix() const override;
+  bool Wears(const racing::ModApplier& car, int n) const override;
+  void Choose(racing::ModApplier& car, int n) const override;
+};
+
+class WheelShop final : public engine::Behaviour<WheelShop, CustomisationShop> {
+ public:
+  void SelectWheel(int n) { Select(n); }
+
+ protected:
+  int ItemCount() const override;
+  int Price(int n) const override;
+  const std::string& OwnedSuffix() const override;
+  bool Wears(const racing::ModApplier& car, int n) const override;
+  void Choose(racing::ModApplier& car, int n) const override;
+};
