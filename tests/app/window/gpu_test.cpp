@@ -201,6 +201,31 @@ TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
   EXPECT_EQ(ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize), 0);
 }
 
+// One quad 5 m ahead, wound so its outward normal faces the camera or faces away.
+TEST_F(GpuTest, AFaceTowardsTheCameraIsDrawnAndOneTurnedAwayIsCulled) {
+  constexpr int kSize = 32;
+  for (bool towards : {true, false}) {
+    BoxesAhead world;
+    world.wall->SetActive(false);
+    auto& r = *world.box->GetComponent<engine::Renderer>();
+    const engine::Vector3 a{-1, -1, 0}, b{1, -1, 0}, c{1, 1, 0}, d{-1, 1, 0};
+    // a b c d is counter-clockwise seen from -z (the camera's side) by the right-hand rule.
+    r.geometry = (towards ? engine::MeshBuilder("quad").Quad(d, c, b, a, 0) : engine::MeshBuilder("quad").Quad(a, b, c, d, 0)).Build();
+    ASSERT_LT(r.geometry->vertices[0].normal.z * (towards ? 1 : -1), 0) << "the normal points at the camera";
+    app::window::FrameScene scene;
+    app::window::CollectFrameScene(world.e, nullptr, scene);
+    app::window::GpuMeshes meshes;
+    app::window::WorldPass pass;
+    app::window::ObjectIdPass ids;
+    const double seen = ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize);
+    if (towards) {
+      EXPECT_GT(seen, 0.05);
+    } else {
+      EXPECT_EQ(seen, 0);
+    }
+  }
+}
+
 TEST_F(GpuTest, ALabelThatChangesReusesTheGlyphsAlreadyInTheAtlas) {
   app::window::GlyphAtlas atlas(content::DefaultSettings().GetString("fontDir"));
   app::window::TextRenderer text(atlas);
