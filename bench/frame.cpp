@@ -1,13 +1,18 @@
 // Cost of one engine frame (Engine::Tick(1/60)) of a busy scene: 1,000 active components with an
 // Update each, 100 routines looping on NextFrame and 100 running tweens. Reports time per frame and
 // heap allocations per frame ("allocs_per_frame", target 0) after a warm-up of a few frames; the
-// parts run alone too, so an allocation can be traced to its stage. Baseline: the same 1,000
-// Update calls made directly through a vector, in the same run ("x_bare_updates" is the ratio).
+// parts run alone too, so an allocation can be traced to its stage.
+// BM_FrameVsDirect: the engine's frame beside the same work called directly, alternated in blocks
+// of frames in one run: the same 1,000 Update calls through a vector, 100 coroutines resumed by
+// hand, 100 tweens evaluated with the same ease and the same getter and setter functions. Goal (the
+// summary table, support/goal.h): the engine frame <= 1.3x the direct work.
 // BM_DestroyObjects times removing many objects in one frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <coroutine>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -17,6 +22,7 @@
 #include "platform/engine/engine.h"
 #include "platform/tween/tween_manager.h"
 #include "support/alloc_counter.h"
+#include "support/goal.h"
 
 // The forms support/alloc_counter.h leaves to the library: aligned, and the nothrow deletes.
 namespace {
@@ -75,7 +81,6 @@ class Busy : public engine::Behaviour<Busy> {
 class Looper : public engine::Behaviour<Looper> {
  public:
   int resumes = 0;
-  bool WantsUpdate() const override { return false; }
   void Start() override { StartRoutine(Loop()); }
   engine::Routine Loop() {
     for (;;) {
@@ -148,20 +153,89 @@ BENCHMARK_CAPTURE(BM_Frame, updates_only, Mix{kUpdaters, 0, 0})->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Frame, routines_only, Mix{0, kRoutines, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, tweens_only, Mix{0, 0, kTweens})->Unit(benchmark::kMicrosecond);
 
-// The Update calls alone, without the engine around them.
-void BM_BareUpdates(benchmark::State& state) {
-  BusyScene scene(Mix{kUpdaters, 0, 0});
-  std::vector<engine::Component*> components(scene.busy.begin(), scene.busy.end());
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (engine::Component* c : components) c->Update();
+// A coroutine resumed by hand each frame: a routine's work without the engine's scheduling.
+struct DirectLoop {
+  struct promise_type {
+    DirectLoop get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+DirectLoop LoopByHand(int& resumes) {
+  for (;;) {
+    ++resumes;
+    co_await std::suspend_always{};
+  }
+}
+
+// A tween evaluated by hand: the tween manager's per-frame work for one float tween.
+struct DirectTween {
+  std::function<float()> getter;
+  std::function<void(float)> setter;
+  float from = 0, to = 1, elapsed = 0, duration = 1e6f;
+  void Advance(float dt, tween::Ease ease) {
+    elapsed += dt;
+    setter(from + (to - from) * tween::Evaluate(ease, elapsed / duration));
+  }
+};
+
+// The full mix's work called directly, on the same components.
+struct DirectWork {
+  explicit DirectWork(BusyScene& scene) : ease(tween::TweenManager::Of(scene.engine).DefaultEase()) {
+    updaters.assign(scene.busy.begin(), scene.busy.end());
+    for (int i = 0; i < kRoutines; ++i) loops.push_back(LoopByHand(resumes).handle);
+    for (int i = 0; i < kTweens; ++i) {
+      Busy* target = scene.busy[static_cast<std::size_t>(i) % scene.busy.size()];
+      tweens.push_back({[target] { return target->level; }, [target](float v) { target->level = v; }});
+      tweens.back().from = tweens.back().getter();
+    }
+  }
+  ~DirectWork() {
+    for (auto h : loops) h.destroy();
+  }
+  void Frame() {
+    for (engine::Component* c : updaters) c->Update();
+    for (auto h : loops) h.resume();
+    for (DirectTween& t : tweens) t.Advance(kFrame, ease);
     benchmark::ClobberMemory();
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  summary.bareNsPerFrame = std::chrono::duration<double, std::nano>(elapsed).count() /
-                           static_cast<double>(state.iterations());
+  std::vector<engine::Component*> updaters;
+  std::vector<std::coroutine_handle<DirectLoop::promise_type>> loops;
+  std::vector<DirectTween> tweens;
+  tween::Ease ease;
+  int resumes = 0;
+};
+
+void BM_FrameVsDirect(benchmark::State& state) {
+  constexpr int kBlock = 8;  // frames per timed block, each side
+  BusyScene scene(Mix{kUpdaters, kRoutines, kTweens});
+  DirectWork direct(scene);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engineTime{}, directTime{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) scene.engine.Tick(kFrame);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) direct.Frame();
+    auto t2 = Clock::now();
+    engineTime += t1 - t0;
+    directTime += t2 - t1;
+  }
+  if (!scene.Check()) state.SkipWithError("the scene stopped running what it should");
+  const double frames = kBlock * static_cast<double>(state.iterations());
+  const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count() / frames;
+  const double directUs = std::chrono::duration<double, std::micro>(directTime).count() / frames;
+  state.counters["engine_us"] = engineUs;
+  state.counters["direct_us"] = directUs;
+  summary.bareNsPerFrame = directUs * 1000;
+  bench_support::ReportGoal(state, "engine frame (1,000 updates + 100 routines + 100 tweens), x direct calls",
+                            engineUs / directUs, 1.3);
 }
-BENCHMARK(BM_BareUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameVsDirect)->Unit(benchmark::kMicrosecond);
 
 // Removing n objects (a component each, and a child with one) in one frame, among kUpdaters others:
 // linear in n (Complexity reports the fit; past a few thousand objects the allocator and the caches
@@ -200,7 +274,7 @@ int main(int argc, char** argv) {
     std::printf("frame: %d updates + %d routines + %d tweens: %.1f us/frame, %.2f allocs/frame", kUpdaters, kRoutines,
                 kTweens, summary.nsPerFrame / 1000, summary.allocsPerFrame);
     if (summary.bareNsPerFrame > 0)
-      std::printf(", %.1fx the bare Update calls (%.1f us)", summary.nsPerFrame / summary.bareNsPerFrame,
+      std::printf(", %.1fx the same work called directly (%.1f us)", summary.nsPerFrame / summary.bareNsPerFrame,
                   summary.bareNsPerFrame / 1000);
     std::printf(" (target 0 allocs)\n");
   }

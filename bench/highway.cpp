@@ -2,10 +2,12 @@
 //
 // BM_HighwayFrame: the day highway as the game builds it (road pool of 20 copies, six touch
 // buttons ramping and raising OnInputAction every frame, the brake-light listener on the player
-// car, the camera brain with the intro camera's noise, the HUD, the probe following the road with a
-// new tween on every frame its target differs), after the intro, with gas held so copies keep
-// leapfrogging. Reports time and heap allocations per warm frame ("allocs_per_frame", target 0)
-// and the frame as a ratio to a bare engine frame (an empty engine's Tick) measured in the same run.
+// car, the camera brain with the intro camera's noise, the HUD, the probe following the road;
+// the race and its traffic switched off), after the intro, with gas held so copies keep leapfrogging. Engine frames alternate in blocks
+// with the same scene's work called directly (support/direct_frame.h: every Update, the tweens,
+// every LateUpdate, without the frame loop), in the same run. Reports time and heap allocations per
+// warm engine frame ("allocs_per_frame", target 0), the direct frame and the ratio.
+// Goal (the summary table, support/goal.h): the highway frame <= 20 us.
 // BM_HighwayFoldIn: the one second after the intro, when the HUD's fold-in tweens also run.
 // BM_BuildHighway: building the scene (its objects, the road measured and pooled) and its first
 // frame, with the allocations that takes.
@@ -23,9 +25,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/racing/player_vehicle_handler.h"
+#include "platform/racing/race_handler.h"
+#include "platform/racing/traffic_spawner.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/pointer_events.h"
 #include "support/alloc_counter.h"
+#include "support/direct_frame.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -34,7 +40,7 @@ constexpr float kFrame = 1 / 60.f;
 constexpr int kIntroFrames = 5 * 60 + 10;
 
 struct Summary {
-  double frameNs = 0, frameAllocs = 0, bareNs = 0, foldNs = 0, foldAllocs = 0, buildUs = 0, buildAllocs = 0;
+  double frameNs = 0, frameAllocs = 0, directNs = 0, foldNs = 0, foldAllocs = 0, buildUs = 0, buildAllocs = 0;
   std::size_t liveTweens = 0;
 } summary;
 
@@ -43,6 +49,9 @@ struct Highway {
   explicit Highway(int frames = kIntroFrames) : engine(content::DefaultSettings()) {
     content::CreateCarCatalogue(engine);
     content::BuildHighwayScene(engine, 0);
+    // The highway without the race (bench_race measures that): no traffic to crash into.
+    engine.FindObjectOfType<racing::RaceHandler>()->gameObject().SetActive(false);
+    engine.FindObjectOfType<racing::TrafficSpawner>()->gameObject().SetActive(false);
     for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
   }
   void Press(const char* button) { ui::SendPointerDown(*engine.Find(button)); }
@@ -55,37 +64,43 @@ struct Highway {
   engine::Engine engine;
 };
 
-void BM_BareEngineFrame(benchmark::State& state) {
-  engine::Engine e(content::DefaultSettings());
-  for (int i = 0; i < 10; ++i) e.Tick(kFrame);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) e.Tick(kFrame);
-  summary.bareNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                   static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_BareEngineFrame)->Unit(benchmark::kMicrosecond);
-
 void BM_HighwayFrame(benchmark::State& state) {
+  constexpr int kBlock = 8;  // frames per timed block, each side
+  using Clock = std::chrono::steady_clock;
   Highway h;
   h.Press("GAS");
-  for (int i = 0; i < 60 * 30; ++i) h.engine.Tick(kFrame);  // warm: the probe's tweens at their most
+  for (int i = 0; i < 60 * 30; ++i) h.engine.Tick(kFrame);  // warm
   if (!h.Check()) {
     state.SkipWithError("the highway is not running what it should");
     return;
   }
+  bench_support::DirectFrame direct(h.engine);
   const float startZ = h.engine.FindObjectOfType<racing::PlayerVehicleHandler>()->transform().position().z;
-  const long long before = allocations.load();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) h.engine.Tick(kFrame);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const long long allocs = allocations.load() - before;
+  long long allocs = 0;
+  Clock::duration engineTime{}, directTime{};
+  for (auto _ : state) {
+    const long long before = allocations.load();
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) h.engine.Tick(kFrame);
+    auto t1 = Clock::now();
+    allocs += allocations.load() - before;
+    for (int i = 0; i < kBlock; ++i) direct.Run(kFrame);
+    auto t2 = Clock::now();
+    engineTime += t1 - t0;
+    directTime += t2 - t1;
+  }
   const float endZ = h.engine.FindObjectOfType<racing::PlayerVehicleHandler>()->transform().position().z;
   if (!(endZ > startZ)) state.SkipWithError("the car did not move");
-  const double frames = static_cast<double>(state.iterations());
+  const double frames = kBlock * static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
-  summary.frameNs = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
+  summary.frameNs = std::chrono::duration<double, std::nano>(engineTime).count() / frames;
+  summary.directNs = std::chrono::duration<double, std::nano>(directTime).count() / frames;
   summary.frameAllocs = static_cast<double>(allocs) / frames;
   summary.liveTweens = tween::TweenManager::Of(h.engine).ActiveCount();
+  state.counters["direct_us"] = summary.directNs / 1000;
+  state.counters["x_direct"] = summary.frameNs / summary.directNs;
+  state.counters["updates"] = static_cast<double>(direct.UpdateCount());
+  bench_support::ReportGoal(state, "highway frame, us", summary.frameNs / 1000, 20);
 }
 BENCHMARK(BM_HighwayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -152,7 +167,8 @@ int main(int argc, char** argv) {
   if (summary.frameNs > 0) {
     std::printf("highway frame: %.2f us/frame (goal <= 20), %.3f allocs/frame (goal 0), %zu probe tweens live", summary.frameNs / 1000,
                 summary.frameAllocs, summary.liveTweens);
-    if (summary.bareNs > 0) std::printf(", %.1fx the bare engine frame (%.3f us)", summary.frameNs / summary.bareNs, summary.bareNs / 1000);
+    if (summary.directNs > 0)
+      std::printf(", %.2fx the same calls made directly (%.2f us)", summary.frameNs / summary.directNs, summary.directNs / 1000);
     std::printf("\n");
   }
   if (summary.foldNs > 0)

@@ -1,14 +1,17 @@
 // Cost of a race frame on the highway.
 //
-// BM_HighwayFrameWithoutRace: the day highway after the intro with gas held (road pool, touch
-// buttons, brake lights, camera brain, HUD, probe), its race handler and traffic switched off: the
-// baseline.
-// BM_RaceFrame: the same highway with the race running on top: 30 traffic cars driving (the gaps
-// made dense enough that the pool of 30 is always out), their recycling, the crash and near-miss
-// checks against each, the score, speed and time-left texts (time attack). The player keeps to
-// the middle of the road, between the lanes, so the run never ends. Reports time and heap
-// allocations per warm frame ("allocs_per_frame", target 0), and the race frame as a ratio to the
-// baseline measured in the same run.
+// BM_RaceFrame/<traffic cars>: the day highway in time attack after the intro, the race running:
+// the given number of traffic cars driving the lanes (gaps dense enough that all of them are out;
+// the pool's other copies are removed), their recycling, the crash and near-miss checks against
+// each, the score, speed and time-left texts. The time-attack clock is the real one: it counts
+// down every frame and each checkpoint adds time (the bonus raised so that the run never runs
+// out); the speed changes all the time (gas held, brake pressed for one second in four), so the
+// speed text changes too. The player drives beside the traffic's lanes, so it never crashes.
+// Engine frames alternate in blocks with the same scene's work called directly
+// (support/direct_frame.h), in the same run. Reports time and heap allocations per warm engine
+// frame ("allocs_per_frame", target 0), the direct frame and the ratio.
+// Goal (the summary table, support/goal.h): the race frame with 30 traffic cars <= 30 us; the
+// highway frame without the race is bench_highway's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +30,8 @@
 #include "platform/store/prefs_store.h"
 #include "platform/ui/pointer_events.h"
 #include "support/alloc_counter.h"
+#include "support/direct_frame.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -35,13 +40,16 @@ constexpr float kFrame = 1 / 60.f;
 constexpr int kIntroFrames = 5 * 60 + 10;
 
 struct Summary {
-  double highwayNs = 0, highwayAllocs = 0, raceNs = 0, raceAllocs = 0;
+  double raceNs = 0, raceAllocs = 0, directNs = 0;
   int driving = 0;
 } summary;
 
-// The day highway in time attack, past the intro with gas held.
+constexpr int kPool = 30;  // the highway's traffic pool
+
+// The day highway in time attack with `traffic` cars, past the intro with gas held.
 struct Race {
-  explicit Race(bool withRace) : dir(std::filesystem::temp_directory_path() / "nightlane-bench-race"), e(content::DefaultSettings()) {
+  explicit Race(int trafficCars)
+      : dir(std::filesystem::temp_directory_path() / "nightlane-bench-race"), e(content::DefaultSettings()) {
     std::filesystem::remove_all(dir);
     prefs = std::make_unique<store::PrefsStore>(dir);
     store::Prefs::Attach(prefs.get());
@@ -52,21 +60,30 @@ struct Race {
     race = e.FindObjectOfType<racing::RaceHandler>();
     traffic = e.FindObjectOfType<racing::TrafficSpawner>();
     traffic->rules.startGapMetres = traffic->rules.minimumGapMetres = 6;
-    race->rules.timeAttackStartSeconds = 1e9f;
-    if (!withRace) {
-      race->gameObject().SetActive(false);
-      traffic->gameObject().SetActive(false);
-    }
+    race->rules.checkpointBonusSeconds = 120;  // more than a checkpoint takes even while braking
+    std::vector<engine::GameObject*> copies;   // the pool's cars: the spawner's children
+    for (engine::Transform* child : traffic->transform().children()) copies.push_back(&child->gameObject());
+    for (std::size_t i = static_cast<std::size_t>(trafficCars); i < copies.size(); ++i) e.Destroy(*copies[i]);
     for (int i = 0; i < kIntroFrames; ++i) e.Tick(kFrame);
+    // Beside the lanes: every check runs, none hits.
+    engine::Transform& car = Player().transform();
+    car.SetPosition({traffic->lanes.back() + 12, car.position().y, car.position().z});
     ui::SendPointerDown(*e.Find("GAS"));
-    for (int i = 0; i < 60 * 20; ++i) e.Tick(kFrame);
+    for (int i = 0; i < 60 * 20; ++i) Frame();
   }
   ~Race() {
     store::Prefs::Detach();
     prefs.reset();
     std::filesystem::remove_all(dir);
   }
-  float CarZ() const { return e.FindObjectOfType<racing::PlayerVehicleHandler>()->transform().position().z; }
+  racing::PlayerVehicleHandler& Player() const { return *e.FindObjectOfType<racing::PlayerVehicleHandler>(); }
+  // One engine frame; the brake goes down for one second in every four.
+  void Frame() {
+    if (frame % 240 == 180) ui::SendPointerDown(*e.Find("BRAKE"));
+    if (frame % 240 == 0) ui::SendPointerUp(*e.Find("BRAKE"));
+    ++frame;
+    e.Tick(kFrame);
+  }
 
   engine::LogCapture quiet;
   std::filesystem::path dir;
@@ -74,40 +91,50 @@ struct Race {
   engine::Engine e;
   racing::RaceHandler* race = nullptr;
   racing::TrafficSpawner* traffic = nullptr;
+  long frame = 0;
 };
 
-void Measure(benchmark::State& state, Race& r, double& ns, double& allocsPerFrame) {
-  const float startZ = r.CarZ();
-  const long long before = allocations.load();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) r.e.Tick(kFrame);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const long long allocs = allocations.load() - before;
-  if (!(r.CarZ() > startZ)) state.SkipWithError("the car did not move");
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
-  ns = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  allocsPerFrame = static_cast<double>(allocs) / frames;
-}
-
-void BM_HighwayFrameWithoutRace(benchmark::State& state) {
-  Race r(false);
-  Measure(state, r, summary.highwayNs, summary.highwayAllocs);
-}
-BENCHMARK(BM_HighwayFrameWithoutRace)->Unit(benchmark::kMicrosecond);
-
 void BM_RaceFrame(benchmark::State& state) {
-  Race r(true);
-  if (r.race->state() != racing::RaceHandler::State::Racing || r.traffic->DrivingCount() != 30) {
-    state.SkipWithError("the race is not running with 30 traffic cars");
+  constexpr int kBlock = 8;  // frames per timed block, each side
+  using Clock = std::chrono::steady_clock;
+  const int cars = static_cast<int>(state.range(0));
+  Race r(cars);
+  if (r.race->state() != racing::RaceHandler::State::Racing || r.traffic->DrivingCount() != cars) {
+    state.SkipWithError("the race is not running with all its traffic cars");
     return;
   }
-  Measure(state, r, summary.raceNs, summary.raceAllocs);
-  summary.driving = r.traffic->DrivingCount();
+  bench_support::DirectFrame direct(r.e);
+  const float startZ = r.Player().transform().position().z;
+  const float startClock = r.race->TimeLeft();
+  long long allocs = 0;
+  Clock::duration engineTime{}, directTime{};
+  for (auto _ : state) {
+    const long long before = allocations.load();
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) r.Frame();
+    auto t1 = Clock::now();
+    allocs += allocations.load() - before;
+    for (int i = 0; i < kBlock; ++i) direct.Run(kFrame);
+    auto t2 = Clock::now();
+    engineTime += t1 - t0;
+    directTime += t2 - t1;
+  }
+  if (!(r.Player().transform().position().z > startZ)) state.SkipWithError("the car did not move");
   if (r.race->state() != racing::RaceHandler::State::Racing) state.SkipWithError("the race ended while measured");
-  state.counters["traffic"] = summary.driving;
+  if (r.race->TimeLeft() == startClock) state.SkipWithError("the time-attack clock stood still");
+  const double frames = kBlock * static_cast<double>(state.iterations());
+  const double ns = std::chrono::duration<double, std::nano>(engineTime).count() / frames;
+  const double directNs = std::chrono::duration<double, std::nano>(directTime).count() / frames;
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+  state.counters["direct_us"] = directNs / 1000;
+  state.counters["x_direct"] = ns / directNs;
+  state.counters["traffic"] = r.traffic->DrivingCount();
+  if (cars == kPool) {
+    summary = {ns, static_cast<double>(allocs) / frames, directNs, r.traffic->DrivingCount()};
+    bench_support::ReportGoal(state, "race frame (30 traffic cars, time attack), us", ns / 1000, 30);
+  }
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)->ArgName("traffic")->Arg(10)->Arg(kPool)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -116,13 +143,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (summary.raceNs > 0) {
-    std::printf("race frame (%d traffic cars): %.2f us/frame (goal <= 30), %.3f allocs/frame (goal 0)", summary.driving,
-                summary.raceNs / 1000, summary.raceAllocs);
-    if (summary.highwayNs > 0)
-      std::printf(", %.2fx the highway frame without the race (%.2f us, %.3f allocs/frame)", summary.raceNs / summary.highwayNs,
-                  summary.highwayNs / 1000, summary.highwayAllocs);
-    std::printf("\n");
-  }
+  if (summary.raceNs > 0)
+    std::printf("race frame (%d traffic cars): %.2f us/frame (goal <= 30), %.3f allocs/frame (goal 0), %.2fx the same "
+                "calls made directly (%.2f us)\n",
+                summary.driving, summary.raceNs / 1000, summary.raceAllocs, summary.raceNs / summary.directNs,
+                summary.directNs / 1000);
   return 0;
 }

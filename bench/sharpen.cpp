@@ -7,9 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
-#include <random>
 
 #include "content/default_settings.h"
 #include "graphics/sharpen_renderer.h"
@@ -17,18 +15,13 @@
 #include "platform/engine/engine.h"
 #include "platform/post/post_process_stack.h"
 #include "support/alloc_counter.h"
+#include "support/frame_ratio.h"
 
 namespace {
 
-constexpr int kWidth = 1080;
-constexpr int kHeight = 1920;
-
-post::Image NoiseFrame() {
-  post::Image frame(kWidth, kHeight);
-  std::mt19937 random(12345);
-  for (auto& byte : frame.pixels) byte = static_cast<std::uint8_t>(random() & 0xFF);
-  return frame;
-}
+using bench_support::kFrameHeight;
+using bench_support::kFrameWidth;
+using bench_support::NoiseFrame;
 
 struct SharpenScene {
   explicit SharpenScene(int threads) : engine(Settings(threads)) {
@@ -46,26 +39,9 @@ struct SharpenScene {
   engine::Engine engine;
 };
 
-// ns per memcpy of the frame, over as many copies as the benchmark ran frames (at most 200).
-double MemcpyNs(const post::Image& source, post::Image& destination, long long frames) {
-  const long long copies = std::clamp(frames, 10LL, 200LL);
-  const auto start = std::chrono::steady_clock::now();
-  for (long long i = 0; i < copies; ++i) {
-    std::memcpy(destination.pixels.data(), source.pixels.data(), source.pixels.size());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-         static_cast<double>(copies);
-}
-
 void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed, long long allocs,
             const post::Image& source, post::Image& destination) {
-  const double frames = static_cast<double>(state.iterations());
-  const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  const double memcpyNs = MemcpyNs(source, destination, state.iterations());
-  state.counters["memcpy_us"] = benchmark::Counter(memcpyNs / 1000.0);
-  state.counters["x_memcpy"] = benchmark::Counter(ns / memcpyNs);
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+  bench_support::ReportFrames(state, elapsed, allocs, source, destination);
 }
 
 void BM_SharpenFrame(benchmark::State& state) {
@@ -97,10 +73,10 @@ void BM_SharpenKernel(benchmark::State& state) {
     return;
   }
   const post::Image source = NoiseFrame();
-  post::Image destination(kWidth, kHeight);
+  post::Image destination(kFrameWidth, kFrameHeight);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    SharpenRows(0.0001f, 2.0f, source, destination, 0, kHeight, kernel);
+    SharpenRows(0.0001f, 2.0f, source, destination, 0, kFrameHeight, kernel);
     benchmark::ClobberMemory();
   }
   Report(state, std::chrono::steady_clock::now() - start, 0, source, destination);

@@ -1,17 +1,17 @@
 // The costs a player feels at start and while the menu idles, each beside a baseline measured in
 // the same run:
 //   start_to_menu/existing_data   `nightlane play` reaching the main menu and quitting, on data a
-//   start_to_menu/first_run       previous run left / on an empty data folder; beside
-//                                 `nightlane --help` (the process floor). Median of kRuns runs
-//                                 each, interleaved; max RSS; fsync+fdatasync calls per first run
-//                                 (counted by support/fsync_counter.cpp through LD_PRELOAD).
+//   start_to_menu/first_run       previous run left / on an empty data folder; beside the start-up
+//                                 floor (support/startup_floor.c: a C program that only loads
+//                                 libsqlite3, libcrypto and libcurl) and `nightlane --help`. Median
+//                                 of kRuns runs each, interleaved; max RSS; fsync+fdatasync calls
+//                                 per run (counted by support/fsync_counter.cpp through LD_PRELOAD).
 //                                 NIGHTLANE_BENCH_BEFORE=<an earlier nightlane> runs that build
 //                                 interleaved too and reports it as before_*.
-//   int_write_and_notify          Prefs::SetInt with one subscriber, beside a plain hash-map write
-//                                 and one std::function call.
-//   idle_menu_frame               one frame of the booted main menu, beside one frame of an empty
-//                                 engine, with allocations per frame (target 0).
-// Targets: start <= 20 ms (existing data) / <= 25 ms (first run) wall, write <= 0.25 us.
+//   idle_menu_frame               one frame of the booted main menu, with allocations per frame
+//                                 (target 0), beside one frame of an empty engine.
+// Goals (the summary table, support/goal.h): start <= 1.5x the floor on existing data, <= 1.7x on
+// a first run; an idle menu frame <= 0.15 us. The store's own costs are bench_store's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,22 +24,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "content/default_settings.h"
 #include "content/scenes.h"
-#include "platform/store/prefs.h"
 #include "support/alloc_counter.h"
+#include "support/goal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bench_support::allocations;
+using bench_support::ReportGoal;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 15;
@@ -128,17 +127,19 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
     state.SkipWithError("the session did not reach the main menu");
     return;
   }
-  Series now, earlier, help;
+  Series now, earlier, floor, help;
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
       const std::string suffix = firstRun ? "-" + std::to_string(i) : "";
+      ProcessRun floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
       ProcessRun helpRun = Run({NIGHTLANE_BINARY, "--help"});
       ProcessRun run = play(NIGHTLANE_BINARY, dir / ("data" + suffix));
       const long fsyncs = ReadCount(countFile);
-      if (run.status != 0 || helpRun.status != 0) {
+      if (run.status != 0 || helpRun.status != 0 || floorRun.status != 0) {
         state.SkipWithError("a run failed");
         break;
       }
+      floor.Add(floorRun, 0);
       help.Add(helpRun, 0);
       now.Add(run, fsyncs);
       if (before != nullptr) {
@@ -154,8 +155,11 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
   }
   if (!now.ms.empty()) {
     state.counters["median_ms"] = Median(now.ms);
+    state.counters["floor_median_ms"] = Median(floor.ms);
     state.counters["help_median_ms"] = Median(help.ms);
-    state.counters["over_help_ms"] = Median(now.ms) - Median(help.ms);
+    ReportGoal(state, firstRun ? "start -> menu -> quit, first run, x the C floor"
+                               : "start -> menu -> quit, existing data, x the C floor",
+               Median(now.ms) / Median(floor.ms), firstRun ? 1.7 : 1.5);
     state.counters["max_rss_kb"] = static_cast<double>(now.maxRssKb);
     state.counters["help_max_rss_kb"] = static_cast<double>(help.maxRssKb);
     state.counters["fsyncs"] = Median(now.fsyncs);
@@ -191,16 +195,6 @@ class QuietOutput {
   int out_, err_;
 };
 
-struct CoinLabel {
-  int shown = 0;
-  void OnPrefsSetInt(const std::string&, int value) { shown = value; }
-};
-
-void CountAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                   benchmark::Counter::kAvgIterations);
-}
-
 // A booted session, advanced to the main menu.
 struct MenuSession {
   explicit MenuSession(const fs::path& data) {
@@ -221,44 +215,6 @@ struct MenuSession {
   std::unique_ptr<app::HeadlessHost> host;
 };
 
-void int_write_and_notify(benchmark::State& state) {
-  const fs::path dir = BenchDir("write");
-  {
-    MenuSession menu(dir);
-    CoinLabel label;
-    auto handler = engine::Delegate<void(const std::string&, int)>::Bind(&label, &CoinLabel::OnPrefsSetInt);
-    store::Prefs::OnSetPrefsInt.Subscribe(handler);
-    const std::string key = "Currency";
-    int value = 0;
-    store::Prefs::SetInt(key, 1000000);
-    long long before = allocations.load();
-    for (auto _ : state) store::Prefs::SetInt(key, ++value % 1000000);
-    CountAllocations(state, before);
-    benchmark::DoNotOptimize(label.shown);
-    store::Prefs::OnSetPrefsInt.Unsubscribe(handler);
-  }
-  fs::remove_all(dir);
-}
-BENCHMARK(int_write_and_notify);
-
-void int_write_and_notify_baseline_plain_map(benchmark::State& state) {
-  std::unordered_map<std::string, int> values;
-  CoinLabel label;
-  std::function<void(const std::string&, int)> notify = [&label](const std::string& k, int v) {
-    label.OnPrefsSetInt(k, v);
-  };
-  const std::string key = "Currency";
-  int value = 0;
-  for (auto _ : state) {
-    int v = ++value % 1000000;
-    values[key] = v;
-    notify(key, v);
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(label.shown);
-}
-BENCHMARK(int_write_and_notify_baseline_plain_map);
-
 void idle_menu_frame(benchmark::State& state) {
   const fs::path dir = BenchDir("menu");
   {
@@ -270,9 +226,12 @@ void idle_menu_frame(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i) e.Tick(app::HeadlessHost::kStep);
     long long before = allocations.load();
+    const auto start = Clock::now();
     for (auto _ : state) e.Tick(app::HeadlessHost::kStep);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                             benchmark::Counter::kAvgIterations);
+    ReportGoal(state, "idle menu frame, us", us / static_cast<double>(state.iterations()), 0.15);
   }
   fs::remove_all(dir);
 }

@@ -1,7 +1,10 @@
 // Preferences store costs: an int read (from memory), an int write with one subscriber to the
-// int-change notification, and a save of one pending write beside a raw SQLite single-row upsert
-// committed the same way (WAL, synchronous=FULL), in the same directory and the same run.
-// Targets: read <= 100 ns, write + notification <= 1 us, save <= 1.3 x raw commit.
+// int-change notification, and saves beside a raw SQLite commit of the same rows done the same way
+// (WAL, synchronous=FULL, one transaction), alternated in the same directory and the same run:
+//   save of one pending write      vs a raw single-row upsert
+//   save of 100 pending writes     vs a raw upsert of 100 rows of the same size (sealed values)
+// Goals (the summary table, support/goal.h): write + notification <= 0.25 us; each save <= 1.05x
+// its raw commit. Values are sealed at save time, so the saves carry the cipher's work.
 // The store lives under the system temp dir (NIGHTLANE_BENCH_DIR overrides it), so commit times
 // are those of that file system.
 #include <benchmark/benchmark.h>
@@ -12,14 +15,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "support/alloc_counter.h"
+#include "support/goal.h"
 
 namespace {
 
 using bench_support::allocations;
+using bench_support::ReportGoal;
+using Clock = std::chrono::steady_clock;
 
 std::filesystem::path BenchDir(const char* name) {
   const char* root = std::getenv("NIGHTLANE_BENCH_DIR");
@@ -74,14 +82,17 @@ void BM_PrefsSetIntWithOneSubscriber(benchmark::State& state) {
   int value = 0;
   store::Prefs::SetInt(key, 1000000);  // first write makes the entries
   long long before = allocations.load();
+  const auto start = Clock::now();
   for (auto _ : state) store::Prefs::SetInt(key, ++value % 1000000);
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   CountAllocations(state, before);
+  ReportGoal(state, "prefs int write + notification, us", us / static_cast<double>(state.iterations()), 0.25);
   benchmark::DoNotOptimize(label.shown);
   store::Prefs::OnSetPrefsInt.Unsubscribe(handler);
 }
 BENCHMARK(BM_PrefsSetIntWithOneSubscriber);
 
-// A raw single-row upsert, committed in WAL mode with synchronous=FULL.
+// Raw upserts of text rows, committed in one transaction in WAL mode with synchronous=FULL.
 class RawTable {
  public:
   explicit RawTable(const std::filesystem::path& file) {
@@ -96,12 +107,14 @@ class RawTable {
     sqlite3_finalize(upsert_);
     sqlite3_close(db_);
   }
-  void Commit(int value) {
+  void Commit(const std::vector<std::string>& keys, const std::string& value) {
     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_bind_text(upsert_, 1, "Currency", -1, SQLITE_STATIC);
-    sqlite3_bind_int(upsert_, 2, value);
-    sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
+    for (const std::string& key : keys) {
+      sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      sqlite3_step(upsert_);
+      sqlite3_reset(upsert_);
+    }
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   }
 
@@ -110,35 +123,45 @@ class RawTable {
   sqlite3_stmt* upsert_ = nullptr;
 };
 
-// Alternates a save of one pending write with a raw commit, so both see the same disk conditions;
-// the reported time is the save's, the counters give both and their ratio.
-void BM_PrefsSaveOnePendingWrite(benchmark::State& state) {
-  AttachedStore s("save");
+// Alternates a save of n pending int writes (distinct keys) with a raw commit of n rows holding
+// text as long as a sealed value, so both see the same disk conditions; the reported time is the
+// save's, the counters give both and their ratio.
+void BM_PrefsSavePendingWrites(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  AttachedStore s(n == 1 ? "save" : "save-many");
   RawTable raw(s.dir / "raw.db");
-  using Clock = std::chrono::steady_clock;
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) keys.push_back(n == 1 ? std::string("Currency") : "Car" + std::to_string(i) + "SpeedLevel");
+  for (const std::string& key : keys) store::Prefs::SetInt(key, 1);
+  store::Prefs::Save();
+  std::string sealedSized(s.prefs->Engine().GetString(keys[0]).size(), 'x');
   Clock::duration saveTotal{};
   Clock::duration rawTotal{};
   int value = 0;
   for (auto _ : state) {
-    store::Prefs::SetInt("Currency", ++value);
+    ++value;
+    for (const std::string& key : keys) store::Prefs::SetInt(key, value);
     auto t0 = Clock::now();
     bool saved = store::Prefs::Save();
     auto t1 = Clock::now();
-    raw.Commit(value);
+    const std::string count = std::to_string(value);  // a new text each time, as a seal is
+    sealedSized.replace(0, count.size(), count);
+    raw.Commit(keys, sealedSized);
     auto t2 = Clock::now();
     if (!saved) state.SkipWithError("save failed");
     saveTotal += t1 - t0;
     rawTotal += t2 - t1;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double n = static_cast<double>(state.iterations());
-  const double saveUs = std::chrono::duration<double, std::micro>(saveTotal).count() / n;
-  const double rawUs = std::chrono::duration<double, std::micro>(rawTotal).count() / n;
+  const double iterations = static_cast<double>(state.iterations());
+  const double saveUs = std::chrono::duration<double, std::micro>(saveTotal).count() / iterations;
+  const double rawUs = std::chrono::duration<double, std::micro>(rawTotal).count() / iterations;
   state.counters["save_us"] = saveUs;
   state.counters["raw_commit_us"] = rawUs;
-  state.counters["save/raw"] = saveUs / rawUs;
+  ReportGoal(state, n == 1 ? "prefs save of 1 write, x a raw SQLite commit" : "prefs save of 100 writes, x a raw SQLite commit",
+             saveUs / rawUs, 1.05);
 }
-BENCHMARK(BM_PrefsSaveOnePendingWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSavePendingWrites)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "app/game_session.h"
 #include "app/line_editor.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "platform/engine/engine.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/button.h"
@@ -77,14 +79,42 @@ class SessionCompletionSource final : public CompletionSource {
 
 constexpr const char* kPrompt = "nightlane> ";
 
+// A line from a terminal without the line editor (stdout is not a terminal). The terminal sends
+// whole lines; Ctrl-C drops what it had and prompts again. nullopt at the end of input or when a
+// signal ends the run.
+std::optional<std::string> ReadTerminalLine(std::ostream& out) {
+  std::string line;
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = stop_signals::ReadOrWake(STDIN_FILENO, &byte, 1);
+    if (n > 0 && byte == '\n') return line;
+    if (n > 0) {
+      line += byte;
+      continue;
+    }
+    if (n < 0 && errno == EINTR && stop_signals::TakeInterrupt()) {
+      line.clear();
+      out << '\n' << kPrompt << std::flush;
+      continue;
+    }
+    if (n == 0 && !line.empty()) return line;
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int RunConsole(ScriptRunner& runner, std::istream& in, std::ostream& out, std::ostream& err) {
-  out << "nightlane console: help lists the commands, Tab completes, quit ends the run" << std::endl;
+  out << "nightlane console: help lists the commands, Tab completes, Ctrl-C clears the line or stops a command, "
+         "Ctrl-D or quit saves and leaves"
+      << std::endl;
+  const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
   std::unique_ptr<LineEditor> editor;
   SessionCompletionSource source(runner.session());
-  if (&in == &std::cin && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+  if (terminal && isatty(STDOUT_FILENO))
     editor = std::make_unique<LineEditor>(HistoryFile(), [&](std::string_view line) { return Complete(line, source); });
+  // Ctrl-C is the tester's: it stops a command or clears the line, never the run.
+  stop_signals::TakeInterrupts(terminal);
 
   int lineNumber = 0;
   for (;;) {
@@ -93,17 +123,23 @@ int RunConsole(ScriptRunner& runner, std::istream& in, std::ostream& out, std::o
       text = editor->ReadLine(kPrompt);
     } else {
       out << kPrompt << std::flush;
-      std::string line;
-      if (std::getline(in, line)) text = std::move(line);
+      if (terminal) {
+        text = ReadTerminalLine(out);
+      } else if (std::string line; std::getline(in, line)) {
+        text = std::move(line);
+      }
     }
     if (!text) break;
     try {
       std::optional<Command> command = ParseLine(*text, ++lineNumber, "console");
-      if (command && runner.RunOne(*command).quit) break;
+      const bool quit = command && runner.RunOne(*command).quit;
+      if (stop_signals::TakeInterrupt() && command) err << "interrupted: " << command->verb << " stopped\n";
+      if (quit) break;
     } catch (const ScriptError& e) {
       err << e.what() << '\n';
     }
   }
+  stop_signals::TakeInterrupts(false);
   return 0;
 }
 

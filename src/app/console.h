@@ -9,7 +9,9 @@ namespace app {
 
 class ScriptRunner;
 
-// Runs until quit, the game quitting, or the end of input. Returns the exit status: 0.
+// Runs until quit, the game quitting, the end of input (Ctrl-D) or a signal that ends the run
+// (stop_signals.h). On a terminal, Ctrl-C interrupts the running command (the console says so and
+// prompts again) or clears the line being typed. Returns the exit status: 0.
 int RunConsole(ScriptRunner& runner, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -88,11 +88,19 @@ void GameSession::AfterFrame() {
   }
 }
 
-void GameSession::Shutdown() {
-  if (shutDown_) return;
+engine::MaybeProblem GameSession::Shutdown() {
+  if (shutDown_) return std::nullopt;
   shutDown_ = true;
-  if (session_) session_->Shutdown();  // no further frame runs
+  engine::MaybeProblem unsaved;
+  if (session_) unsaved = session_->Shutdown();  // no further frame runs
   logSink_->Restore();
+  return unsaved;
+}
+
+int FinalStatus(int status, const engine::MaybeProblem& unsaved, std::ostream& err) {
+  if (!unsaved) return status;
+  err << "nightlane: this session's progress could not be saved: " << unsaved->text << "\n";
+  return status != 0 ? status : kExitUnsaved;
 }
 
 }  // namespace app

@@ -10,12 +10,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/problem.h"
 #include "platform/engine/settings.h"
 #include "platform/session/local_session.h"
 
@@ -45,7 +47,8 @@ class GameSession {
   // The host calls this after every frame: the push client registers after the first, once the
   // splash's components have subscribed.
   void AfterFrame();
-  void Shutdown();
+  // Ends the session and saves the store; a problem when the session's progress could not be saved.
+  engine::MaybeProblem Shutdown();
 
   engine::Engine& engine() { return *session_->engine; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -83,5 +86,12 @@ class GameSession {
   bool pushRegistered_ = false;
   bool shutDown_ = false;
 };
+
+// The exit status of a session that otherwise ended with status but whose progress could not be
+// saved: the player must hear that the coins and settings of this run are gone.
+inline constexpr int kExitUnsaved = 4;
+// status when unsaved is empty; otherwise a line on err saying so and why, and status if it already
+// reports a failure, kExitUnsaved if not.
+int FinalStatus(int status, const engine::MaybeProblem& unsaved, std::ostream& err);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/headless_host.h"
 
+#include "app/stop_signals.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -58,7 +60,7 @@ void HeadlessHost::Screenshot(const std::string& file) {
 }
 
 void HeadlessHost::Frames(std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n && !QuitRequested(); ++i) Step();
+  for (std::uint64_t i = 0; i < n && !QuitRequested() && !stop_signals::Interrupted(); ++i) Step();
 }
 
 void HeadlessHost::Advance(double seconds) {
@@ -69,6 +71,6 @@ void HeadlessHost::Advance(double seconds) {
   Frames(steps >= kTwoTo64 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(steps));
 }
 
-bool HeadlessHost::QuitRequested() { return session_.engine().app().quitRequested(); }
+bool HeadlessHost::QuitRequested() { return session_.engine().app().quitRequested() || stop_signals::Ending() != 0; }
 
 }  // namespace app

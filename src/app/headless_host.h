@@ -36,9 +36,12 @@ class HeadlessHost {
   HeadlessHost(GameSession& session, bool realtime) : session_(session), realtime_(realtime) {}
 
   void Step();
+  // Runs n steps; stops early when the run is to end (QuitRequested) or the console's command is
+  // interrupted (Ctrl-C, stop_signals.h).
   void Frames(std::uint64_t n);
-  // Steps until at least seconds of host time have passed (rounded to whole steps).
+  // Steps until at least seconds of host time have passed (rounded to whole steps), as Frames.
   void Advance(double seconds);
+  // The game asked to quit, or a signal asked the run to end.
   bool QuitRequested();
   // Not owned; must outlive the host's use. nullptr for none.
   void SetHooks(StepHooks* hooks) { hooks_ = hooks; }

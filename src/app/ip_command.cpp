@@ -3,33 +3,27 @@
 #include <string>
 
 #include "net/network_utils.h"
+#include "platform/engine/text.h"
 
 namespace app {
 namespace {
 
+// The answer comes from a service outside the game: a terminal must not obey its control bytes.
 std::string OneLine(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
+  engine::AppendEscaped(out, text);
   return out;
 }
 
 }  // namespace
 
-int RunIpCommand(const engine::Settings& settings, std::ostream& out) {
+int RunIpCommand(const engine::Settings& settings, std::ostream& out, std::ostream& err) {
   using HelperUtils::Network::EchoService;
   using HelperUtils::Network::NetworkUtils;
-  const HelperUtils::Network::PublicIPData data = NetworkUtils::GetPublicIP(EchoService::FromSettings(settings));
+  const HelperUtils::Network::PublicIPLookup lookup = NetworkUtils::LookUpPublicIP(EchoService::FromSettings(settings));
+  const HelperUtils::Network::PublicIPData& data = lookup.record;
+  if (!lookup.failure.empty()) err << "nightlane ip: " << lookup.failure << '\n';
   out << "isSuccess: " << (data.isSuccess ? "true" : "false") << "\n";
   out << "publicIP: " << data.publicIP.value_or("none") << "\n";
   out << "result: " << (data.result ? OneLine(*data.result) : std::string("none")) << "\n";

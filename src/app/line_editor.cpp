@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <histedit.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "app/stop_signals.h"
 
 namespace app {
 namespace {
@@ -30,32 +34,27 @@ bool PrepareFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path HistoryFile() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
-    return std::filesystem::path(state) / "nightlane" / "history";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "state" / "nightlane" / "history";
-  return {};
-}
-
 LineEditor::LineEditor(std::filesystem::path historyFile, Completer completer)
     : historyFile_(std::move(historyFile)), completer_(std::move(completer)) {
   HistEvent event;
   history_ = ::history_init();
   ::history(history_, &event, H_SETSIZE, kHistoryLength);
   ::history(history_, &event, H_SETUNIQUE, 1);
-  if (!historyFile_.empty()) ::history(history_, &event, H_LOAD, historyFile_.c_str());
+  Load();
 
   el_ = ::el_init("nightlane", stdin, stdout, stderr);
   ::el_set(el_, EL_CLIENTDATA, this);
   ::el_set(el_, EL_EDITOR, "emacs");
   ::el_set(el_, EL_PROMPT, &LineEditor::Prompt);
   ::el_set(el_, EL_HIST, ::history, history_);
-  ::el_set(el_, EL_SIGNAL, 1);
+  ::el_set(el_, EL_SIGNAL, 0);
+  ::el_set(el_, EL_GETCFN, &LineEditor::ReadKey);
   // The wide form keeps the caller's strings; the narrow one copies them and never frees the copy.
   ::el_wset(el_, EL_ADDFN, L"nightlane-complete", L"complete a command, path or key", &LineEditor::OnTab);
   ::el_set(el_, EL_BIND, "^I", "nightlane-complete", nullptr);
   ::el_set(el_, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  ::el_wset(el_, EL_ADDFN, L"nightlane-interrupt", L"clear the line", &LineEditor::OnInterrupt);
+  ::el_set(el_, EL_BIND, "^C", "nightlane-interrupt", nullptr);
   ::el_source(el_, nullptr);
 }
 
@@ -88,6 +87,46 @@ unsigned char LineEditor::OnTab(editline* el, int) {
   return CC_REDISPLAY;
 }
 
+// ^C where the cursor is, then a fresh prompt on the next line with nothing typed.
+unsigned char LineEditor::OnInterrupt(editline* el, int) {
+  const LineInfo* info = ::el_line(el);
+  ::el_cursor(el, static_cast<int>(info->lastchar - info->cursor));
+  info = ::el_line(el);
+  ::el_deletestr(el, static_cast<int>(info->cursor - info->buffer));
+  std::fputs("^C\n", stdout);
+  std::fflush(stdout);
+  return CC_REDISPLAY;
+}
+
+// libedit's key reader, returning 1 with a key, 0 at the end of input, -1 on failure. A SIGINT
+// taken as an interrupt reads as ^C; a signal that ends the run as a failure, which ends el_gets.
+int LineEditor::ReadKey(editline* el, wchar_t* key) {
+  void* data = nullptr;
+  ::el_get(el, EL_CLIENTDATA, &data);
+  auto* self = static_cast<LineEditor*>(data);
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = stop_signals::ReadOrWake(STDIN_FILENO, &byte, 1);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR && stop_signals::TakeInterrupt()) {
+        *key = L'\x03';
+        return 1;
+      }
+      return -1;
+    }
+    wchar_t decoded = 0;
+    const std::size_t used = std::mbrtowc(&decoded, &byte, 1, &self->decoding_);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of this key to come
+    if (used == static_cast<std::size_t>(-1)) {          // not valid here: the byte as it is
+      self->decoding_ = {};
+      decoded = static_cast<unsigned char>(byte);
+    }
+    *key = decoded;
+    return 1;
+  }
+}
+
 std::optional<std::string> LineEditor::ReadLine(const std::string& prompt) {
   prompt_ = prompt;
   int count = 0;
@@ -95,12 +134,33 @@ std::optional<std::string> LineEditor::ReadLine(const std::string& prompt) {
   if (raw == nullptr || count <= 0) return std::nullopt;
   std::string line(raw, static_cast<std::size_t>(count));
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (line.find_first_not_of(" \t") != std::string::npos) {
+  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= kMaxHistoryEntryBytes) {
     HistEvent event;
     ::history(history_, &event, H_ENTER, line.c_str());
     Save();
   }
   return line;
+}
+
+// libedit loads only from a path: the checked text goes through an anonymous in-memory file.
+void LineEditor::Load() {
+  if (historyFile_.empty()) return;
+  std::optional<std::string> text = ReadHistoryText(historyFile_);
+  if (!text) {
+    historyFile_.clear();
+    return;
+  }
+  const int fd = ::memfd_create("nightlane-history", MFD_CLOEXEC);
+  if (fd < 0) return;
+  std::size_t written = 0;
+  while (written < text->size()) {
+    const ssize_t n = ::write(fd, text->data() + written, text->size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  HistEvent event;
+  if (written == text->size()) ::history(history_, &event, H_LOAD, ("/proc/self/fd/" + std::to_string(fd)).c_str());
+  ::close(fd);
 }
 
 void LineEditor::Save() {

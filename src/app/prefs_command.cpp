@@ -34,10 +34,14 @@ int UsageError(std::ostream& err, const std::string& problem) {
   return kUsage;
 }
 
-int List(PrefsStore& prefs, bool canDecipher, std::ostream& out) {
+// An empty store says so on err (out stays a listing: nothing in it), naming the file.
+int List(PrefsStore& prefs, bool canDecipher, const std::filesystem::path& database, std::ostream& out,
+         std::ostream& err) {
   EncryptedStore& encrypted = prefs.Encrypted();
+  bool any = false;
   for (const std::string& key : prefs.Engine().Keys()) {
     if (key == EncryptedStore::kCheckKey) continue;
+    any = true;
     const std::string* text = canDecipher ? encrypted.FindText(key) : nullptr;
     if (text != nullptr) {
       out << key << " = " << *text << "\n";
@@ -45,6 +49,7 @@ int List(PrefsStore& prefs, bool canDecipher, std::ostream& out) {
       out << key << " (cannot be deciphered)\n";
     }
   }
+  if (!any) err << "prefs: the preferences store at " << database.string() << " is empty\n";
   return kDone;
 }
 
@@ -169,7 +174,7 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::filesystem:
   bool canDecipher = Exists(keyPath) && prefs.Encrypted().Initialize();
   if (!prefs.Engine().Problem().empty()) return damaged();
   if (!canDecipher) err << "prefs: no usable key file at " << keyPath.string() << "\n";
-  if (command == "list") return List(prefs, canDecipher, out);
+  if (command == "list") return List(prefs, canDecipher, database, out, err);
   return Get(prefs, canDecipher, args[1], out, err);
 }
 

@@ -2,6 +2,8 @@
 // `nightlane prefs ...`: support commands over a preferences store on disk.
 //
 //   list                              every stored key with its deciphered value, sorted by key
+//                                     (an empty store: "prefs: the preferences store at FILE is empty"
+//                                     on err, exit 0)
 //   get KEY                           the deciphered value under KEY
 //   set int|float|string KEY VALUE    store VALUE (parsed as the type) under KEY, then save
 //   delete KEY                        remove KEY, then save

@@ -85,26 +85,7 @@ std::string Quote(std::string_view text) {
   // Never cut inside a UTF-8 sequence: back off over continuation bytes.
   if (shown < text.size())
     while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
-  static const char* const kHex = "0123456789abcdef";
-  for (std::size_t i = 0; i < shown; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
+  engine::AppendEscaped(out, text.substr(0, shown), '"');
   out += '"';
   if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;

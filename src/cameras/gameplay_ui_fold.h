@@ -43,5 +43,4 @@ class GameplayUIFold : public engine::Behaviour<GameplayUIFold> {
   void OnCompleteIntroCutscene();
 
   void VisitRefs(engine::RefVisitor& v) override;
-  bool WantsUpdate() const override { return false; }
 };

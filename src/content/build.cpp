@@ -1,12 +1,10 @@
 #include "content/scenes.h"
-#include "graphics/sharpen_renderer.h"
-#include "platform/post/post_process_stack.h"
 
 namespace content {
 
 void RegisterBuild(engine::Engine& e) {
   CreateCarCatalogue(e);
-  RegisterSharpen(e.Extension<post::PostProcessStack>());
+  RegisterPostEffects(e);
   auto& scenes = e.scenes();
   scenes.AddScene("Splash", [](engine::Engine& en) { BuildSplashScene(en); });
   scenes.AddScene("MainMenu", [](engine::Engine& en) { BuildMainMenuScene(en); });

@@ -1,5 +1,10 @@
 #include "content/default_settings.h"
 
+#include <string_view>
+#include <vector>
+
+#include "platform/racing/traffic_placement.h"
+
 namespace content {
 
 // Every number carries the range it must stay in; a value outside is refused at start, by name.
@@ -30,7 +35,11 @@ engine::Settings DefaultSettings() {
   s.Declare("qualityLevel", 2, {0, 2});  // the rendering quality level at start: 0 Low, 1 Medium, 2 High
   s.Declare("randomSeed", 0, {-2147483648.0, 2147483647.0});  // 0: seeded from the clock
   s.Declare("trafficSeed", 0, {-2147483648.0, 2147483647.0});  // the highway traffic's seed; 0: drawn from the engine's random
-  s.Declare("trafficPlacement", std::string(""));  // test traffic "x:z,x:z" (metres); empty: random traffic
+  // Test traffic "x:z,x:z" (metres) standing in the road; empty: random traffic.
+  s.Declare("trafficPlacement", std::string(""), [](std::string_view text) -> engine::MaybeProblem {
+    std::vector<racing::PlacedSpot> spots;
+    return text.empty() ? std::nullopt : racing::ParseTrafficPlacement(text, spots);
+  });
   s.Declare("taskThreads", 4, {1, 64});
   s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none
 

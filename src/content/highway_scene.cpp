@@ -10,6 +10,7 @@
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
 #include "highway/road_pooling.h"
+#include "highway/touch_button_look.h"
 #include "highway/ui_controller.h"
 #include "platform/cams/camera_brain.h"
 #include "platform/cams/perlin_noise.h"
@@ -88,6 +89,18 @@ constexpr engine::Vector2 kScreen = kReferenceScreen;
 constexpr engine::Vector3 kChaseLookAhead{0, 1.0f, 5};
 constexpr engine::Vector3 kChaseOffset{0, 2.6f, -13};
 
+// The HUD, in canvas units from the screen's centre (1080x1920, y up). The car fills the middle of
+// the lower half, so the touch buttons keep to the bottom corners and the edge below the car:
+//   top row     MENU · pause · the highway's name · CAM
+//   under it    score, then the mode's line (time left)
+//   middle      the near-miss banner
+//   corners     lights over ◀ ▶ (left), NOS over BRAKE GAS (right); the speed between them
+constexpr float kTopRowY = 870;
+constexpr float kTouchSize = 170;
+constexpr float kTouchRowY = -850;        // below the car
+constexpr float kTouchUpperRowY = -655;   // beside the car's tail
+constexpr float kTouchOuterX = 440, kTouchInnerX = 255;
+
 // Traffic: four lanes across the road's 27 m, a pool of 30 cars in three body colours. The player
 // starts on the right-hand inner lane.
 constexpr float kLanes[] = {-10.1f, -3.4f, 3.4f, 10.1f};
@@ -156,6 +169,7 @@ class HighwayBuilder {
     auto& sun = sunObject.AddComponent<engine::Light>();
     sun.type = engine::LightType::Directional;
     sun.color = look_.sun;
+    AddHighwayPostProcess(e_, camera);
     auto& probeObject = e_.CreateObject("reflectionProbe");
     probeObject.transform().localPosition = {0, 6, 0};
     auto& probe = probeObject.AddComponent<engine::ReflectionProbe>();
@@ -323,11 +337,16 @@ class HighwayBuilder {
     return o;
   }
 
-  UIController& TouchButton(engine::GameObject& group, Type type, engine::Vector2 at) {
-    engine::GameObject& o = Ui(TypeName(type), &group, at, {180, 180});
+  // A touch button named after its type, with its label ("Label", as `tree` shows it).
+  UIController& TouchButton(engine::GameObject& group, Type type, engine::Vector2 at, const char* label, int fontSize) {
+    engine::GameObject& o = Ui(TypeName(type), &group, at, {kTouchSize, kTouchSize});
     o.AddComponent<ui::Image>().sprite = std::string("button_") + TypeName(type);
     auto& button = o.AddComponent<UIController>();
     button.type = type;
+    o.AddComponent<TouchButtonLook>();
+    auto& text = Ui("Label", &o, {0, 0}, {kTouchSize - 10, kTouchSize - 10}).AddComponent<ui::Text>();
+    text.text = label;
+    text.fontSize = fontSize;
     return button;
   }
 
@@ -346,20 +365,21 @@ class HighwayBuilder {
     engine::GameObject& canvas = Ui("HUDCanvas", nullptr, {0, 0}, kScreen);
     canvas.AddComponent<ui::Canvas>();
     ScaleToScreen(canvas);
-    Ui("Title", &canvas, {0, 760}, {600, 60}).AddComponent<ui::Text>().text = look_.title;
+    auto& title = Ui("Title", &canvas, {90, kTopRowY}, {300, 60}).AddComponent<ui::Text>();
+    title.text = look_.title;
+    title.fontSize = 28;
 
     // The three groups are full-screen layers at local position 0 (their home); the fold slides the
     // whole layer, the buttons sit inside it at their places on screen.
     engine::GameObject& left = Ui("leftTransform", &canvas, {0, 0}, kScreen);
     engine::GameObject& right = Ui("rightTransform", &canvas, {0, 0}, kScreen);
     engine::GameObject& bottom = Ui("bottomTransform", &canvas, {0, 0}, kScreen);
-    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-420, -780});
-    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-210, -780});
-    auto& brake = TouchButton(right, Type::BRAKE, {210, -780});
-    auto& gas = TouchButton(right, Type::GAS, {420, -780});
-    // Above the outer buttons, clear of the car in the middle of the lower half.
-    auto& nos = TouchButton(bottom, Type::NOS, {-420, -570});
-    auto& headlight = TouchButton(bottom, Type::HEADLIGHT, {420, -570});
+    auto& steerLeft = TouchButton(left, Type::HANDLING_LEFT, {-kTouchOuterX, kTouchRowY}, "\u25C0", 64);
+    auto& steerRight = TouchButton(left, Type::HANDLING_RIGHT, {-kTouchInnerX, kTouchRowY}, "\u25B6", 64);
+    auto& brake = TouchButton(right, Type::BRAKE, {kTouchInnerX, kTouchRowY}, "BRAKE", 36);
+    auto& gas = TouchButton(right, Type::GAS, {kTouchOuterX, kTouchRowY}, "GAS", 44);
+    auto& nos = TouchButton(bottom, Type::NOS, {kTouchOuterX, kTouchUpperRowY}, "NOS", 44);
+    auto& headlight = TouchButton(bottom, Type::HEADLIGHT, {-kTouchOuterX, kTouchUpperRowY}, "LIGHTS", 32);
 
     auto& input = canvas.AddComponent<racing::TouchInput>();
     input.gasButton = &gas;
@@ -369,9 +389,9 @@ class HighwayBuilder {
     input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
     input.headlightButton = &headlight;
 
-    Button("SwitchCam", canvas, {400, 860}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
+    Button("SwitchCam", canvas, {400, kTopRowY}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
     engine::Engine* engine = &e_;
-    Button("BackToMenu", canvas, {-400, 860}, "MENU",
+    Button("BackToMenu", canvas, {-400, kTopRowY}, "MENU",
            ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
 
     RaceUi(canvas, race);
@@ -438,30 +458,49 @@ class HighwayBuilder {
     return label;
   }
 
+  void Resize(engine::Component& c, engine::Vector2 size) { c.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = size; }
+
+  // A pop-up of the race: `name` is a backdrop over the whole canvas that dims the road and takes
+  // every touch, `box` the opaque panel on it that holds the pop-up's texts and buttons.
+  struct PopUpParts {
+    engine::GameObject& name;
+    engine::GameObject& box;
+  };
+  PopUpParts PopUp(const std::string& name, engine::GameObject& canvas, engine::Vector2 size) {
+    engine::GameObject& backdrop = Stretch(Ui(name, &canvas, {0, 0}, kScreen));
+    backdrop.AddComponent<ui::Image>().sprite = "popup_backdrop";
+    engine::GameObject& box = Ui("Panel", &backdrop, {0, 0}, size);
+    box.AddComponent<ui::Image>().sprite = "popup_panel";
+    return {backdrop, box};
+  }
+
   void RaceUi(engine::GameObject& canvas, racing::RaceHandler& race) {
     using racing::RaceHandler;
-    race.scoreText = &Label("scoreText", canvas, {0, 660}, "SCORE 0", 44);
-    race.speedText = &Label("speedText", canvas, {0, 500}, "0 KM/H");
-    race.timeLeftText = &Label("timeLeftText", canvas, {0, 580}, "TIME 60");
-    race.nearMissText = &Label("nearMissText", canvas, {0, 200}, "NEAR MISS", 48);
-    race.pauseButton = &Button("PauseGame", canvas, {150, 860}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
+    race.scoreText = &Label("scoreText", canvas, {0, 750}, "SCORE 0", 52);
+    race.speedText = &Label("speedText", canvas, {0, kTouchRowY}, "0 KM/H", 44);
+    Resize(*race.speedText, {320, 80});
+    race.timeLeftText = &Label("timeLeftText", canvas, {0, 670}, "TIME 60", 40);
+    race.nearMissText = &Label("nearMissText", canvas, {0, 300}, "NEAR MISS", 52);
+    Resize(*race.nearMissText, {900, 90});
+    race.pauseButton = &Button("PauseGame", canvas, {-170, kTopRowY}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
                             .gameObject();
+    Resize(*race.pauseButton->GetComponent<ui::Button>(), {120, 90});
 
-    engine::GameObject& pause = Ui("pausePanel", &canvas, {0, 0}, {800, 600});
-    pause.AddComponent<ui::Image>().color = {0, 0, 0, 0.75f};
-    Label("Title", pause, {0, 200}, "PAUSED", 56);
-    Button("ResumeGame", pause, {0, 40}, "RESUME", ui::UnityAction::Bind(&race, &RaceHandler::ResumeGame));
-    Button("GoToMenu", pause, {0, -100}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    auto [pause, pauseBox] = PopUp("pausePanel", canvas, {800, 560});
+    Label("Title", pauseBox, {0, 180}, "PAUSED", 56);
+    Button("ResumeGame", pauseBox, {0, 30}, "RESUME", ui::UnityAction::Bind(&race, &RaceHandler::ResumeGame));
+    Button("GoToMenu", pauseBox, {0, -120}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
     race.pausePanel = &pause;
 
-    engine::GameObject& over = Ui("gameOverPanel", &canvas, {0, 0}, {900, 700});
-    over.AddComponent<ui::Image>().color = {0, 0, 0, 0.8f};
-    Label("Title", over, {0, 260}, "GAME OVER", 60);
-    race.gameOverScoreText = &Label("gameOverScoreText", over, {0, 130}, "SCORE\n0", 44);
-    race.gameOverBestScoreText = &Label("gameOverBestScoreText", over, {0, 10}, "BEST SCORE\n0", 40);
-    race.newBestText = &Label("newBestText", over, {0, -80}, "NEW BEST", 48);
-    Button("RestartGame", over, {-160, -230}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
-    Button("GoToMenu", over, {160, -230}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    auto [over, overBox] = PopUp("gameOverPanel", canvas, {900, 820});
+    Label("Title", overBox, {0, 320}, "GAME OVER", 60);
+    race.gameOverScoreText = &Label("gameOverScoreText", overBox, {0, 170}, "SCORE\n0", 44);
+    Resize(*race.gameOverScoreText, {600, 130});
+    race.gameOverBestScoreText = &Label("gameOverBestScoreText", overBox, {0, 20}, "BEST SCORE\n0", 40);
+    Resize(*race.gameOverBestScoreText, {600, 120});
+    race.newBestText = &Label("newBestText", overBox, {0, -100}, "NEW BEST", 48);
+    Button("RestartGame", overBox, {-160, -300}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
+    Button("GoToMenu", overBox, {160, -300}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
     race.gameOverPanel = &over;
   }
 

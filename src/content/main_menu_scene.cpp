@@ -10,10 +10,13 @@
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
 #include "graphics/graphics_level.h"
+#include "graphics/image_effects.h"
 #include "graphics/image_effects_ssao.h"
 #include "graphics/resolution_changer.h"
 #include "graphics/sharpen.h"
+#include "menu/coin_balance_label.h"
 #include "menu/customisation_shop.h"
+#include "menu/garage_car_info.h"
 #include "menu/main_menu_handler.h"
 #include "menu/modification_upgrade.h"
 #include "menu/ui_window_fade_handler.h"
@@ -48,6 +51,9 @@ constexpr float kFirstRowY = -260, kRowStep = 130;
 constexpr engine::Color kChosenColour{1.0f, 0.75f, 0.1f, 1};   // the highlighted choice
 constexpr engine::Color kOtherColour{1, 1, 1, 1};
 constexpr engine::Color kEffectOffColour{0.45f, 0.45f, 0.45f, 1};
+constexpr engine::Color kFpsColour{0.6f, 1.0f, 0.4f, 1};
+// The game modes by index, as the home panel's buttons and the scores panel name them.
+constexpr const char* kModeCaptions[] = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB"};
 
 // Builds the menu's widgets under one parent. Buttons are named after the operation they call
 // (with its argument); objects a component field refers to are named after the field.
@@ -96,12 +102,24 @@ class MenuBuilder {
     return back;
   }
 
-  // A balance label in a panel's top-right corner.
+  // A balance label in a panel's top-right corner, a coin before the figure.
   ui::Text& Balance(const std::string& name, engine::GameObject& panel) {
     ui::Text& label = Label(name, &panel, {-200, -90}, "0", 40);
     Pin(label.gameObject(), kTopRight);
     label.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {360, 80};
+    Ui("CoinIcon", &label.gameObject(), {-165, 0}, {44, 44}).AddComponent<ui::Image>().sprite = "coin";
     return label;
+  }
+
+  // A panel's title, centred under the top row.
+  ui::Text& Title(engine::GameObject& panel, std::string text) {
+    ui::Text& title = Label("Title", &panel, {0, 700}, std::move(text), 52);
+    title.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {900, 90};
+    return title;
+  }
+
+  void Resize(engine::Component& c, engine::Vector2 size) {
+    c.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = size;
   }
 
  private:
@@ -138,9 +156,10 @@ void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine
 //   sceneSelectionMenu  the two highways (build indices 2 and 3)
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
-//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick") and the
+//   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick"), the
+//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick) and the
 //                       debugPanel of development builds
-//   postProcess         the volume with ambient occlusion and sharpen; ResolutionChanger (frame rate)
+//   postProcess         the volume with ambient occlusion, bloom, motion blur and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
 // The garage the menu's car stands in: a pale floor under it, a backdrop behind, a studio sky and a
 // key light from above, so every paint (the darkest too) stands out against its
@@ -173,8 +192,16 @@ void BuildMainMenuScene(engine::Engine& e) {
 
   engine::GameObject& config = e.CreateObject("AutoConfiguration");
   auto& autoConfiguration = config.AddComponent<AutoConfiguration>();
-  engine::GameObject& afps = e.CreateObject("afps");
-  afps.AddComponent<ui::Text>().text = "FPS";
+  // The FPS overlay: a canvas of its own over everything, the counter at the top centre (clear of
+  // the panels' BACK buttons and balances). AutoConfiguration and the debug panel switch "afps".
+  engine::GameObject& fpsCanvas = b.Ui("FPSCanvas", nullptr, {0, 0}, kScreen);
+  fpsCanvas.AddComponent<ui::Canvas>().sortingOrder = 50;
+  ScaleToScreen(fpsCanvas);
+  engine::GameObject& afps = Pin(b.Ui("afps", &fpsCanvas, {0, -26}, {220, 44}), {0.5f, 1});
+  auto& fpsText = afps.AddComponent<ui::Text>();
+  fpsText.text = "FPS";
+  fpsText.fontSize = 26;
+  fpsText.color = kFpsColour;
   afps.AddComponent<ui::FPSCounter>();
   autoConfiguration.afps = &afps;
 
@@ -186,6 +213,7 @@ void BuildMainMenuScene(engine::Engine& e) {
   ao.intensity.Override(1.0f);
   ao.radius.Override(0.3f);
   ao.active = false;
+  AddImageEffectSettings(*menuProfile);
   menuProfile->AddSettings<Sharpen>();
   auto& postProcess = e.CreateObject("postProcess").AddComponent<post::PostProcessVolume>();
   postProcess.sharedProfile = menuProfile;
@@ -253,10 +281,9 @@ void BuildMainMenuScene(engine::Engine& e) {
   b.Button("EnableMenu shopMenu", &home, {-kColumnX, row(1)}, "SHOP", nullptr);  // bound below with the fade
   b.Button("EnableMenu highScoreMenu", &home, {-kColumnX, row(2)}, "SCORES", enableMenu(scores));
   b.Button("EnableMenu optionsMenu", &home, {-kColumnX, row(3)}, "OPTIONS", enableMenu(options));
-  const char* const modeCaptions[] = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB"};
   for (int mode = 0; mode < 4; ++mode) {
     b.Button("SelectMode " + std::to_string(mode), &home, {kColumnX, row(mode)},
-             modeCaptions[mode], [menu, mode] {
+             kModeCaptions[mode], [menu, mode] {
                if (MainMenuHandler* m = menu.Get()) m->SelectMode(mode);
              });
   }
@@ -287,6 +314,17 @@ void BuildMainMenuScene(engine::Engine& e) {
   Pin(b.Button("EnableMenu colorShopMenu", &garage, {-340, 280}, "PAINT", enableMenu(colours)).gameObject(), kBottom);
   Pin(b.Button("EnableMenu wheelShopMenu", &garage, {340, 280}, "WHEELS", enableMenu(wheels)).gameObject(), kBottom);
   b.Back("EnableMenu homeMenu", garage, enableMenu(home));
+  // The card of the car on show, above and below the car.
+  auto& card = garage.AddComponent<GarageCarInfo>();
+  card.carName = &b.Label("carName", &garage, {0, 690}, "", 56);
+  b.Resize(*card.carName, {900, 90});
+  card.carPrice = &b.Label("carPrice", &garage, {0, 600}, "", 36);
+  for (auto [name, caption, y, bar] : {std::tuple{"speedBar", "SPEED", -300.0f, &card.speedBar},
+                                       std::tuple{"handlingBar", "HANDLING", -360.0f, &card.handlingBar},
+                                       std::tuple{"brakeBar", "BRAKE", -420.0f, &card.brakeBar}}) {
+    b.Resize(b.Label(std::string(caption) + "Caption", &garage, {-280, y}, caption, 28), {260, 56});
+    *bar = &b.Ui(name, &garage, {130, y}, {520, 24}).AddComponent<ui::Slider>();
+  }
   BuildCustomisationShops(b, colours, wheels, enableMenu, garage);
 
   // Upgrades.
@@ -310,6 +348,8 @@ void BuildMainMenuScene(engine::Engine& e) {
     ++slot;
   }
   b.Back("EnableMenu carSelectionMenu", mods, enableMenu(garage));
+  b.Title(mods, "UPGRADES");
+  b.Balance("modsCurrency", mods).gameObject().AddComponent<CoinBalanceLabel>();
 
   // Highways.
   b.Button("SelectScene 2", &scenes, {0, 110}, "HIGHWAY DAY", [menu] {
@@ -350,12 +390,21 @@ void BuildMainMenuScene(engine::Engine& e) {
     if (UIWindowFadeHandler* f = fade.Get()) f->FadeOut(true);
     if (MainMenuHandler* m = menu.Get()) m->EnableMenu(target.Get());
   });
+  b.Title(shop, "COIN SHOP");
+  b.Balance("coinShopCurrency", shop).gameObject().AddComponent<CoinBalanceLabel>();
 
   // Scores.
-  h.bestScoreOneWay = &b.Label("bestScoreOneWay", &scores, {0, 330}, "0", 40);
-  h.bestScoreTwoWay = &b.Label("bestScoreTwoWay", &scores, {0, 180}, "0", 40);
-  h.bestScoreTimeLeft = &b.Label("bestScoreTimeLeft", &scores, {0, 30}, "", 40);
-  h.bestScoreBomb = &b.Label("bestScoreBomb", &scores, {0, -120}, "", 40);
+  // Scores: one row a mode, its name beside its best (two lines for the last two modes).
+  b.Title(scores, "BEST SCORES");
+  engine::Ref<ui::Text>* bestScores[] = {&h.bestScoreOneWay, &h.bestScoreTwoWay, &h.bestScoreTimeLeft, &h.bestScoreBomb};
+  const char* const bestScoreNames[] = {"bestScoreOneWay", "bestScoreTwoWay", "bestScoreTimeLeft", "bestScoreBomb"};
+  for (int mode = 0; mode < 4; ++mode) {
+    const float y = 420.0f - 230.0f * static_cast<float>(mode);
+    b.Resize(b.Label(std::string("ModeName ") + std::to_string(mode), &scores, {-230, y}, kModeCaptions[mode], 40),
+             {480, 130});
+    *bestScores[mode] = &b.Label(bestScoreNames[mode], &scores, {250, y}, mode < 2 ? "0" : "", 40);
+    b.Resize(**bestScores[mode], {420, 130});
+  }
   b.Back("EnableMenu homeMenu", scores, enableMenu(home));
 
   // Options.
@@ -381,7 +430,7 @@ void BuildMainMenuScene(engine::Engine& e) {
                                      });
     (*levelButtons[q - 1])->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {210, 96};
   }
-  ui::Button& ssaoButton = b.Button("OnClick", &options, {0, 560}, "SSAO", nullptr);
+  ui::Button& ssaoButton = b.Button("OnClick", &options, {-340, 560}, "SSAO", nullptr);
   auto& ssao = ssaoButton.gameObject().AddComponent<ImageEffects_SSAO>();
   ssao.enabledColor = kChosenColour;
   ssao.disabledColor = kEffectOffColour;
@@ -390,6 +439,20 @@ void BuildMainMenuScene(engine::Engine& e) {
   ssaoButton.onClick.AddSceneListener(ui::UnityAction::From([ssaoToggle] {
     if (ImageEffects_SSAO* t = ssaoToggle.Get()) t->OnClick();
   }));
+
+  // Options: bloom and motion blur. The toggles' component sits on an object of its own, always
+  // active, so the stored choices apply to the menu's look from its first frame.
+  auto& effects = e.CreateObject("ImageEffects").AddComponent<ImageEffects>();
+  effects.enabledColor = kChosenColour;
+  effects.disabledColor = kEffectOffColour;
+  effects.postProcess = &postProcess;
+  const engine::Ref<ImageEffects> effectToggles = &effects;
+  effects.bloomButton = &b.Button("BloomOnClick", &options, {0, 560}, "BLOOM", [effectToggles] {
+    if (ImageEffects* t = effectToggles.Get()) t->BloomOnClick();
+  });
+  effects.motionBlurButton = &b.Button("MotionBlurOnClick", &options, {340, 560}, "MOTION BLUR", [effectToggles] {
+    if (ImageEffects* t = effectToggles.Get()) t->MotionBlurOnClick();
+  });
 
   // Options: the debug performance panel (development builds only).
   engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});
@@ -401,6 +464,8 @@ void BuildMainMenuScene(engine::Engine& e) {
   resolutionChanger.hardwareTier = &b.Label("hardwareTier", &debugPanel, {0, 200}, "", 26);
   resolutionChanger.screenResolution = &b.Label("screenResolution", &debugPanel, {0, 150}, "", 26);
   resolutionChanger.systemInfo = &b.Label("systemInfo", &debugPanel, {0, -120}, "", 22);
+  resolutionChanger.systemInfo->wrap = true;  // device names are as long as their makers like
+  b.Resize(*resolutionChanger.systemInfo, {860, 400});
 
   // Loading.
   auto& loadingBackground = Stretch(b.Ui("loadingScreenBackgroundImage", &loading, {0, 0}, kScreen)).AddComponent<ui::Image>();
@@ -414,14 +479,19 @@ void BuildMainMenuScene(engine::Engine& e) {
   engine::GameObject& popupCanvas = b.Ui("PopupCanvas", nullptr, {0, 0}, kScreen);
   popupCanvas.AddComponent<ui::Canvas>().sortingOrder = 10;
   ScaleToScreen(popupCanvas);
-  engine::GameObject& popup = b.Ui("popupMessage", &popupCanvas, {0, 0}, {900, 520}, false);
-  popup.AddComponent<ui::Image>().sprite = "popup_panel";
+  // popupMessage is the dimmed backdrop over the whole screen, which takes every touch while the
+  // pop-up shows, with the opaque panel on it; the message wraps, whatever its length.
+  engine::GameObject& popup = Stretch(b.Ui("popupMessage", &popupCanvas, {0, 0}, kScreen, false));
+  popup.AddComponent<ui::Image>().sprite = "popup_backdrop";
   h.popupMessage = &popup;
-  h.msgPopUpText = &b.Label("msgPopUpText", &popup, {0, 60}, "", 34);
-  h.msgPopUpText->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {820, 240};
-  h.yesButton = &b.Button("yesButton", &popup, {160, -170}, "YES", nullptr);
-  h.noButton = &b.Button("noButton", &popup, {-160, -170}, "NO", nullptr);
-  h.backPopup = &b.Button("backPopup", &popup, {0, -170}, "OK", nullptr);
+  engine::GameObject& popupPanel = b.Ui("PopupPanel", &popup, {0, 0}, {900, 560});
+  popupPanel.AddComponent<ui::Image>().sprite = "popup_panel";
+  h.msgPopUpText = &b.Label("msgPopUpText", &popupPanel, {0, 70}, "", 36);
+  h.msgPopUpText->wrap = true;
+  b.Resize(*h.msgPopUpText, {820, 300});
+  h.yesButton = &b.Button("yesButton", &popupPanel, {180, -190}, "YES", nullptr);
+  h.noButton = &b.Button("noButton", &popupPanel, {-180, -190}, "NO", nullptr);
+  h.backPopup = &b.Button("backPopup", &popupPanel, {0, -190}, "OK", nullptr);
 
 }
 
@@ -493,8 +563,9 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
 //   touchOrbitCam        on a tracked dolly along touchOrbitPath (a loop round the car, starting
 //                        at +x and running towards +z)
 //   carSelectionCam      a fixed three-quarter view of the car
-//   MainMenuCamController  the rig; the buttons of MenuCameraCanvas (a row along the top, over
-//                        every panel) call its operations
+//   MainMenuCamController  the rig; the buttons of MenuCameraCanvas (a row along the bottom edge,
+//                        over every panel, in development builds only: a tester's tool, not the
+//                        player's) call its operations
 //   TouchOrbitDragArea   a clear full-screen graphic in each of dragPanels, above the panel's
 //                        background and below its controls (call this before adding them):
 //                        pointer down begins an orbit drag, pointer up ends it
@@ -560,7 +631,7 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
     drag.onPointerUp.AddSceneListener(call(&MainMenuCamController::EndOrbitMove));
   }
 
-  engine::GameObject& controls = b.Ui("MenuCameraCanvas", nullptr, {0, 0}, kScreen);
+  engine::GameObject& controls = b.Ui("MenuCameraCanvas", nullptr, {0, 0}, kScreen, e.app().isDevelopmentBuild());
   controls.AddComponent<ui::Canvas>().sortingOrder = 1;
   ScaleToScreen(controls);
   struct Control {
@@ -578,7 +649,7 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   constexpr engine::Vector2 kControlSize{190, 72};
   float x = -400;
   for (const Control& c : buttons) {
-    ui::Button& button = b.Button(c.name, &controls, {x, 600}, c.caption, nullptr);
+    ui::Button& button = b.Button(c.name, &controls, {x, -880}, c.caption, nullptr);
     button.onClick.AddSceneListener(call(c.op));
     button.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;
     button.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->sizeDelta = kControlSize;

@@ -3,6 +3,10 @@
 //   0 splash, 1 main menu, 2 and 3 highways.
 #include "platform/engine/engine.h"
 
+namespace post {
+class PostProcessProfile;
+}
+
 namespace content {
 
 constexpr int kSplashScene = 0;
@@ -17,6 +21,13 @@ void BuildMainMenuScene(engine::Engine& e);   // main_menu_scene.cpp
 void BuildHighwayScene(engine::Engine& e, int variant);  // highway_scene.cpp
 // The player car catalogue and its car templates, kept for the whole run.
 void CreateCarCatalogue(engine::Engine& e);   // car_catalogue.cpp
+// Registers the game's own post-processing effects (motion blur, bloom, sharpen) with the stack.
+void RegisterPostEffects(engine::Engine& e);  // post_effects.cpp
+// Bloom and motion blur settings in profile, both inactive until ImageEffects applies the stored
+// choices; then a highway's volume "postProcess" with them, ImageEffects and MotionBlurSpeed on
+// camera.
+void AddImageEffectSettings(post::PostProcessProfile& profile);  // post_effects.cpp
+void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera);  // post_effects.cpp
 // AdManager, IAPManager and IAPModal objects of the splash scene.
 void AddMonetisationObjects(engine::Engine& e);  // monetisation_objects.cpp
 

@@ -7,6 +7,7 @@
 #include "startup/fade_manager.h"
 #include "startup/firebase_helper_controller.h"
 #include "startup/splash_controller.h"
+#include "startup/splash_progress.h"
 #include "startup/system_data_initializer.h"
 #include "startup/video_player_controller.h"
 
@@ -44,8 +45,13 @@ ui::Button& PopupButton(engine::Engine& e, const std::string& name, engine::Tran
 
 // Build index 0. The splash plays its intro video, fades to black, shows the loader and hands off to
 // the main menu, or shows the update pop-up instead (see SplashController).
+//
+//   SplashCanvas   Background, the title card, the fetch's progress (SplashProgress), FadeImage
+//                  over them, and the loader on the black screen
+//   popupCanvas    the update pop-up: a dimmed backdrop, the opaque panel, title, message, buttons
 void BuildSplashScene(engine::Engine& e) {
   constexpr engine::Vector2 kScreen = kReferenceScreen;
+  constexpr float kStayTime = 2;
 
   // First, so that every economy read of the run sees the first-run defaults: the store hands back
   // open purchases as soon as it initialises, on this scene. The main menu runs it again (a no-op
@@ -58,6 +64,20 @@ void BuildSplashScene(engine::Engine& e) {
 
   auto& background = Stretch(UiObject(e, "Background", &canvas.transform(), {0, 0}, kScreen)).AddComponent<ui::Image>();
   background.sprite = "splash_background";
+
+  engine::GameObject& titleCard = UiObject(e, "TitleCard", &canvas.transform(), {0, 260}, {1000, 400});
+  Label(e, "Title", &titleCard.transform(), "<b>NIGHTLANE</b>", 120)
+      .gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {1000, 170};
+  UiObject(e, "Rule", &titleCard.transform(), {0, -100}, {560, 8}).AddComponent<ui::Image>().sprite = "splash_title";
+  Label(e, "Tagline", &titleCard.transform(), "ENDLESS TRAFFIC RACING", 40)
+      .gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, -160};
+
+  engine::GameObject& progressObject = Pin(UiObject(e, "fetchProgress", &canvas.transform(), {0, 300}, {640, 120}), kBottom);
+  auto& progress = progressObject.AddComponent<SplashProgress>();
+  progress.timelineSeconds = kStayTime;
+  progress.caption = &Label(e, "Caption", &progressObject.transform(), "", 30);
+  progress.caption->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, 30};
+  progress.bar = &UiObject(e, "Bar", &progressObject.transform(), {0, -30}, {600, 16}).AddComponent<ui::Slider>();
 
   engine::GameObject& video = e.CreateObject("SplashVideo");
   video.AddComponent<media::VideoPlayer>().clip = "splash_intro";
@@ -80,15 +100,17 @@ void BuildSplashScene(engine::Engine& e) {
   auto& popupCanvas = popup.AddComponent<ui::Canvas>();
   popupCanvas.sortingOrder = 10;
   ScaleToScreen(popup);
-  UiObject(e, "PopupPanel", &popup.transform(), {0, 0}, {900, 520}).AddComponent<ui::Image>().sprite = "popup_panel";
+  Stretch(UiObject(e, "Backdrop", &popup.transform(), {0, 0}, kScreen)).AddComponent<ui::Image>().sprite = "popup_backdrop";
+  UiObject(e, "PopupPanel", &popup.transform(), {0, 0}, {900, 600}).AddComponent<ui::Image>().sprite = "popup_panel";
   Label(e, "TitleText", &popup.transform(), "<b>Update available</b>", 44)
-      .gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, 170};
-  auto& messageText = Label(e, "messageText", &popup.transform(), "", 32);
+      .gameObject().GetComponent<ui::RectTransform>()->anchoredPosition = {0, 200};
+  auto& messageText = Label(e, "messageText", &popup.transform(), "", 34);
+  messageText.wrap = true;  // the message is the remote configuration's, of any length
   auto* messageRect = messageText.gameObject().GetComponent<ui::RectTransform>();
-  messageRect->anchoredPosition = {0, 30};
-  messageRect->sizeDelta = {820, 180};
-  auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {160, -170}, "Update");
-  auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {-160, -170}, "Later");
+  messageRect->anchoredPosition = {0, 40};
+  messageRect->sizeDelta = {820, 220};
+  auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {170, -200}, "Update");
+  auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {-170, -200}, "Later");
   cancelButton.gameObject().SetActive(false);  // shown only for an optional update
   popup.SetActive(false);
 
@@ -97,7 +119,7 @@ void BuildSplashScene(engine::Engine& e) {
   e.CreateObject("FirebaseHelperController").AddComponent<FirebaseHelper::FirebaseHelperController>();
 
   auto& splash = e.CreateObject("SplashController").AddComponent<SplashController>();
-  splash.stayTime = 2;
+  splash.stayTime = kStayTime;
   splash.loader = loader;
   splash.popupCanvas = popupCanvas;
   splash.messageText = messageText;

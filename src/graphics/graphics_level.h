@@ -30,7 +30,6 @@ class GraphicsLevel : public engine::Behaviour<GraphicsLevel> {
 
   void Awake() override;
   void Start() override { Check(); }
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     v(lowButton);
     v(mediumButton);

@@ -33,7 +33,6 @@ class ImageEffects_SSAO : public engine::Behaviour<ImageEffects_SSAO> {
   void OnClick();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     v(postProcess);
     v(sprite);

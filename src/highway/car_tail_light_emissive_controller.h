@@ -29,7 +29,6 @@ class CarTailLightEmissiveController : public engine::Behaviour<CarTailLightEmis
   void Awake() override;
   void OnEnable() override;
   void VisitRefs(engine::RefVisitor& v) override { v(tailLightMesh); }
-  bool WantsUpdate() const override { return false; }
 
  private:
   void OnInputAction(Type type, float input);

@@ -137,7 +137,9 @@ void RoadPooling::AnimateRoads() {
   engine::Transform& t = probe->transform();
   const engine::Vector3 at = t.position();
   const engine::Vector3 target{at.x, at.y, lowest + (highest - lowest) * 0.5f + refLengthOffset};
-  if (target.z != at.z) tween::Move(t, target, kProbeMoveSeconds).SetEase(tween::Ease::Linear());
+  if (target.z == at.z || (probeMoveZ_ == target.z && probeMove_.IsActive())) return;
+  probeMove_ = tween::Move(t, target, kProbeMoveSeconds).SetEase(tween::Ease::Linear());
+  probeMoveZ_ = target.z;
 }
 
 void RoadPooling::VisitRefs(engine::RefVisitor& v) {

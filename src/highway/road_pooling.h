@@ -13,12 +13,14 @@
 //
 // Recycling (AnimateRoads), copy k of template t = k mod template count:
 //   camera z > copy z + 2 × roadLength[t]  →  copy z += roadLength[t] × copy count (x = 0)
-// then the probe's target z is the middle of the copies' z span + refLengthOffset; a move of 3 s
-// (linear) starts on every frame the probe's z differs from it.
+// then the probe's target z is the middle of the copies' z span + refLengthOffset; when the
+// probe's z differs from it, a move of 3 s (linear) starts, unless the move started last is still
+// running towards that same z. So a move starts when the target changes (a copy jumped), not on
+// every frame of the 3 s; an earlier move still running is left to run, the newer one wins.
 //
 // Log lines: "road length: <length>" per template, "Full road size: <sum of all copies>".
-// A roadAmountInPool below 0 counts as 0. The per-frame pass allocates nothing once the probe's
-// tweens have warmed up (the tween manager reuses their storage).
+// A roadAmountInPool below 0 counts as 0. The per-frame pass allocates nothing on the frames that
+// start no move, nor once the tween manager's storage is warm.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -28,6 +30,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/racing/player_vehicle_handler.h"
 #include "platform/racing/road_bounds.h"
+#include "platform/tween/tween.h"
 
 // One road template, in the order the templates follow one another on the road.
 struct RoadObjects {
@@ -70,4 +73,7 @@ class RoadPooling : public engine::Behaviour<RoadPooling>, public racing::RoadBo
   void CreateRoads();
   void AnimateRoads();
   engine::GameObject* MainCamera() const;
+
+  tween::Tween probeMove_;  // the move started last
+  float probeMoveZ_ = 0;    // its target z
 };

@@ -45,7 +45,7 @@ void CustomisationShop::Select(int n) {
   Choose(*car, n);
   car->Save();
   car->ApplyCustomisation();
-  if (!owned) Wallet::Debit(price, Wallet::Commit::Now);
+  if (!owned) Wallet::Debit(price);
   ShowPrices();
 }
 

@@ -38,7 +38,6 @@ class CustomisationShop : public engine::Component {
   engine::Ref<ui::Text> balanceLabel;              // the coin balance, shown with the prices
 
   void OnEnable() override { ShowPrices(); }
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override;
 
   void ShowPrices();

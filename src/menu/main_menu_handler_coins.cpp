@@ -62,7 +62,7 @@ void MainMenuHandler::BuyCoinPack3() {
 }
 
 void MainMenuHandler::BuyCurrency(int amount) {
-  Wallet::Credit(amount, Wallet::Commit::Now);
+  Wallet::Credit(amount);
 }
 
 void MainMenuHandler::OnPrefsSetInt(const std::string& key, int /*val*/) {

@@ -144,8 +144,9 @@ void MainMenuHandler::BuyCar() {
   if (carIndex < 0 || index >= cars.size() || index >= createdCars.size() || !createdCars[index]) return;
   const int price = cars[index].price;
   if (Wallet::Balance() < price) return;
-  Wallet::Debit(price);
+  // The flag first, so the balance's save commits both.
   store::Prefs::SetInt(createdCars[index]->name() + K::_OWNED, 1);
+  Wallet::Debit(price);
   SpawnCar();
 }
 

@@ -17,7 +17,6 @@ class UIWindowFadeHandler : public engine::Behaviour<UIWindowFadeHandler> {
   engine::Ref<ui::CanvasGroup> canvasGroup;
 
   void Awake() override { canvasGroup = GetComponent<ui::CanvasGroup>(); }
-  bool WantsUpdate() const override { return false; }
 
   void FadeIn(bool changeInteractable);
   void FadeOut(bool changeInteractable);

@@ -45,7 +45,6 @@ class AdManager : public engine::Behaviour<AdManager> {
   void Awake() override;
   void OnEnable() override;  // listens for the splash's remote-config-complete event while enabled
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // ShowAd("").
   void ShowAdifReady();

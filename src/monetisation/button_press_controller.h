@@ -4,7 +4,6 @@
 
 class ButtonPressController : public engine::Behaviour<ButtonPressController> {
  public:
-  bool WantsUpdate() const override { return false; }
   // Asks AdManager::adinstance for a video; nothing when there is no ad manager.
   void AdBtnPressed();
 };

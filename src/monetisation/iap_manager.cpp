@@ -170,8 +170,8 @@ services::PurchaseProcessingResult IAPManager::ProcessPurchase(const services::P
 // store close a purchase whose coins are gone at the next start.
 services::PurchaseProcessingResult IAPManager::SavedOrPending(const std::string& productId) {
   if (store::Prefs::Save()) return services::PurchaseProcessingResult::Complete;
-  engine::Log::Error("ProcessPurchase: the credit for '" + productId +
-                     "' could not be saved; the purchase stays pending");
+  engine::Log::Error("ProcessPurchase: the credit for '" + productId + "' could not be saved (" +
+                     store::Prefs::SaveProblem() + "); the purchase stays pending");
   return services::PurchaseProcessingResult::Pending;
 }
 

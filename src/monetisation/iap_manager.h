@@ -43,7 +43,6 @@ class IAPManager : public engine::Behaviour<IAPManager> {
   void Awake() override;
   // Keeps the object across scene loads; initialises unless the store is already initialised.
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
   // Registers the packs and asks the SDK to initialise; no effect when already initialised.
   void InitializePurchasing();

@@ -23,5 +23,5 @@ void IAPModal::PurchasedCoinPack(const std::optional<std::string>& coinPackid) {
   if (!coinPackid) return;
   const CoinPack* pack = CoinPacks::ForPackId(*coinPackid);
   if (!pack) return;
-  Wallet::Credit(store::Prefs::GetInt(pack->amountKey), Wallet::Commit::Now);
+  Wallet::Credit(store::Prefs::GetInt(pack->amountKey));
 }

@@ -19,7 +19,6 @@ class IAPModal : public engine::Behaviour<IAPModal> {
   static void SetInstance(IAPModal* modal);
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
 
   // Forwards to IAPManager::Instance()->BuyCoin (nothing when there is no manager).
   void BuyCoin(const std::optional<std::string>& id);

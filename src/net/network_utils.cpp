@@ -1,6 +1,7 @@
 #include "net/network_utils.h"
 
 #include <regex>
+#include <sstream>
 
 #include "net/web_get.h"
 #include "platform/engine/engine.h"
@@ -37,20 +38,49 @@ PublicIPData NetworkUtils::FromAnswer(std::string answer) {
   return data;
 }
 
-PublicIPData NetworkUtils::GetPublicIP(const EchoService& service) {
-  try {
-    const std::optional<http::UrlParts> parts = http::ParseUrl(service.url);
-    if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return Failure();
-    // One byte past the cap tells an answer that is too long from one that just fits.
-    http::Response response = http::Get(net_detail::WebGet(service.url, service.timeoutSeconds, kMaxAnswerBytes + 1));
-    if (!response.transportOk || response.status < 200 || response.status > 299 ||
-        response.body.size() > kMaxAnswerBytes)
-      return Failure();
-    return FromAnswer(std::move(response.body));
-  } catch (const std::exception&) {  // e.g. the pattern search running out of resources
-    return Failure();
+namespace {
+
+PublicIPLookup Failed(std::string why) { return {Failure(), std::move(why)}; }
+
+std::string Seconds(double seconds) {
+  std::ostringstream out;
+  out << seconds;
+  return out.str();
+}
+
+// The transport's failure in a person's words.
+std::string Explain(const http::Response& response, const http::UrlParts& url, double timeoutSeconds) {
+  switch (response.failure) {
+    case http::TransportFailure::ResolveHost: return "could not resolve host " + url.host;
+    case http::TransportFailure::Connect: return "could not connect (" + response.error + ")";
+    case http::TransportFailure::TimedOut: return "timed out after " + Seconds(timeoutSeconds) + " s";
+    case http::TransportFailure::Cancelled: return "cancelled";
+    default: return response.error.empty() ? "no answer" : response.error;
   }
 }
+
+}  // namespace
+
+PublicIPLookup NetworkUtils::LookUpPublicIP(const EchoService& service) {
+  try {
+    const std::optional<http::UrlParts> parts = http::ParseUrl(service.url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https"))
+      return Failed("echoServiceUrl is not an http:// or https:// address");
+    // One byte past the cap tells an answer that is too long from one that just fits.
+    http::Response response = http::Get(net_detail::WebGet(service.url, service.timeoutSeconds, kMaxAnswerBytes + 1));
+    if (!response.transportOk) return Failed(Explain(response, *parts, service.timeoutSeconds));
+    if (response.status < 200 || response.status > 299)
+      return Failed("the service answered HTTP " + std::to_string(response.status));
+    if (response.body.size() > kMaxAnswerBytes) return Failed("answer over " + std::to_string(kMaxAnswerBytes / 1024) + " KiB");
+    PublicIPData record = FromAnswer(std::move(response.body));
+    if (!record.isSuccess) return {std::move(record), "the answer holds no IPv4 address"};
+    return {std::move(record), ""};
+  } catch (const std::exception& e) {  // e.g. the pattern search running out of resources
+    return Failed(e.what());
+  }
+}
+
+PublicIPData NetworkUtils::GetPublicIP(const EchoService& service) { return LookUpPublicIP(service).record; }
 
 PublicIPData NetworkUtils::GetPublicIP() {
   return GetPublicIP(EchoService::FromSettings(engine::Engine::Current().settings()));

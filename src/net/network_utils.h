@@ -27,6 +27,14 @@ struct PublicIPData {
   std::optional<std::string> result;    // the service's whole answer; none on failure
 };
 
+// A lookup with the reason it failed, for support tools (`nightlane ip`): failure is a few words
+// for a person ("could not resolve host example.invalid", "timed out after 2 s", "answer over 64
+// KiB"), empty when an address was found.
+struct PublicIPLookup {
+  PublicIPData record;
+  std::string failure;
+};
+
 // Where and how long to ask.
 struct EchoService {
   std::string url;
@@ -42,6 +50,8 @@ class NetworkUtils {
   // frame: the game holds still until the service answers or the time-out passes.
   static PublicIPData GetPublicIP();
   static PublicIPData GetPublicIP(const EchoService& service);
+  // The same lookup, logged the same way, with the reason of a failure.
+  static PublicIPLookup LookUpPublicIP(const EchoService& service);
 
   // Returns at once; the lookup runs on the current engine's task pool and callback receives the
   // complete record once, on the main thread (through the main-thread queue), failure included.

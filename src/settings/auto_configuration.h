@@ -21,6 +21,5 @@ class AutoConfiguration : public engine::Behaviour<AutoConfiguration> {
   engine::Ref<engine::GameObject> afps;  // the FPS counter overlay object
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override { v(afps); }
 };

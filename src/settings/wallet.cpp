@@ -6,11 +6,11 @@
 
 int Wallet::Balance() { return store::Prefs::GetInt(PrefsEncryptedKeys::_CURRENCY, 0); }
 
-bool Wallet::Credit(int amount, Commit commit) { return Write(Coins::SaturatingAdd(Balance(), amount), commit); }
+bool Wallet::Credit(int amount) { return Write(Coins::SaturatingAdd(Balance(), amount)); }
 
-bool Wallet::Debit(int price, Commit commit) { return Write(Coins::SaturatingSubtract(Balance(), price), commit); }
+bool Wallet::Debit(int price) { return Write(Coins::SaturatingSubtract(Balance(), price)); }
 
-bool Wallet::Write(int balance, Commit commit) {
+bool Wallet::Write(int balance) {
   store::Prefs::SetInt(PrefsEncryptedKeys::_CURRENCY, balance);
-  return commit == Commit::Later || store::Prefs::Save();
+  return store::Prefs::Save();
 }

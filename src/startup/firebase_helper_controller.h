@@ -30,7 +30,6 @@ class FirebaseHelperController : public engine::Behaviour<FirebaseHelperControll
 
   void Awake() override;
   void OnEnable() override;  // subscribes to the push client while enabled
-  bool WantsUpdate() const override { return false; }
 
   // Fetches with a cache expiry of 0 (always asks the source) and returns at once. On the main
   // thread, once the fetch has ended whatever its outcome, activates the fetched values and

@@ -52,7 +52,6 @@ class SplashController : public engine::Behaviour<SplashController> {
   std::string playStoreURL() const;
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override;
 
   // Opens playStoreURL; the pop-up stays.

@@ -4,5 +4,4 @@
 
 class SystemDataInitializer : public engine::Behaviour<SystemDataInitializer> {
  public:
-  bool WantsUpdate() const override { return false; }
 };

@@ -12,7 +12,6 @@ class VideoPlayerController : public engine::Behaviour<VideoPlayerController> {
   engine::Ref<media::AudioSource> aSource;
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     v(vPlayer);
     v(aSource);

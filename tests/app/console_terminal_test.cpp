@@ -1,8 +1,6 @@
 // The console as a tester meets it: the real executable on a pseudo-terminal, keys sent as a
 // terminal sends them. And the other side of the contract: without a terminal, no line editor.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,98 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include "support/terminal_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name)
-      : path_(fs::temp_directory_path() / ("nightlane-" + name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::ScratchDir;
 
 // `nightlane play` on a pseudo-terminal, with its own state and data folders.
-class TerminalSession {
+class TerminalSession : public test_support::TerminalSession {
  public:
-  TerminalSession(const fs::path& stateHome, const fs::path& dataDir) {
-    winsize size{};
-    size.ws_row = 50;
-    size.ws_col = 200;
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
-      ::setenv("TERM", "xterm", 1);
-      ::execl(NIGHTLANE_BINARY, "nightlane", "play", "--data-dir", dataDir.c_str(), "--set", "randomSeed=7", nullptr);
-      ::_exit(127);
-    }
-  }
-  ~TerminalSession() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-
-  bool Started() const { return pid_ > 0; }
-  void Send(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-  // Reads until text appears at or after `from` in the output; false after the time-out.
-  bool WaitFor(const std::string& text, std::size_t from = 0, std::chrono::seconds timeout = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (output_.find(text, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !ReadSome(deadline)) return false;
-    }
-    return true;
-  }
-  std::size_t Count(const std::string& text) const {
-    std::size_t n = 0;
-    for (std::size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + 1)) ++n;
-    return n;
-  }
-
-  // The exit status once the process ends; -1 after the time-out.
-  int Exit(std::chrono::seconds timeout = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-
-  const std::string& Output() const { return output_; }
-
- private:
-  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) return true;
-    char buffer[4096];
-    ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;  // the process has gone
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  std::string output_;
+  TerminalSession(const fs::path& stateHome, const fs::path& dataDir)
+      : test_support::TerminalSession(test_support::PlayArgs(dataDir), test_support::StateEnv(stateHome)) {}
 };
 
 TEST(ConsoleOnATerminal, TabCompletesUpRepeatsAndTheHistoryOutlivesTheRun) {
@@ -208,3 +129,75 @@ TEST(ConsoleOnATerminal, HistoryKeepsItsNewestThousandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string StoredPref(const fs::path& dataDir, const std::string& key) {
+  const std::string command = std::string("'") + NIGHTLANE_BINARY + "' prefs --data-dir '" + dataDir.string() + "' get " + key + " 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[256];
+  for (std::size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+  if (p) ::pclose(p);
+  return output;
+}
+
+}  // namespace
+
+// Ctrl-C is a tester's reflex: at the prompt it throws away the half-typed line, during a long
+// command it stops that command, and neither ends the run.
+TEST(ConsoleOnATerminal, CtrlCClearsTheLineOrStopsTheRunningCommand) {
+  ScratchDir dir("console-ctrl-c");
+  TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
+  ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
+  ASSERT_TRUE(tty.Send("wait 4\r"));
+  // Typing ahead of the prompt would be lost with the Ctrl-C: the terminal flushes its input on it.
+  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("nightlane> ") + 1)) << tty.Output();
+
+  ASSERT_TRUE(tty.Send("tree nothingLikeThis"));
+  ASSERT_TRUE(tty.Send("\x03"));
+  ASSERT_TRUE(tty.WaitFor("^C")) << tty.Output();
+  ASSERT_TRUE(tty.Send("scene\r"));
+  ASSERT_TRUE(tty.WaitFor("1 MainMenu")) << tty.Output();
+  EXPECT_EQ(tty.Output().find("no object"), std::string::npos) << "the cleared line never ran:\n" << tty.Output();
+  EXPECT_EQ(tty.Output().find("unknown command"), std::string::npos) << tty.Output();
+
+  // A wait of a day in game time, stopped by hand; the console goes on in the same run.
+  ASSERT_TRUE(tty.Send("wait 86400\r"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tty.Send("\x03"));
+  ASSERT_TRUE(tty.WaitFor("interrupted: wait stopped", 0, std::chrono::seconds(10))) << tty.Output();
+  std::size_t after = tty.Output().size();
+  ASSERT_TRUE(tty.Send("scene\r"));
+  ASSERT_TRUE(tty.WaitFor("1 MainMenu", after)) << tty.Output();
+  ASSERT_TRUE(tty.Send("quit\r"));
+  EXPECT_EQ(tty.Exit(), 0) << tty.Output();
+}
+
+// Ctrl-D on an empty line leaves as quit does: what the run changed is stored.
+TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
+  ScratchDir dir("console-ctrl-d");
+  TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
+  ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
+  ASSERT_TRUE(tty.Send("wait 4\rpress SelectMode 2\rscene\r"));
+  ASSERT_TRUE(tty.WaitFor("1 MainMenu")) << tty.Output();
+  // At the prompt: typed while a command runs, the terminal's own line discipline would take it.
+  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("1 MainMenu"))) << tty.Output();
+  ASSERT_TRUE(tty.Send("\x04"));
+  ASSERT_EQ(tty.Exit(), 0) << tty.Output();
+  EXPECT_EQ(StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
+}
+
+// Something other than a file at the history path (here a FIFO nobody writes) neither hangs the
+// start nor is written over: the console runs without a history.
+TEST(ConsoleOnATerminal, AFifoAtTheHistoryPathDoesNotHangTheStart) {
+  ScratchDir dir("console-fifo");
+  fs::path history = dir.Path() / "state" / "nightlane" / "history";
+  fs::create_directories(history.parent_path());
+  ASSERT_EQ(::mkfifo(history.c_str(), 0600), 0);
+  TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
+  ASSERT_TRUE(tty.WaitFor("nightlane> ", 0, std::chrono::seconds(10))) << tty.Output();
+  ASSERT_TRUE(tty.Send("scene\rquit\r"));
+  EXPECT_EQ(tty.Exit(), 0) << tty.Output();
+  EXPECT_TRUE(fs::is_fifo(history));
+}

@@ -21,7 +21,6 @@ class LeavesAtShutdown : public engine::Behaviour<LeavesAtShutdown> {
  public:
   using TokenDelegate = engine::Delegate<void(const void*, const services::TokenReceivedEventArgs&)>;
 
-  bool WantsUpdate() const override { return false; }
   void OnEnable() override {
     push_ = engine().Service<services::PushMessagingClient>();
     push_->TokenReceived.Subscribe(Handler());

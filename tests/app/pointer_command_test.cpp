@@ -45,7 +45,6 @@ TEST(PointerScriptParse, TakesTwoNumbersWithinReach) {
 // Remembers where the pointer events it got happened.
 class PointerProbe : public engine::Behaviour<PointerProbe>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
  public:
-  bool WantsUpdate() const override { return false; }
   void OnPointerDown(const ui::PointerEventData& data) override { down = data.position; }
   void OnPointerUp(const ui::PointerEventData& data) override { up = data.position; }
   engine::Vector2 down, up;

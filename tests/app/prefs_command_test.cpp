@@ -49,6 +49,17 @@ TEST(PrefsCommand, SetGetListAndDeleteWorkOnTheStoredValues) {
   EXPECT_EQ(again.err, "prefs: no value is stored under \"Currency\"\n");
 }
 
+// A store whose last value was deleted lists nothing: it says so, and where it is.
+TEST(PrefsCommand, AnEmptyStoreSaysItIsEmptyAndWhere) {
+  TempDir dir;
+  ASSERT_EQ(RunPrefs(dir, {"set", "int", "Currency", "1"}).status, 0);
+  ASSERT_EQ(RunPrefs(dir, {"delete", "Currency"}).status, 0);
+  Outcome list = RunPrefs(dir, {"list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "");
+  EXPECT_EQ(list.err, "prefs: the preferences store at " + (dir.Path() / "prefs.db").string() + " is empty\n");
+}
+
 TEST(PrefsCommand, BadUsageIsExitTwoWithAClearMessage) {
   TempDir dir;
   struct Case {

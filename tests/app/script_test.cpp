@@ -109,6 +109,18 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"visible", "s.nls:4: visible needs PATH"},
       {"kill", "s.nls:4: kill needs player"},
       {"kill traffic", "s.nls:4: kill takes player, not \"traffic\""},
+      // A number followed by anything is not that number: a unit, a typo, a second word.
+      {"wait 1.5s", "s.nls:4: wait SECONDS must be a number, got \"1.5s\""},
+      {"wait 0x10", "s.nls:4: wait SECONDS must be a number, got \"0x10\""},
+      {"wait 2 3", "s.nls:4: wait SECONDS must be a number, got \"2 3\""},
+      {"wait nan", "s.nls:4: wait SECONDS must be a number, got \"nan\""},
+      {"wait inf", "s.nls:4: wait SECONDS must be a number, got \"inf\""},
+      {"frames 10x", "s.nls:4: frames N must be a number, got \"10x\""},
+      {"expect score > 5x", "s.nls:4: expect score: NUMBER must be a number, got \"5x\""},
+      {"expect scene 1x", "s.nls:4: INDEX must be a number, got \"1x\""},
+      {"expect pref int Currency = 5000coins", "s.nls:4: N must be a number, got \"5000coins\""},
+      {"pointer 10 20px", "s.nls:4: pointer Y must be a number, got \"20px\""},
+      {"expect position car z > 200m", "s.nls:4: expect position: NUMBER must be a number, got \"200m\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -367,7 +379,6 @@ TEST_F(ScriptRunTest, RaceCommandsPrintAndExpectTheStateAndScoreAndNeedARace) {
 // Counts the pointer events it gets.
 class PointerCounter : public engine::Behaviour<PointerCounter>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
  public:
-  bool WantsUpdate() const override { return false; }
   void OnPointerDown(const ui::PointerEventData&) override { ++downs; }
   void OnPointerUp(const ui::PointerEventData&) override { ++ups; }
   int downs = 0;

@@ -17,7 +17,6 @@ struct CompletionCounter : engine::Behaviour<CompletionCounter> {
         GameplayCamController::introGamplayCutScene::Bind(this, &CompletionCounter::Heard)));
   }
   void Heard() { ++heard; }
-  bool WantsUpdate() const override { return false; }
 };
 
 

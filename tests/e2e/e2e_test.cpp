@@ -122,7 +122,8 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
   for (const auto& [assignment, message] : std::vector<std::pair<std::string, std::string>>{
            {"graphicsTier=-2147483648", "setting \"graphicsTier\" must be between 1 and 3"},
            {"taskThreads=1000", "setting \"taskThreads\" must be between 1 and 64"},
-           {"fetchTimeoutSeconds=1000000", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600"}}) {
+           {"fetchTimeoutSeconds=1000000", "setting \"fetchTimeoutSeconds\" must be between 0.1 and 3600"},
+           {"trafficPlacement=nan:nan", "setting \"trafficPlacement\" has \"nan:nan\""}}) {
     RunOutput out = RunNightlane({"play", "--data-dir", (dir / "data").string(), "--set", assignment});
     EXPECT_EQ(out.status, 2) << assignment << ": " << out.output;
     EXPECT_NE(out.output.find(message), std::string::npos) << out.output;

@@ -120,8 +120,6 @@ TEST(RoadPoolingTest, NoCopiesForAPoolOfZeroOrBelowAndTheProbeHeadsForTheOffset)
     r.e.Tick(kFrame);
     EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 1u);
     for (int i = 0; i < 60 * 20; ++i) r.e.Tick(kFrame);
-    // Every frame the z differs starts one more 3-second move, so the probe settles once the last
-    // of them has ended on the target.
     EXPECT_EQ(r.probe->transform().position().z, 10) << "midpoint 0 of the empty span, plus 10";
     EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 0u);
   }
@@ -137,13 +135,39 @@ TEST(RoadPoolingTest, NoProbeTweenWhenNothingMovesAndTheProbeSitsAtItsTarget) {
   r.camera->transform().localPosition.z = 250;  // copy 0 jumps to 400: the span is 100..400
   r.e.Tick(kFrame);
   EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 1u);
-  r.e.Tick(kFrame);
-  EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 2u) << "one more on every frame the z differs";
+  for (int i = 0; i < 60; ++i) r.e.Tick(kFrame);
+  EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 1u) << "the move runs on; no new one for the same target";
   const float early = r.probe->transform().position().z;
   EXPECT_GT(early, 160);
+  EXPECT_LT(early, 260);
   for (int i = 0; i < 60 * 20; ++i) r.e.Tick(kFrame);
   EXPECT_EQ(r.probe->transform().position().z, 260);
   EXPECT_EQ(r.probe->transform().position().x, 3);
+  EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 0u);
+}
+
+TEST(RoadPoolingTest, ANewProbeTargetStartsANewMoveAndTheNewerMoveWins) {
+  Road r;
+  r.Build({&Template(r.e, "RoadA", {0, 0, 0}, 100)}, 4);
+  r.probe->transform().localPosition = {3, 4, 160};
+  r.camera->transform().localPosition.z = 250;  // copy 0 jumps to 400: target 260
+  r.e.Tick(kFrame);
+  for (int i = 0; i < 30; ++i) r.e.Tick(kFrame);
+  r.camera->transform().localPosition.z = 350;  // copy 1 jumps to 500: span 200..500, target 360
+  r.e.Tick(kFrame);
+  EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 2u) << "the earlier move is left to run";
+  for (int i = 0; i < 60 * 20; ++i) r.e.Tick(kFrame);
+  EXPECT_EQ(r.probe->transform().position().z, 360);
+}
+
+TEST(RoadPoolingTest, AKilledProbeMoveIsStartedAgain) {
+  Road r;
+  r.Build({&Template(r.e, "RoadA", {0, 0, 0}, 100)}, 4);
+  r.probe->transform().localPosition = {3, 4, 0};
+  r.e.Tick(kFrame);
+  EXPECT_EQ(tween::TweenManager::Of(r.e).KillTweensOf(r.probe->gameObject()), 1);
+  r.e.Tick(kFrame);
+  EXPECT_EQ(tween::TweenManager::Of(r.e).ActiveCount(), 1u);
 }
 
 TEST(RoadPoolingTest, WithoutAProbeTheRoadWorksTheSame) {

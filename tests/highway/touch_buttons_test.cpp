@@ -3,8 +3,10 @@
 
 #include "cameras/cam_rig.h"
 #include "highway/car_tail_light_emissive_controller.h"
+#include "highway/touch_button_look.h"
 #include "highway/ui_controller.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -16,7 +18,6 @@ struct InputLog : engine::Behaviour<InputLog> {
     KeepWhileEnabled(UIController::OnInputAction.Connect(UIController::inputAction::Bind(this, &InputLog::Heard)));
   }
   void Heard(Type t, float v) { events.emplace_back(t, v); }
-  bool WantsUpdate() const override { return false; }
 };
 
 UIController& Button(engine::Engine& e, Type type) {
@@ -45,6 +46,24 @@ TEST(UIControllerTest, AHeldButtonRisesAtSensitivityAndFallsAtGravityWithinZeroT
   for (int i = 0; i < 30; ++i) rig.Frame();
   EXPECT_EQ(brake.input, 1) << "held past a third of a second: exactly 1";
   EXPECT_EQ(brake.vehicleSettingsInstance, racing::VehicleSettings::Instance()) << "cached on first use";
+}
+
+TEST(TouchButtonLookTest, AHeldButtonShowsOpaqueAndBrighterAndGoesBackWhenReleased) {
+  CamRig rig;
+  rig.Build(100);
+  UIController& nos = Button(rig.e, Type::NOS);
+  auto& image = nos.gameObject().AddComponent<ui::Image>();
+  auto& look = nos.gameObject().AddComponent<TouchButtonLook>();
+  rig.Frame();
+  EXPECT_EQ(image.color, look.idleColor);
+  EXPECT_LT(look.idleColor.a, 1) << "the road shows through an idle button";
+  ui::SendPointerDown(nos.gameObject());
+  rig.Frame();
+  EXPECT_EQ(image.color, look.pressedColor);
+  EXPECT_GT(look.pressedColor.r, look.idleColor.r);
+  ui::SendPointerUp(nos.gameObject());
+  rig.Frame();
+  EXPECT_EQ(image.color, look.idleColor);
 }
 
 TEST(UIControllerTest, GasIsPinnedAtOneDuringTheIntroThenDropsToZeroAndFollowsTouches) {

@@ -119,6 +119,8 @@ class MenuWorld {
       engine::GameObject& prefab = e().CreatePrefab(car.name);
       auto& controller = prefab.AddComponent<racing::VehicleController>();
       controller.maximumSpeed = 200;
+      controller.handling = 0.5f;
+      controller.maximumBrake = 0.5f;
       auto& body = prefab.AddComponent<engine::Renderer>();
       body.MakeMaterial(car.name + "_body").SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
       auto& mods = prefab.AddComponent<racing::ModApplier>();
@@ -128,6 +130,8 @@ class MenuWorld {
     }
   }
 
+  // Scene helpers, public so a test can add its own widgets to the built menu.
+ public:
   engine::GameObject& Make(const std::string& name, engine::GameObject* parent, bool active = true) {
     engine::GameObject& o = e().CreateObject(name, parent ? &parent->transform() : nullptr);
     o.SetActive(active);
@@ -138,6 +142,8 @@ class MenuWorld {
     t.text = text;
     return t;
   }
+
+ private:
   ui::Button& ButtonNamed(const std::string& name, engine::GameObject* parent) {
     return Make(name, parent).AddComponent<ui::Button>();
   }

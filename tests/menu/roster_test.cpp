@@ -5,6 +5,7 @@
 #include "menu/main_menu_handler.h"
 #include "menu_world.h"
 #include "platform/media/audio_source.h"
+#include "platform/store/prefs_store.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ TEST(GarageRoster, BuyingComparesTheBalanceWithThePrice) {
     EXPECT_EQ(w.TextOf("garageCurrency"), std::to_string(c.balanceAfter));
     EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 1);
     EXPECT_FALSE(w.Object("popupMessage").activeSelf());
+    if (c.bought) {
+      EXPECT_FALSE(Prefs::Current()->Engine().HasPendingWrites()) << "the car and its price are saved at once";
+    }
   }
 }
 

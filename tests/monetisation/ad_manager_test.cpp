@@ -11,6 +11,7 @@
 
 #include "monetisation/button_press_controller.h"
 #include "monetisation_world.h"
+#include "platform/store/prefs_store.h"
 #include "platform/engine/log.h"
 #include "startup/splash_test_peer.h"
 
@@ -130,6 +131,7 @@ TEST_F(AdManagerTest, APrimaryVideoCreditsOnlyWhenWatchedToTheEnd) {
     world.Frames(1);
     EXPECT_EQ(log.Texts(), std::vector<std::string>{c.line});
     EXPECT_EQ(world.Balance(), before + c.credited) << c.line;
+    EXPECT_FALSE(store::Prefs::Current()->Engine().HasPendingWrites()) << "a reward is saved at once";
     EXPECT_FALSE(world.secondary->IsShowing()) << "no fall-back after a shown primary video";
   }
 }

@@ -260,7 +260,21 @@ TEST_F(IAPManagerTest, ARedeliveryRetriesTheSaveAndCompletesOnceItHolds) {
   ASSERT_EQ(sqlite3_open((world.DataDir() / "prefs.db").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE prefs RENAME TO kept", nullptr, nullptr, nullptr), SQLITE_OK);
   const services::PurchaseEventArgs purchase = PurchaseOf(IAPManager::PRODUCT_BUY_CoinPack_3, "t-held");
-  EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Pending);
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Pending);
+    // The purchase's own line, the store's reason once, then what it means for the purchase.
+    const std::vector<std::string> lines = log.Texts();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Coin Purchase successful");
+    EXPECT_NE(lines[1].find("no such table: prefs"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("ProcessPurchase: the credit for '" + purchase.purchasedProduct.definition.id +
+                             "' could not be saved (", 0),
+              0u)
+        << lines[2];
+    EXPECT_NE(lines[2].find("no such table: prefs"), std::string::npos) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with("); the purchase stays pending")) << lines[2];
+  }
   EXPECT_EQ(manager.ProcessPurchase(purchase), PurchaseProcessingResult::Pending) << "still unusable";
   ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kept RENAME TO prefs", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);

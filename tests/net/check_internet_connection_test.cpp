@@ -17,7 +17,6 @@ using testing_support::LoopbackServer;
 // Runs routines for the test; a component of its own so the test can disable it.
 class RoutineHost : public engine::Behaviour<RoutineHost> {
  public:
-  bool WantsUpdate() const override { return false; }
 };
 
 engine::Settings SettingsFor(const std::string& websiteUrl) {

@@ -47,11 +47,19 @@ TEST_F(WalletTest, CreditAndDebitSaturateAndNotifyTheLabelsOnce) {
   EXPECT_EQ(Wallet::Balance(), INT_MIN);
 }
 
-TEST_F(WalletTest, CommitNowIsOnDiskAtOnce) {
-  EXPECT_TRUE(Wallet::Credit(1500, Wallet::Commit::Now));
+// A phone's system ends a game without asking: every change of the balance is on disk as it happens,
+// together with whatever was bought just before it.
+TEST_F(WalletTest, EveryChangeIsOnDiskAtOnceWithTheWritesBeforeIt) {
+  EXPECT_TRUE(Wallet::Credit(1500));
   EXPECT_FALSE(prefs_->Engine().HasPendingWrites());
   Reopen();
   EXPECT_EQ(Wallet::Balance(), 1500);
+  Prefs::SetInt("Car1 (Clone)Owned", 1);
+  EXPECT_TRUE(Wallet::Debit(1000));
+  EXPECT_FALSE(prefs_->Engine().HasPendingWrites());
+  Reopen();
+  EXPECT_EQ(Wallet::Balance(), 500);
+  EXPECT_EQ(Prefs::GetInt("Car1 (Clone)Owned"), 1);
 }
 
 }  // namespace

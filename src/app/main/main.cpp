@@ -27,6 +27,7 @@
 #include "app/script.h"
 #include "app/settings_listing.h"
 #include "app/main/window_launch.h"
+#include "app/stop_signals.h"
 #include "content/default_settings.h"
 #include "platform/engine/log.h"
 
@@ -88,14 +89,14 @@ int Play(const PlayOptions& o) {
   bool console = o.scriptFile.empty() && isatty(STDIN_FILENO);
   if (!console) commands = app::ParseScript(o.scriptFile.empty() ? app::kBuiltInTour : ReadFile(o.scriptFile), source);
 
+  app::stop_signals::Install();  // from here a signal ends the run as quit does
   app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run
   app::GameSession session(std::move(settings));
   session.Boot();
   app::HeadlessHost host(session, o.realtime);
   app::ScriptRunner runner(session, host, std::cout, std::cerr, console ? "console" : source);
   int status = console ? app::RunConsole(runner, std::cin, std::cout, std::cerr) : runner.Run(commands).status;
-  session.Shutdown();
-  return status;
+  return app::FinalStatus(status, session.Shutdown(), std::cerr);
 }
 
 Subcommand AddPlay(CLI::App& cli) {
@@ -158,7 +159,7 @@ Subcommand AddIp(CLI::App& cli) {
   auto common = std::make_shared<CommonOptions>();
   CLI::App* cmd = cli.add_subcommand("ip", "look up the public IP address through the echo service");
   AddCommon(*cmd, *common);
-  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout); }};
+  return {cmd, [common] { return app::RunIpCommand(ResolveSettings(*common), std::cout, std::cerr); }};
 }
 
 // A usage error names what exists: the subcommands, or the options of the one being used.
@@ -191,8 +192,16 @@ int main(int argc, char** argv) {
   }
 
   try {
-    for (const Subcommand& s : subcommands)
-      if (*s.cli) return s.run();
+    for (const Subcommand& s : subcommands) {
+      if (!*s.cli) continue;
+      const int status = s.run();
+      // The hosts install stop_signals: a signal ended the run as quit does.
+      if (const int signal = app::stop_signals::Ending()) {
+        std::cerr << "nightlane: ended by " << app::stop_signals::Name(signal) << ", as on quit\n";
+        return app::stop_signals::ExitStatus();
+      }
+      return status;
+    }
     return 2;
   } catch (const app::ScriptError& e) {
     std::cerr << e.what() << '\n';

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/window/window_fit.h"
+
 namespace app::window {
 
 namespace {
@@ -56,8 +58,11 @@ SdlWindow::SdlWindow(const WindowSpec& shape) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (shape.hidden) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width,
-                             shape.height, flags);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  const WindowSize size = FitToDisplay({shape.width, shape.height}, {usable.w, usable.h});
+  window_ = SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, flags);
   if (!window_) {
     const std::string error = SDL_GetError();
     // SDL refuses an OpenGL window when it cannot load a GL library at all.

@@ -23,7 +23,9 @@ struct NoGl : std::runtime_error {
 };
 
 struct WindowSpec {
-  int width = 540;  // logical size (points); the drawable may be larger on a high-DPI screen
+  // The preferred logical size (points), made smaller to fit the display (window_fit.h); the
+  // drawable may be larger on a high-DPI screen.
+  int width = 540;
   int height = 960;
   std::string title = "Nightlane";
   bool vsync = true;

@@ -1,5 +1,7 @@
 #include "app/window/text_renderer.h"
 
+#include "app/window/text_wrap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,12 +78,24 @@ float TextRenderer::LineWidth(std::size_t first, std::size_t last, int pixelSize
   return width;
 }
 
-void TextRenderer::Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch) {
+float TextRenderer::MeasureLine(std::string_view line, int pixelSize) {
+  ParseMarkup(line, measureRuns_);
+  float width = 0;
+  for (const TextRun& r : measureRuns_) width += RunWidth(r, pixelSize);
+  return width;
+}
+
+void TextRenderer::Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch,
+                        bool wrap) {
   if (text.empty() || colour.a == 0 || pixelSize < 1) return;
+  pixelSize = std::max(pixelSize, kMinPixelSize);
+  if (wrap && rect.w > 0) {
+    WrapText(text, rect.w, [&](std::string_view line) { return MeasureLine(line, pixelSize); }, wrapped_);
+    text = wrapped_;
+  }
   ParseMarkup(text, runs_);
   std::size_t lineCount = 1;
   for (const TextRun& r : runs_) lineCount += r.lineBreak ? 1 : 0;
-  pixelSize = std::max(pixelSize, kMinPixelSize);
   // Lines are [begin, end) ranges of runs; the widest decides the size.
   for (std::size_t begin = 0; begin < runs_.size();) {
     std::size_t end = begin + 1;

@@ -1,10 +1,11 @@
 #pragma once
 // Text through the glyph atlas with the DejaVu fonts: "<b>…</b>" runs in bold, "\n" starts a line,
-// lines centred in their rectangle. A line wider than the rectangle is drawn at a smaller size so it
-// fits. Each glyph becomes one quad of the sprite batch in the label's colour, so a label whose text
+// lines centred in their rectangle. With wrap, a line wider than the rectangle first breaks at spaces
+// (text_wrap.h); a line still wider is drawn at a smaller size so it fits. Each glyph becomes one quad of the sprite batch in the label's colour, so a label whose text
 // or colour changes every frame costs no allocation and no texture.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,15 +34,21 @@ class TextRenderer {
   explicit TextRenderer(GlyphAtlas& atlas) : atlas_(atlas) { runs_.reserve(16); }
 
   // pixelSize is the font's size at this scale.
-  void Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch);
+  void Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch,
+            bool wrap = false);
   // The width in pixels of runs [first, last) at pixelSize.
   float LineWidth(std::size_t first, std::size_t last, int pixelSize);
 
  private:
   float RunWidth(const TextRun& run, int pixelSize);
 
+  // The drawn width of one line of markup.
+  float MeasureLine(std::string_view line, int pixelSize);
+
   GlyphAtlas& atlas_;
   std::vector<TextRun> runs_;
+  std::vector<TextRun> measureRuns_;
+  std::string wrapped_;
 };
 
 }  // namespace app::window

@@ -46,7 +46,8 @@ void UiRenderer::Draw(const UiLayout& layout, const InputRouter& input, SpriteBa
       engine::Color c = text->color;
       c.a *= item.alpha;
       text_.Draw(text->text, {item.x, item.y, item.width, item.height},
-                 static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToRgba8(c), batch);
+                 static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToRgba8(c), batch,
+                 text->wrap);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "app/window/sdl_window.h"
 #include "app/window/frame_renderer.h"
 #include "app/window/window_host.h"
@@ -50,6 +51,9 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   const std::string source = options.scriptFile.empty() ? "window" : options.scriptFile;
   if (!options.scriptFile.empty()) commands = ParseScript(ReadScript(options.scriptFile), source);
 
+  // Before SDL starts: SDL keeps handlers it finds installed, and the hint keeps it from its own.
+  stop_signals::Install();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const WindowSpec shape;
   std::optional<SdlWindow> window;
   try {
@@ -65,8 +69,10 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   FrameRenderer renderer(settings.GetString("fontDir"));
   const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
   // The window's facts replace the headless stand-ins (the debug panel shows them).
-  settings.Set("screenWidth", shape.width);
-  settings.Set("screenHeight", shape.height);
+  int width = 0, height = 0;
+  window->OutputSize(width, height);  // the window may open smaller than its shape (window_fit.h)
+  settings.Set("screenWidth", width);
+  settings.Set("screenHeight", height);
   SDL_version sdl{};
   SDL_GetVersion(&sdl);
   settings.Set("graphicsDeviceName", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -93,7 +99,7 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   if (status == 0 && !quit)
     while (!host.QuitRequested()) host.Step();
   host.SetHooks(nullptr);
-  session.Shutdown();
+  status = FinalStatus(status, session.Shutdown(), std::cerr);
   if (options.frameStats) {
     int w = 0, h = 0;
     window->OutputSize(w, h);

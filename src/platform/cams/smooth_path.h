@@ -27,7 +27,6 @@ class SmoothPath : public engine::Behaviour<SmoothPath> {
   engine::Vector3 EvaluatePosition(float pos) const;
   engine::Vector3 EvaluateTangent(float pos) const;
 
-  bool WantsUpdate() const override { return false; }
 
  private:
   // The segment's four control points and the parameter within it.

@@ -37,14 +37,12 @@ class CameraBody : public engine::Component {
  public:
   // Where the camera stands this frame.
   virtual engine::Vector3 BodyPosition(const VirtualCamera& camera, float deltaTime) = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 class CameraNoise : public engine::Component {
  public:
   // Adds this frame's shake to pose.
   virtual void ApplyNoise(CameraPose& pose, float deltaTime) = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 class VirtualCamera : public engine::Behaviour<VirtualCamera> {
@@ -63,8 +61,8 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   engine::Transform* Follow() const { return follow ? &follow->transform() : nullptr; }
   engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
 
-  CameraBody* Body() const { return GetComponent<CameraBody>(); }
-  CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
+  CameraBody* Body() const { return Stages().body; }
+  CameraNoise* Noise() const { return Stages().noise; }
 
   void UpdateState(float deltaTime);
   const CameraPose& State() const { return state_; }
@@ -76,12 +74,23 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
     v(follow);
     v(lookAt);
   }
-  bool WantsUpdate() const override { return false; }
 
  private:
+  // The pipeline stages found on the camera's object, looked up again only when the engine's
+  // hierarchy revision moved (a component added or destroyed anywhere), since the brain asks for
+  // them every frame. Kept with the object it describes: a copy of the camera looks again.
+  struct StageCache {
+    const engine::GameObject* of = nullptr;
+    std::uint64_t revision = 0;
+    CameraBody* body = nullptr;
+    CameraNoise* noise = nullptr;
+  };
+  const StageCache& Stages() const;
+
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
+  mutable StageCache stages_;
 };
 
 // The enabled virtual cameras of one engine, in the order they were enabled.

@@ -19,7 +19,6 @@ class Camera : public Behaviour<Camera> {
 
   // Null when the loaded scenes hold no active main camera.
   static Camera* Main(const Engine& e);
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -11,7 +11,11 @@
 //              read the poses the frame has settled on); same conditions as Update.
 //   OnDisable  each time it stops being enabled and active, and before OnDestroy.
 //   OnDestroy  once, when the engine removes it at the end of the frame of Destroy (only if it woke).
-// Within an object components run in the order they were added; objects run in creation order.
+// Run order of Update and LateUpdate: by the component type's execution order, lower first, then
+// by creation order (objects in creation order, within an object the order components were added).
+// A type sets its order with a public `static constexpr int kExecutionOrder = N;` (default 0, and a
+// type inherits its base's); the highway's chain is in execution_order.h. The engine calls Update
+// and LateUpdate only on components whose type overrides them (Behaviour finds out at compile time).
 // Disabling or destroying a component stops its routines; its delayed invocations are dropped when
 // it is destroyed. Subscriptions handed to KeepWhileEnabled (in OnEnable) are dropped right after
 // OnDisable, so a component subscribes in OnEnable and needs no matching unsubscribe.
@@ -100,15 +104,25 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void VisitRefs(RefVisitor&) {}
-  // False for a component type without an Update or LateUpdate: the engine then never calls either.
-  // Read once, when the component is attached.
-  virtual bool WantsUpdate() const { return true; }
+
+  // What the engine reads of a component's type once, when the component is attached.
+  struct TypeHooks {
+    bool update = true;       // the type overrides Update
+    bool lateUpdate = true;   // the type overrides LateUpdate
+    int executionOrder = 0;
+  };
+  virtual TypeHooks Hooks() const { return {}; }
 
  private:
   friend class Engine;
   friend class GameObject;
+  friend class HookList;
   friend class RoutineScheduler;
   static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  // Update and LateUpdate order: execution order, then creation order.
+  static bool RunsBefore(const Component& a, const Component& b) {
+    return a.executionOrder_ != b.executionOrder_ ? a.executionOrder_ < b.executionOrder_ : a.order_ < b.order_;
+  }
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -116,8 +130,10 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool removing_ = false;  // in the batch the engine is removing: about to be freed
-  std::uint64_t order_ = 0;  // (object sequence, component sequence) packed; run order
-  std::size_t updateSlot_ = kNoSlot;  // index in the engine's update list, once it joined
+  std::uint64_t order_ = 0;  // (object sequence, component sequence) packed: creation order
+  int executionOrder_ = 0;   // the type's, read when attached
+  std::size_t updateSlot_ = kNoSlot;      // index in the engine's Update list, once it joined
+  std::size_t lateUpdateSlot_ = kNoSlot;  // index in the engine's LateUpdate list, once it joined
   std::uint32_t routineCount_ = 0;   // see RoutineScheduler
   std::vector<Subscription> enabledSubscriptions_;  // see KeepWhileEnabled; not copied
 };
@@ -128,6 +144,14 @@ class Behaviour : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  Component::TypeHooks Hooks() const override {
+    // &Derived::Update names Component::Update unless Derived or a base between overrides it.
+    Component::TypeHooks hooks;
+    hooks.update = !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
+    hooks.lateUpdate = !std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>;
+    if constexpr (requires { Derived::kExecutionOrder; }) hooks.executionOrder = Derived::kExecutionOrder;
+    return hooks;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -50,7 +51,8 @@ Engine::Engine(Settings settings, EngineOptions options)
       tasks_(std::make_unique<TaskPool>(static_cast<unsigned>(std::max(def_.taskThreads, 1)))) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
-  updaters_.reserve(1024);
+  updaters_.Reserve(1024);
+  lateUpdaters_.Reserve(64);
   pendingStart_.reserve(256);
   startBuffer_.reserve(256);
 }
@@ -65,8 +67,14 @@ Engine::~Engine() {
   routines_.Clear();
   invocations_.Clear();
   objects_.clear();
+  extensionBySlot_.clear();
   extensions_.clear();
   if (CurrentEngine() == this) CurrentEngine() = previous_;
+}
+
+std::size_t NextExtensionSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Engine& Engine::Current() {
@@ -115,30 +123,22 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  // The list does not change during the frame: joins happen before it, removals after it.
-  for (Component* c : updaters_)
+  // The lists do not change during the frame: joins happen before it, removals leave holes.
+  for (Component* c : updaters_.components())
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
       CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
-  for (Component* c : updaters_)
+  for (Component* c : lateUpdaters_.components())
     if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
       CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {
-  if (!updatersHaveHoles_ && newUpdaters_.empty()) return;
-  if (updatersHaveHoles_) updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
-  const auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-  const auto joined = static_cast<std::ptrdiff_t>(updaters_.size());
-  updaters_.insert(updaters_.end(), newUpdaters_.begin(), newUpdaters_.end());
-  newUpdaters_.clear();
-  std::sort(updaters_.begin() + joined, updaters_.end(), byOrder);
-  std::inplace_merge(updaters_.begin(), updaters_.begin() + joined, updaters_.end(), byOrder);
-  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
-  updatersHaveHoles_ = false;
+  updaters_.Join();
+  lateUpdaters_.Join();
 }
 
 void Engine::EndOfFrame() {
@@ -280,7 +280,10 @@ std::size_t Engine::ObjectCount() const {
 
 void Engine::OnComponentAttached(Component& c) {
   ++hierarchyRevision_;
-  if (c.WantsUpdate()) newUpdaters_.push_back(&c);
+  const Component::TypeHooks hooks = c.Hooks();
+  c.executionOrder_ = hooks.executionOrder;
+  if (hooks.update) updaters_.Add(c);
+  if (hooks.lateUpdate) lateUpdaters_.Add(c);
   if (c.owner_->prefab_) return;
   if (buildDepth_ > 0) pendingWake_.push_back(&c);
   else if (c.owner_->activeInHierarchy()) Wake(c);

@@ -40,6 +40,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/engine_def.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/hook_list.h"
 #include "platform/engine/invocation_scheduler.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/random.h"
@@ -290,17 +291,17 @@ class Engine {
 
   // Every object, in creation order; an object's slot_ is its index. No holes outside Remove.
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Components whose Update runs, in run order (Component::order_); a component's updateSlot_ is
-  // its index. Destruction leaves null holes, closed by JoinUpdaters between update stages.
-  std::vector<Component*> updaters_;
-  std::vector<Component*> newUpdaters_;  // attached since the last join
-  bool updatersHaveHoles_ = false;
+  // The components Update and LateUpdate run on, in run order; joined at the start of each frame.
+  HookList updaters_{&Component::updateSlot_};
+  HookList lateUpdaters_{&Component::lateUpdateSlot_};
   std::vector<Component*> pendingStart_;  // woken, Start not yet run
   std::vector<Component*> startBuffer_;
   std::vector<Component*> pendingWake_;  // attached inside a build scope
   std::vector<GameObject*> destroyQueue_;  // every object marked, parents before children
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<void, void (*)(void*)>>> extensions_;
+  // Owned in creation order (destroyed in it); extensionBySlot_ finds them by ExtensionSlot<T>().
+  std::vector<std::unique_ptr<void, void (*)(void*)>> extensions_;
+  std::vector<void*> extensionBySlot_;
   std::vector<Subsystem*> subsystems_;
   struct ProvidedService {
     std::type_index type;
@@ -340,13 +341,23 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   return out;
 }
 
+// A small number per extension type, the same in every engine, so that a look-up is an index:
+// no type names are compared (Extension runs inside frames: the camera registry, the tween manager).
+std::size_t NextExtensionSlot();
+template <class T>
+std::size_t ExtensionSlot() {
+  static const std::size_t slot = NextExtensionSlot();
+  return slot;
+}
+
 template <class T>
 T& Engine::Extension() {
-  for (auto& [type, ptr] : extensions_)
-    if (type == std::type_index(typeid(T))) return *static_cast<T*>(ptr.get());
+  const std::size_t slot = ExtensionSlot<T>();
+  if (slot < extensionBySlot_.size() && extensionBySlot_[slot] != nullptr) return *static_cast<T*>(extensionBySlot_[slot]);
   auto* made = new T(*this);
-  extensions_.emplace_back(std::type_index(typeid(T)),
-                           std::unique_ptr<void, void (*)(void*)>(made, [](void* p) { delete static_cast<T*>(p); }));
+  extensions_.emplace_back(made, [](void* p) { delete static_cast<T*>(p); });
+  if (slot >= extensionBySlot_.size()) extensionBySlot_.resize(slot + 1, nullptr);
+  extensionBySlot_[slot] = made;
   if constexpr (std::is_base_of_v<Subsystem, T>) subsystems_.push_back(made);
   return *made;
 }

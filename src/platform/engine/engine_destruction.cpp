@@ -100,19 +100,18 @@ void Engine::Remove(const std::vector<Component*>& components, const std::vector
   auto leave = [this](Component& c) {
     c.removing_ = true;
     routines_.StopAll(c);
-    if (c.updateSlot_ != Component::kNoSlot) {
-      updaters_[c.updateSlot_] = nullptr;
-      c.updateSlot_ = Component::kNoSlot;
-      updatersHaveHoles_ = true;
-    }
+    updaters_.Leave(c);
+    lateUpdaters_.Leave(c);
   };
   for (Component* c : components)
     if (!c->owner_->removing_) leave(*c);  // otherwise it goes with its object below
   for (GameObject* o : objects)
     for (std::size_t i = 0; i < o->components_.size(); ++i) leave(*o->components_[i]);
   const auto removing = [](const Component* c) { return c->removing_; };
-  for (auto* list : {&pendingStart_, &newUpdaters_, &pendingWake_})
+  for (auto* list : {&pendingStart_, &pendingWake_})
     list->erase(std::remove_if(list->begin(), list->end(), removing), list->end());
+  updaters_.DropJoining(removing);
+  lateUpdaters_.DropJoining(removing);
 
   // Out of the hierarchy: off the parents that stay, and away from the children that stay.
   std::vector<Transform*> keptParents;

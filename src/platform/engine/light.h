@@ -17,7 +17,6 @@ class Light : public Behaviour<Light> {
   float intensity = 1;
   float range = 10;       // metres (point and spot)
   float spotAngle = 30;   // degrees across the cone (spot)
-  bool WantsUpdate() const override { return false; }
 };
 
 // How a scene's sky, ambient light and fog look; one per scene (the first found counts). Without
@@ -31,7 +30,6 @@ class RenderSettings : public Behaviour<RenderSettings> {
   bool fog = false;
   float fogStart = 50;   // metres from the camera where fog begins
   float fogEnd = 400;    // where it hides everything
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

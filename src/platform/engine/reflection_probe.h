@@ -12,7 +12,6 @@ class ReflectionProbe : public Behaviour<ReflectionProbe> {
   Vector3 size{10, 10, 10};
   float intensity = 1;
   Color tint = Color::White();
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -69,7 +69,6 @@ class Renderer : public Behaviour<Renderer> {
 
   // The axis-aligned box around the local bounds' eight corners in world space.
   Bounds bounds() const;
-  bool WantsUpdate() const override { return false; }
 };
 
 // Layer numbers 0..31 with the engine's built-in names; a mask is a set of layers whose integer

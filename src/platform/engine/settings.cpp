@@ -45,6 +45,12 @@ void Settings::Declare(const std::string& key, Value defaultValue, NumericRange 
   values_[key] = std::move(defaultValue);
 }
 
+void Settings::Declare(const std::string& key, std::string defaultValue, TextCheck check) {
+  if (check(defaultValue)) throw std::logic_error("setting \"" + key + "\": the default fails its own check");
+  textChecks_[key] = check;
+  values_[key] = std::move(defaultValue);
+}
+
 namespace {
 
 std::string Number(double v) {
@@ -57,6 +63,11 @@ std::string Number(double v) {
 }  // namespace
 
 void Settings::CheckRange(const std::string& key, const Value& value) const {
+  if (auto check = textChecks_.find(key); check != textChecks_.end()) {
+    if (MaybeProblem problem = check->second(std::get<std::string>(value)))
+      throw SettingsError("setting \"" + key + "\" " + problem->text);
+    return;
+  }
   auto it = ranges_.find(key);
   if (it == ranges_.end()) return;
   const double v = value.index() == 1 ? std::get<int>(value) : std::get<double>(value);

@@ -4,10 +4,13 @@
 // refused. Errors are SettingsError with a message that names the key and the source.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/engine/problem.h"
 
 namespace engine {
 
@@ -31,6 +34,12 @@ class Settings {
   // wherever it comes from ("setting \"taskThreads\" must be between 1 and 64, got 1000").
   // Throws std::logic_error for a default that is not a number in the range.
   void Declare(const std::string& key, Value defaultValue, NumericRange range);
+  // A check of a text key's values: a problem for one it refuses, saying what is wrong with it.
+  using TextCheck = std::optional<Problem> (*)(std::string_view value);
+  // Declares a text key whose values must pass check, wherever they come from ("setting
+  // \"trafficPlacement\" has \"nan:nan\", which is not …"). Throws std::logic_error for a default
+  // that fails it.
+  void Declare(const std::string& key, std::string defaultValue, TextCheck check);
 
   // Reads a JSON object of key/value pairs. Unknown keys and ill-typed values throw; nothing is
   // applied from a file that has any error.
@@ -53,6 +62,7 @@ class Settings {
   void CheckRange(const std::string& key, const Value& value) const;
   std::map<std::string, Value> values_;
   std::map<std::string, NumericRange> ranges_;
+  std::map<std::string, TextCheck> textChecks_;
 };
 
 std::string_view TypeName(const Settings::Value& v);

@@ -28,4 +28,30 @@ inline std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// Appends text with its control bytes as escapes (\n, \t, \r, \0, and \xNN for the others and DEL)
+// and each backslash doubled, so a terminal shows outside text instead of obeying it (an ESC could
+// retitle or clear it); quote, when not '\0', is escaped as well.
+inline void AppendEscaped(std::string& out, std::string_view text, char quote = '\0') {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          if (quote != '\0' && ch == quote) out += '\\';
+          out += ch;
+        }
+    }
+  }
+}
+
 }  // namespace engine

@@ -155,6 +155,7 @@ Response Get(const Request& request) {
   const CURLcode code = Perform(curl, request.cancel, cancelled);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   if (cancelled) {
+    response.failure = TransportFailure::Cancelled;
     response.error = "cancelled";
     response.body.clear();
     engine::Log::Debug("HTTP GET " + request.url + " cancelled (the pool is shutting down)");
@@ -168,6 +169,13 @@ Response Get(const Request& request) {
     return response;
   }
 
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: response.failure = TransportFailure::ResolveHost; break;
+    case CURLE_COULDNT_CONNECT: response.failure = TransportFailure::Connect; break;
+    case CURLE_OPERATION_TIMEDOUT: response.failure = TransportFailure::TimedOut; break;
+    default: response.failure = TransportFailure::Other; break;
+  }
   if (code == CURLE_WRITE_ERROR && sink.outOfMemory) {
     response.error = "out of memory while reading the body";
   } else {

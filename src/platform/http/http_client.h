@@ -55,8 +55,12 @@ struct Request {
   }
 };
 
+// What kind of failure ended a transfer, for messages to a person (error has libcurl's words).
+enum class TransportFailure { None, ResolveHost, Connect, TimedOut, Cancelled, Other };
+
 struct Response {
   bool transportOk = false;
+  TransportFailure failure = TransportFailure::None;
   long status = 0;
   std::string body;
   std::string error;

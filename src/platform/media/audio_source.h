@@ -25,7 +25,6 @@ class AudioSource : public engine::Behaviour<AudioSource> {
     if (playOnAwake) Play();
   }
   void OnDisable() override { playing_ = false; }
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool playing_ = false;

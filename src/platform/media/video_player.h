@@ -30,7 +30,6 @@ class VideoPlayer : public engine::Behaviour<VideoPlayer> {
   bool isPlaying() const { return playing_; }
 
   void OnDisable() override { playing_ = false; }
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     for (auto& [track, state] : tracks_) v(state.target);
   }

@@ -12,8 +12,22 @@ namespace {
 
 void CopyRows(const Image& source, Image& destination, int rowBegin, int rowEnd) {
   if (rowEnd <= rowBegin) return;
-  std::memcpy(destination.Row(rowBegin), source.Row(rowBegin),
-              static_cast<std::size_t>(rowEnd - rowBegin) * source.RowBytes());
+  if (source.width == destination.width && source.height == destination.height) {
+    std::memcpy(destination.Row(rowBegin), source.Row(rowBegin),
+                static_cast<std::size_t>(rowEnd - rowBegin) * source.RowBytes());
+    return;
+  }
+  if (source.width <= 0 || source.height <= 0) {
+    std::memset(destination.Row(rowBegin), 0, static_cast<std::size_t>(rowEnd - rowBegin) * destination.RowBytes());
+    return;
+  }
+  for (int y = rowBegin; y < rowEnd; ++y) {
+    const std::uint8_t* from = source.Row(static_cast<int>(static_cast<long long>(y) * source.height / destination.height));
+    std::uint8_t* to = destination.Row(y);
+    for (int x = 0; x < destination.width; ++x)
+      std::memcpy(to + static_cast<std::size_t>(x) * 4,
+                  from + static_cast<std::size_t>(static_cast<long long>(x) * source.width / destination.width) * 4, 4);
+  }
 }
 
 void RunBand(const BlitCommand& c, int rowBegin, int rowEnd) {
@@ -34,10 +48,16 @@ void CommandList::BlitFullscreenTriangle(const Image& source, Image& destination
   commands_.push_back({&source, &destination, sheet, pass});
 }
 
+void CommandList::BlitFullscreenTriangle(const Image& source, Image& destination, const PropertySheet* sheet, int pass,
+                                         int width, int height) {
+  commands_.push_back({&source, &destination, sheet, pass, std::max(width, 1), std::max(height, 1)});
+}
+
 void CommandList::Execute(engine::TaskPool* pool, int bands) {
   for (const BlitCommand& c : commands_) {
-    c.destination->Resize(c.source->width, c.source->height);
-    const int height = c.source->height;
+    const bool sized = c.width > 0 && c.height > 0;
+    c.destination->Resize(sized ? c.width : c.source->width, sized ? c.height : c.source->height);
+    const int height = c.destination->height;
     const int n = pool ? std::clamp(bands, 1, std::max(height, 1)) : 1;
     if (n == 1) {
       RunBand(c, 0, height);

@@ -2,7 +2,10 @@
 // CPU shaders: a named list of passes, each a function that fills a band of the destination's rows
 // from the source image and the floats of a property sheet. A pass writes only rows
 // [rowBegin, rowEnd) of destination and reads only source and the sheet, so bands of one draw may
-// run on different threads. Source and destination have the same size and are never one image.
+// run on different threads (a pass that blends onto its target, as an additive GPU pass does, also
+// reads its own rows of destination, and says so). Source and destination are never one image;
+// they have the same size unless the draw was sized (CommandList), when the pass maps destination
+// pixels onto the source itself.
 #include <string>
 #include <string_view>
 #include <vector>

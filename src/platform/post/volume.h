@@ -21,7 +21,6 @@ class PostProcessVolume : public engine::Behaviour<PostProcessVolume> {
 
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   friend class PostProcessStack;

@@ -20,7 +20,6 @@ class GameplayHandler : public engine::Behaviour<GameplayHandler> {
   void OnEnable() override;
   void StartRace();
   void VisitRefs(engine::RefVisitor& v) override { v(player); }
-  bool WantsUpdate() const override { return false; }
 
  private:
   void OnPlayerSpawned(PlayerVehicleHandler* spawned) { player = spawned; }

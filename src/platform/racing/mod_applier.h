@@ -56,7 +56,6 @@ class ModApplier : public engine::Behaviour<ModApplier> {
   // Puts the chosen paint and wheel set on the renderers.
   void ApplyCustomisation();
 
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override;
 
  private:

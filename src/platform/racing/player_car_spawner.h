@@ -24,7 +24,6 @@ class PlayerCarSpawner : public engine::Behaviour<PlayerCarSpawner> {
 
   void Start() override;
   void VisitRefs(engine::RefVisitor& v) override { v(spawnPoint); }
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Ref<PlayerVehicleHandler> spawned_;

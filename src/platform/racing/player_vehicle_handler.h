@@ -37,7 +37,6 @@ class PlayerVehicleHandler : public engine::Behaviour<PlayerVehicleHandler> {
     v(fpsCameraAnchor);
     v(vehicleController);
   }
-  bool WantsUpdate() const override { return false; }
 
  private:
   friend class PlayerCarSpawner;

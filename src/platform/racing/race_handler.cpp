@@ -1,5 +1,8 @@
 #include "platform/racing/race_handler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -39,6 +42,11 @@ void RaceHandler::Start() {
   if (!mainCamera) mainCamera = engine::Camera::Main(engine());
 }
 
+int RaceHandler::Score() const {
+  const double score = std::floor(distance_) + std::floor(bonus_);
+  return static_cast<int>(std::clamp(score, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 void RaceHandler::Update() {
   const float dt = engine().time().deltaTime;
   PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
@@ -53,9 +61,13 @@ void RaceHandler::Update() {
   if (state_ == State::Racing) Race(*player, dt);
 }
 
+void RaceHandler::LateUpdate() { UpdateHud(); }
+
 void RaceHandler::Begin(PlayerVehicleHandler& player) {
   state_ = State::Racing;
   startZ_ = player.transform().position().z;
+  const VehicleController* controller = player.vehicleController.Get();
+  startTravelled_ = controller ? controller->travelled : 0;
   timeLeft_ = mode_ == RaceMode::TimeAttack ? rules.timeAttackStartSeconds : 0;
   nextCheckpoint_ = rules.checkpointEveryMetres;
   const auto* body = player.GetComponent<engine::Renderer>();
@@ -72,7 +84,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
   const Footprint me = PlayerFootprint(player);
   const VehicleController* controller = player.vehicleController.Get();
   speedKmh_ = controller ? controller->speed * 3.6f : 0;
-  distance_ = std::max(0.0f, me.z - startZ_);
+  distance_ = controller ? std::max(0.0, controller->travelled - startTravelled_) : 0;
 
   bool crashed = false;
   bool wrecked = false;  // a collision or the bomb: the car stops where it is
@@ -89,7 +101,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       if (!car.scored &&
           IsNearMiss(me, other, car.ahead, rules.nearMissGapMetres, speedKmh_, rules.nearMissMinimumSpeedKmh)) {
         car.scored = true;
-        bonus_ += static_cast<float>(rules.nearMissPoints);
+        bonus_ += rules.nearMissPoints;
         ++nearMisses_;
         nearMissShownFor_ = rules.nearMissMessageSeconds;
         ShowNearMiss(true);
@@ -120,7 +132,6 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = wrecked = true;
       break;
   }
-  UpdateHud();
   if (wrecked)
     if (VehicleController* c = player.vehicleController.Get()) c->speed = 0;
   if (crashed) Crash();

@@ -21,13 +21,15 @@
 // the game-over panel after the delay, having recorded the best score (best_score.h).
 // Pause (Racing only): time scale 0, pause panel shown; resume puts 1 back. Restart and menu put
 // time scale 1 back before they load: the highway's own build index, or menuSceneIndex.
-// HUD texts (per warm frame, no allocation: a text changes only when its whole number does, and is
-// formatted into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H", timeLeftText
+// HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
+// allocation per warm frame: a text changes only when its whole number does, and is formatted
+// into its reused string): scoreText "SCORE <n>", speedText "<n> KM/H", timeLeftText
 // "TIME <whole seconds left, rounded up>" (shown in time attack only), nearMissText
 // "NEAR MISS +<points>" for nearMissMessageSeconds. Game over: gameOverScoreText "SCORE\n<n>",
 // gameOverBestScoreText "BEST SCORE\n<best>", newBestText active only when the run beat the best.
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
+#include "platform/engine/execution_order.h"
 #include "platform/engine/object.h"
 #include "platform/racing/gameplay_handler.h"
 #include "platform/racing/race_geometry.h"
@@ -39,6 +41,7 @@ namespace racing {
 
 class RaceHandler : public engine::Behaviour<RaceHandler> {
  public:
+  static constexpr int kExecutionOrder = engine::execution_order::kRace;
   enum class State { Waiting, Racing, Crashed, GameOver };
   static const char* StateName(State state);  // "waiting", "racing", "crashed", "game over"
 
@@ -57,6 +60,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;  // the HUD texts, once the frame's moves are done
   void VisitRefs(engine::RefVisitor& v) override;
 
   // Button operations.
@@ -70,9 +74,12 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   State state() const { return state_; }
   RaceMode mode() const { return mode_; }
   bool paused() const { return paused_; }
-  int Score() const { return static_cast<int>(distance_) + static_cast<int>(bonus_); }
-  float Distance() const { return distance_; }
-  float Bonus() const { return bonus_; }
+  // Whole metres driven plus whole bonus points, saturating at the int range.
+  int Score() const;
+  // Metres driven since the start. The run's figures add up in double: a float position (or
+  // total) far down the road rounds each frame's move, and a run must score right however long.
+  double Distance() const { return distance_; }
+  double Bonus() const { return bonus_; }
   float TimeLeft() const { return timeLeft_; }
   float SpeedKmh() const { return speedKmh_; }
   int NearMisses() const { return nearMisses_; }
@@ -96,10 +103,11 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   RaceMode mode_ = RaceMode::OneWay;
   bool paused_ = false;
   float startZ_ = 0;
-  float distance_ = 0;
-  float bonus_ = 0;
+  double startTravelled_ = 0;  // the car's odometer at the start
+  double distance_ = 0;
+  double bonus_ = 0;
   float timeLeft_ = 0;
-  float nextCheckpoint_ = 0;
+  double nextCheckpoint_ = 0;
   float lowSpeedSeconds_ = 0;
   float speedKmh_ = 0;
   float nearMissShownFor_ = 0;

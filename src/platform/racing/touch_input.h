@@ -6,6 +6,7 @@
 // The player car is the one announced by onPlayerSpawned (or set directly); without one it only
 // reads.
 #include "platform/engine/component.h"
+#include "platform/engine/execution_order.h"
 #include "platform/engine/object.h"
 #include "platform/racing/player_vehicle_handler.h"
 #include "platform/racing/touch_button.h"
@@ -15,6 +16,7 @@ namespace racing {
 
 class TouchInput : public engine::Behaviour<TouchInput> {
  public:
+  static constexpr int kExecutionOrder = engine::execution_order::kTouchInput;
   engine::Ref<TouchButton> gasButton;
   engine::Ref<TouchButton> brakeButton;
   engine::Ref<TouchButton> leftButton;

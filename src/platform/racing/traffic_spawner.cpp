@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/racing/traffic_placement.h"
 
 namespace racing {
 
@@ -15,26 +16,6 @@ namespace {
 const std::string kEmissionColor = "_EmissionColor";
 // How fast a car closes on a slower one ahead, per metre of gap beyond the minimum (1/s).
 constexpr float kClosingRate = 1.0f;
-
-// "x:z,x:z" → spots; false when malformed.
-template <class Spot>
-bool ParsePlacement(const std::string& text, std::vector<Spot>& out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    float x = 0, z = 0;
-    auto [afterX, ex] = std::from_chars(p, end, x);
-    if (ex != std::errc() || afterX == end || *afterX != ':') return false;
-    auto [afterZ, ez] = std::from_chars(afterX + 1, end, z);
-    if (ez != std::errc()) return false;
-    out.push_back({x, z});
-    p = afterZ;
-    if (p == end) break;
-    if (*p != ',' || p + 1 == end) return false;
-    ++p;
-  }
-  return !out.empty();
-}
 
 // The lamp's renderer in copy, given a material of its own so that it blinks alone.
 std::shared_ptr<engine::Material> OwnLamp(engine::GameObject& copy, const char* name) {
@@ -63,10 +44,9 @@ void TrafficSpawner::Awake() {
   const std::string placement = s.Has("trafficPlacement") ? s.GetString("trafficPlacement") : std::string();
   if (!placement.empty()) {
     placed_ = true;
-    if (!ParsePlacement(placement, placement_)) {
-      engine::Log::Error("trafficPlacement \"" + placement + "\" is not a list of x:z spots (e.g. 0:300,3.4:450); no traffic placed");
-      placement_.clear();
-    }
+    // The settings check refuses a bad list at start; one set later (a test's world) is logged.
+    if (engine::MaybeProblem problem = ParseTrafficPlacement(placement, placement_))
+      engine::Log::Error("trafficPlacement " + problem->text + "; no traffic placed");
   }
   if (lanes.size() > kMaxLanes) {
     engine::Log::Error("Traffic has " + std::to_string(lanes.size()) + " lanes; only the first " +

@@ -27,8 +27,8 @@
 //    seed drawn from the engine's Random), so a fixed seed repeats the same traffic.
 //  - Test placement: the setting "trafficPlacement" ("x:z,x:z…", metres; empty or absent: random
 //    traffic) puts standing cars at exactly those spots instead, and nothing else spawns or moves.
-//    A malformed placement is logged at error level and places nothing; spots beyond the pool are
-//    logged and dropped.
+//    The list's form is traffic_placement.h's; the settings refuse a malformed one at start (one set
+//    later is logged at error level and places nothing); spots beyond the pool are logged and dropped.
 //  - Indicators: each copy's children named "indicatorLeft" / "indicatorRight" (the car's own left
 //    and right, as it faces its way) with a Renderer get a material of their own (a copy of the
 //    template's), whose "_EmissionColor" is indicatorColor while lit and black while dark.
@@ -49,6 +49,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/racing/race_geometry.h"
 #include "platform/racing/race_rules.h"
+#include "platform/racing/traffic_placement.h"
 
 namespace racing {
 
@@ -93,7 +94,6 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
 
   void Awake() override;
   void Start() override;
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override;
 
   // Starts the run's traffic at the player's z (the race start): idles every car, then places the
@@ -114,9 +114,6 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   float Direction(int lane) const;
 
  private:
-  struct Spot {
-    float x, z;
-  };
   void Place(std::size_t index, int lane, float x, float z, float speed);
   void Idle(TrafficCar& car);
   float Uniform();  // [0, 1)
@@ -137,7 +134,7 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   std::vector<engine::Vector3> at_;   // by car index: its position this frame
   std::vector<int> deck_;             // the lane deck
   std::size_t dealt_ = 0;
-  std::vector<Spot> placement_;
+  std::vector<PlacedSpot> placement_;
   bool placed_ = false;  // test placement in use
   bool oncomingLeftLanes_ = false;
   float startZ_ = 0;

@@ -66,6 +66,7 @@ void VehicleController::Update() {
     p.x += steer * handling * kSteerRate * std::min(1.0f, speed / 10) * dt;
   }
   p.z += speed * dt;
+  travelled += static_cast<double>(speed) * dt;
   transform().SetPosition(p);
   if (speed > 0 && top > 0) currentGear = 1 + std::min(5, static_cast<int>(speed / top * 6));
 }

@@ -23,12 +23,14 @@
 #include <limits>
 
 #include "platform/engine/component.h"
+#include "platform/engine/execution_order.h"
 #include "platform/racing/race_rules.h"
 
 namespace racing {
 
 class VehicleController : public engine::Behaviour<VehicleController> {
  public:
+  static constexpr int kExecutionOrder = engine::execution_order::kVehicle;
   static constexpr float kSteerRate = 12;  // m/s of sideways speed at full lock and handling 1
 
   bool canControl = true;           // player input reaches the car
@@ -62,6 +64,9 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   bool useHighwayHelpers = true;
   float roadWidth = std::numeric_limits<float>::infinity();
   float speed = 0;  // m/s along +z
+  // Metres driven along +z since the car was made, in double: far down the road a float position
+  // rounds each frame's move (by 2^22 m a 0.8 m step becomes 1 m), so distances come from here.
+  double travelled = 0;
 
   // The steering input the helper lets through at lateral position x.
   static float LimitSteer(float steer, float x, float roadWidth);

@@ -55,8 +55,8 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   guard.made = true;
 }
 
-void LocalSession::Shutdown() {
-  if (shutDown_) return;
+engine::MaybeProblem LocalSession::Shutdown() {
+  if (shutDown_) return std::nullopt;
   shutDown_ = true;
   engine.reset();
   primaryAds.reset();
@@ -64,10 +64,12 @@ void LocalSession::Shutdown() {
   remoteConfig.reset();
   secondaryAds.reset();
   push.reset();
+  engine::MaybeProblem unsaved;
   if (prefs) {
-    if (store::Prefs::Current() == prefs.get()) store::Prefs::Save();  // a failure is logged
+    if (!prefs->Engine().Save()) unsaved = engine::Problem{prefs->Engine().LastSaveProblem()};  // also logged
     prefs.reset();  // detaches itself
   }
+  return unsaved;
 }
 
 services::SandboxStore& LocalSession::RestartStore(std::filesystem::path catalogue) {

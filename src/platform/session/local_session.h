@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/problem.h"
 #include "platform/engine/settings.h"
 #include "platform/services/push_local_client.h"
 #include "platform/services/remote_config_client.h"
@@ -48,8 +49,9 @@ class LocalSession {
   LocalSession(const LocalSession&) = delete;
   LocalSession& operator=(const LocalSession&) = delete;
 
-  // Takes everything down in the order above; later calls do nothing.
-  void Shutdown();
+  // Takes everything down in the order above, saving the store last; later calls do nothing.
+  // A problem when that save failed: the changes of this session that were not saved before are lost.
+  engine::MaybeProblem Shutdown();
 
   // A fresh sandbox store on the same data directory reading catalogue (empty: the definition's),
   // provided in place of the current one, which is destroyed first (as a restarted app would).

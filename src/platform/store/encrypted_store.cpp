@@ -10,11 +10,53 @@
 #include "platform/store/key_file.h"
 
 namespace store {
+namespace {
+
+// What the engine store holds for a value written but not yet sealed (see the contract).
+const std::string kUnsealedPlaceholder;
+
+}  // namespace
+
 EncryptedStore::EncryptedStore(EngineStore& engine, std::filesystem::path keyFile)
-    : engine_(engine), keyFile_(std::move(keyFile)) {}
+    : engine_(engine), keyFile_(std::move(keyFile)) {
+  engine_.SetBeforeSave([this] { return SealWrites(); });
+}
 
 EncryptedStore::~EncryptedStore() {
+  engine_.SetBeforeSave({});
+  SealWrites();  // the engine store may save after this store is gone
+  ForgetCache();
+}
+
+void EncryptedStore::ForgetCache() {
   for (auto& [key, entry] : cache_) OPENSSL_cleanse(entry.text.data(), entry.text.size());
+  cache_.clear();
+  unsealed_ = 0;
+}
+
+bool EncryptedStore::SealWrites() {
+  if (unsealed_ == 0) return true;
+  bool sealedAll = true;
+  for (auto& [key, entry] : cache_) {
+    if (!entry.unsealed) continue;
+    const StoredEntry* stored = engine_.Find(key);
+    if (stored == nullptr || stored->revision != entry.revision) {
+      // Replaced or deleted in the engine store since: its own value stands.
+      entry.unsealed = false;
+      --unsealed_;
+      continue;
+    }
+    if (!cipher_->Seal(entry.text, key, sealed_)) {
+      engine::Log::Error("Encrypted preferences: the value for \"" + key +
+                         "\" could not be enciphered; the save stores nothing and is tried again at the next");
+      sealedAll = false;
+      continue;
+    }
+    entry.revision = engine_.SetString(key, sealed_);
+    entry.unsealed = false;
+    --unsealed_;
+  }
+  return sealedAll;
 }
 
 bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
@@ -40,7 +82,7 @@ bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
   }
   cipher_ = std::make_unique<ValueCipher>(*loaded.key);
   OPENSSL_cleanse(loaded.key->data(), loaded.key->size());
-  cache_.clear();
+  ForgetCache();
   failed_ = false;
   reportedRefusal_ = false;
   CheckKeyMatchesStore();
@@ -77,7 +119,7 @@ void EncryptedStore::CheckKeyMatchesStore() {
   }
   OPENSSL_cleanse(opened.data(), opened.size());
   if (!problem.empty()) {
-    cache_.clear();
+    ForgetCache();
     engine_.KeepAsideAndStartFresh(problem);
   }
   if (engine_.access() == EngineStore::Access::ReadOnly || engine_.HasKey(kCheckKey)) return;
@@ -105,6 +147,10 @@ const std::string* EncryptedStore::FindText(const std::string& key, ReadStatus* 
     if (stored == nullptr) return result(ReadStatus::Absent, nullptr);
     it = cache_.try_emplace(key).first;
     CacheEntry& entry = it->second;
+    if (entry.unsealed) {  // the engine store's own value replaced the write: it stands
+      entry.unsealed = false;
+      --unsealed_;
+    }
     entry.revision = stored->revision;
     entry.reportedConversion = false;
     const std::string* sealed = std::get_if<std::string>(&stored->value);
@@ -174,22 +220,29 @@ bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
     }
     return false;
   }
-  if (!cipher_->Seal(plain, key, sealed_)) {
-    engine::Log::Error("Encrypted preferences: the value for \"" + key + "\" could not be enciphered");
-    return false;
-  }
-  std::uint64_t revision = engine_.SetString(key, sealed_);
+  // Opens the stored value the first time a key is written in a session; later writes compare
+  // with the cache.
+  const std::string* current = FindText(key);
+  if (current != nullptr && *current == plain) return true;  // already stored
   CacheEntry& entry = cache_[key];
-  entry.revision = revision;
+  entry.revision = engine_.SetString(key, kUnsealedPlaceholder);
   entry.readable = true;
   entry.reportedConversion = false;
   entry.text.assign(plain);
+  if (!entry.unsealed) {
+    entry.unsealed = true;
+    ++unsealed_;
+  }
   return true;
 }
 
 void EncryptedStore::DeleteKey(const std::string& key) {
   engine_.DeleteKey(key);
-  cache_.erase(key);
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return;
+  if (it->second.unsealed) --unsealed_;
+  OPENSSL_cleanse(it->second.text.data(), it->second.text.size());
+  cache_.erase(it);
 }
 
 }  // namespace store

@@ -22,6 +22,15 @@
 //    mismatched pair can be put back together by hand, and is never overwritten value by value. A
 //    read-only store is left as it is and reports the mismatch as its engine store's Problem().
 //  - Opened values are cached in memory: a repeated read costs two hash lookups, no cipher work.
+//  - A write of the value already stored changes nothing: no new seal, nothing pending, so a
+//    session that rewrites what it found (the splash's copies of remote values) saves without a
+//    commit. The first write of a key in a session opens its stored value to compare.
+//  - Writes are sealed when the engine store saves (its before-save hook; also when this store is
+//    destroyed), not one by one: a write costs a cache update and an engine-store write of an
+//    empty placeholder, no cipher work, so a coin label can follow every change. Every value that
+//    reaches the file is sealed; until the save the engine store holds the placeholder (presence
+//    and pending state are right at once, only the text is deferred). A seal that fails is logged,
+//    and that save commits nothing and reports false, so no placeholder is ever written out.
 //  - Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -81,6 +90,7 @@ class EncryptedStore {
     std::uint64_t revision = 0;
     bool readable = false;
     bool reportedConversion = false;
+    bool unsealed = false;  // written since the last seal: the engine store holds the placeholder
     std::string text;
   };
 
@@ -92,6 +102,9 @@ class EncryptedStore {
   template <class Number>
   bool SetNumber(const std::string& key, Number value);
   void ReportConversion(const std::string& key, const char* type);
+  // Seals every unsealed value into the engine store; false (logged) when one could not be sealed.
+  bool SealWrites();
+  void ForgetCache();
 
   EngineStore& engine_;
   std::filesystem::path keyFile_;
@@ -100,6 +113,7 @@ class EncryptedStore {
   bool reportedRefusal_ = false;
   bool logErrors_ = true;
   std::unordered_map<std::string, CacheEntry> cache_;
+  std::size_t unsealed_ = 0;  // entries of cache_ with unsealed set
   std::string sealed_;  // reused buffer for the write path
 };
 

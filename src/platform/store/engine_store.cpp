@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -86,6 +87,21 @@ bool IsNewDatabase(const std::filesystem::path& file) {
   return !Exists(WithSuffix(file, "-wal"));
 }
 
+// SQLite gives a new -wal or -shm file the mode of the database file, so one made while prefs.db was
+// read-only stays read-only after prefs.db is mended, and every later save fails on it. Those two are
+// ours to fix: a companion of ours that its owner cannot read and write gets 0600 back. The database
+// file itself is the player's to set; it is only named when it is the one in the way.
+void RepairCompanionModes(const std::filesystem::path& file) {
+  for (const char* companion : {"-wal", "-shm"}) {
+    const std::filesystem::path p = WithSuffix(file, companion);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if ((st.st_mode & 0600) == 0600) continue;
+    if (::chmod(p.c_str(), (st.st_mode & 0700) | 0600) == 0)
+      engine::Log::Info("Preferences store: gave " + p.string() + " its owner's read and write back");
+  }
+}
+
 // The player's values are theirs alone. SQLite gives the -wal and -shm files the mode of the database
 // file, so a database made 0600 (or narrowed to it) keeps its companions private too.
 void MakeOwnerOnly(const std::filesystem::path& file) {
@@ -100,6 +116,22 @@ void MakeOwnerOnly(const std::filesystem::path& file) {
     if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
       ::chmod(p.c_str(), st.st_mode & 0700);
   }
+  RepairCompanionModes(file);
+}
+
+// The files of the database that this process may not write, named with their modes ("" when none):
+// SQLite's "attempt to write a readonly database" does not say which one it was.
+std::string UnwritableFiles(const std::filesystem::path& file) {
+  std::string found;
+  for (const char* companion : {"", "-wal", "-shm"}) {
+    const std::filesystem::path p = WithSuffix(file, companion);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || ::access(p.c_str(), W_OK) == 0) continue;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    found += (found.empty() ? "" : ", ") + p.string() + " is not writable (mode " + mode + ")";
+  }
+  return found;
 }
 
 }  // namespace
@@ -258,21 +290,31 @@ std::vector<std::string> EngineStore::Keys() const {
 }
 
 bool EngineStore::Save() {
+  if (beforeSave_ && !beforeSave_()) return false;
   if (pending_.empty()) return true;
-  if (db_ == nullptr) {
+  std::string reason;
+  if (db_ == nullptr && !connectionLost_) {
     if (!reportedNoFile_) {
       engine::Log::Error("Preferences store " + file_.string() +
                          " is not open; changes are kept in memory only and will be lost at exit");
       reportedNoFile_ = true;
     }
+    lastSaveProblem_ = "the store is not open";
     return false;
   }
-  std::string reason;
-  if (!Commit(reason)) {
-    engine::Log::Error("Saving preferences to " + file_.string() + " failed: " + reason +
-                       "; the changes stay pending");
+  // A connection that failed once may never write again (SQLite keeps a read-only -shm mapped), so
+  // a failed commit is retried once on a fresh connection after mending our companion files.
+  const bool committed = (db_ != nullptr && Commit(reason)) || (Reconnect(reason) && Commit(reason));
+  if (!committed) {
+    if (std::string unwritable = UnwritableFiles(file_); !unwritable.empty()) reason += ": " + unwritable;
+    // Balance changes save at once, so a store that cannot write fails often: one line per cause.
+    if (reason != lastSaveProblem_)
+      engine::Log::Error("Saving preferences to " + file_.string() + " failed: " + reason +
+                         "; the changes stay pending");
+    lastSaveProblem_ = reason;
     return false;
   }
+  lastSaveProblem_.clear();
   if (engine::Log::DebugEnabled()) {  // Save runs in frames: no text is built unless asked for
     engine::Log::Debug("Preferences store " + file_.string() + " saved " + std::to_string(pending_.size()) +
                        " changes");
@@ -321,8 +363,9 @@ bool EngineStore::Commit(std::string& reason) {
 }
 
 void EngineStore::Close() {
-  if (db_ == nullptr) return;
+  if (db_ == nullptr && !connectionLost_) return;
   Save();
+  connectionLost_ = false;
   CloseDatabase();
 }
 
@@ -333,6 +376,30 @@ void EngineStore::CloseDatabase() {
   delete_ = nullptr;
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+// A new connection to the database this store has already read: the values in memory are newer than
+// the file's, so no row is read again. On failure db_ stays null and the next Save tries again.
+bool EngineStore::Reconnect(std::string& reason) {
+  CloseDatabase();
+  connectionLost_ = true;
+  RepairCompanionModes(file_);
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", nullptr);
+  }
+  if (rc == SQLITE_OK) rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = Describe(db_, rc);
+    CloseDatabase();
+    return false;
+  }
+  connectionLost_ = false;
+  return true;
 }
 
 EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {

@@ -12,6 +12,11 @@
 //    deleted; an error is logged and the store starts empty.
 //  - Any other open failure (no permission, locked by another writer, disk error) leaves the file
 //    alone: the store runs from memory only, logs an error, and Save() reports false.
+//  - A save that fails on an open store is tried once more on a new connection, after giving our
+//    own -wal/-shm files back their owner's read and write (SQLite makes them with the database's
+//    mode, so a spell of read-only prefs.db would otherwise break every later save). A save that
+//    still fails logs the files that cannot be written (once while the cause stays the same); the
+//    writes stay pending for the next save.
 //  - A key holds one value; a write replaces both value and type. A typed read of a value of
 //    another type returns the default.
 //  - Rows this program cannot represent (a null or blob value, an integer outside 32 bits) are
@@ -24,6 +29,7 @@
 //  - Main thread only: there is no locking.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -79,9 +85,16 @@ class EngineStore {
   std::vector<std::string> Keys() const;
   bool HasPendingWrites() const { return !pending_.empty(); }
 
+  // A layer above that defers work to the save (the encrypted store seals its values then) hands
+  // it over here: Save() calls hook first, and commits nothing and returns false when it returns
+  // false. One hook; an empty function removes it.
+  void SetBeforeSave(std::function<bool()> hook) { beforeSave_ = std::move(hook); }
+
   // Commits every pending write and delete in one transaction. True when nothing was pending or the
   // commit succeeded; false (logged, writes stay pending) when it failed or the store has no file.
   bool Save();
+  // Why the last save failed; empty when it succeeded (or none has failed).
+  const std::string& LastSaveProblem() const { return lastSaveProblem_; }
   // Saves, then closes the file. The values stay readable from memory.
   void Close();
 
@@ -92,6 +105,7 @@ class EngineStore {
   OpenOutcome ReadRows(std::string& reason);
   int CreateInWalMode(std::string& reason);
   void OpenOrRecover();
+  bool Reconnect(std::string& reason);
   void KeepFilesAsTheyAre();
   void MoveDamagedFilesAside(const std::string& reason);
   void CloseDatabase();
@@ -113,7 +127,10 @@ class EngineStore {
   // Keys written or deleted since the last successful save.
   std::unordered_set<std::string> pending_;
   std::uint64_t lastRevision_ = 0;
+  std::function<bool()> beforeSave_;
   bool reportedNoFile_ = false;
+  bool connectionLost_ = false;  // a save dropped the connection and could not make a new one
+  std::string lastSaveProblem_;
 };
 
 }  // namespace store

@@ -134,4 +134,8 @@ bool Prefs::Save() {
   return attached->Engine().Save();
 }
 
+std::string Prefs::SaveProblem() {
+  return attached != nullptr ? attached->Engine().LastSaveProblem() : "no store is open";
+}
+
 }  // namespace store

@@ -58,6 +58,8 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   // Commits every pending write; false when that failed (logged) or no store is attached.
   static bool Save();
+  // Why the last save failed: empty after one that succeeded, or when none has failed.
+  static std::string SaveProblem();
 
   static inline engine::EventSink<const std::string&, int> OnSetPrefsInt{setPrefsInt_};
 };

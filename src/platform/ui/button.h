@@ -49,7 +49,6 @@ class Button : public engine::Behaviour<Button> {
   // A click as the player makes it: only when the button is active and interactable. Returns
   // whether the click happened.
   bool Press();
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override { onClick.VisitRefs(v); }
 };
 

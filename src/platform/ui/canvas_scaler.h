@@ -16,7 +16,6 @@ class CanvasScaler : public engine::Behaviour<CanvasScaler> {
   float matchWidthOrHeight = 0.5f;
   // Screen pixels per canvas unit; 1 for an empty screen or reference.
   float ScaleFactor(engine::Vector2 screen) const;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace ui

@@ -19,7 +19,6 @@ class EventTrigger : public engine::Behaviour<EventTrigger>, public IPointerDown
 
   void OnPointerDown(const PointerEventData&) override { onPointerDown.Invoke(); }
   void OnPointerUp(const PointerEventData&) override { onPointerUp.Invoke(); }
-  bool WantsUpdate() const override { return false; }
   void VisitRefs(engine::RefVisitor& v) override {
     onPointerDown.VisitRefs(v);
     onPointerUp.VisitRefs(v);

@@ -20,16 +20,17 @@ class RectTransform : public engine::Behaviour<RectTransform> {
   engine::Vector2 anchorMin{0.5f, 0.5f};
   engine::Vector2 anchorMax{0.5f, 0.5f};
   engine::Vector2 pivot{0.5f, 0.5f};
-  bool WantsUpdate() const override { return false; }
 };
 
-// Text may carry bold markup (<b>…</b>); the text is kept as given.
+// Text may carry bold markup (<b>…</b>); the text is kept as given. With wrap, the window breaks a
+// line that is wider than the rectangle at its spaces (messages whose length is not known, such
+// as a pop-up's); without, a line is drawn as one, smaller if it must.
 class Text : public engine::Behaviour<Text> {
  public:
   std::string text;
   engine::Color color = engine::Color::White();
   int fontSize = 24;
-  bool WantsUpdate() const override { return false; }
+  bool wrap = false;
 };
 
 // Sets a referenced label's text; a reference that is unset or whose label is gone does nothing
@@ -43,13 +44,11 @@ class Image : public engine::Behaviour<Image> {
  public:
   std::string sprite;
   engine::Color color = engine::Color::White();
-  bool WantsUpdate() const override { return false; }
 };
 
 class Canvas : public engine::Behaviour<Canvas> {
  public:
   int sortingOrder = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 // Opacity and input switch for a UI subtree.
@@ -59,7 +58,6 @@ class CanvasGroup : public engine::Behaviour<CanvasGroup> {
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
-  bool WantsUpdate() const override { return false; }
 };
 
 class Slider : public engine::Behaviour<Slider> {
@@ -68,7 +66,6 @@ class Slider : public engine::Behaviour<Slider> {
   float maxValue = 1;
   float value() const { return value_; }
   void SetValue(float v);
-  bool WantsUpdate() const override { return false; }
 
  private:
   float value_ = 0;

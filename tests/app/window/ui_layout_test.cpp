@@ -22,7 +22,6 @@ class Recorder : public engine::Behaviour<Recorder>, public ui::IPointerDownHand
   std::vector<std::string>* log = nullptr;
   void OnPointerDown(const ui::PointerEventData&) override { log->push_back("down " + gameObject().name()); }
   void OnPointerUp(const ui::PointerEventData&) override { log->push_back("up " + gameObject().name()); }
-  bool WantsUpdate() const override { return false; }
 };
 
 // A phone canvas (1080x1920 reference) with a full-screen panel, a button pinned top-left with

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,13 +172,13 @@ class WindowTest : public testing::Test {
   }
 
   // The window under the test's X server; the software renderer keeps the GPU driver out of it.
-  std::unique_ptr<Process> StartWindow(std::vector<std::string> extra) {
+  std::unique_ptr<Process> StartWindow(std::vector<std::string> extra, const XServer* server = server_) {
     std::vector<std::string> args{NIGHTLANE_BINARY, "window", "--data-dir", (dir_ / "data").string(),
                                   "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(
         args,
-        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+        std::vector<std::string>{"DISPLAY=" + server->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
                                  "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }
@@ -192,6 +193,20 @@ class WindowTest : public testing::Test {
 };
 
 XServer* WindowTest::server_ = nullptr;
+
+// A 1366x768 laptop screen cannot hold the 540x960 window: it opens at 90 % of the height in the
+// phone's 9:16 (387x688), and the game's screen size and layout follow it.
+TEST_F(WindowTest, OnALaptopScreenTheWindowOpensWithinNinetyPercentOfTheHeight) {
+  XServer laptop("1366x768x24");
+  if (laptop.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + d + "/menu.png\nquit\n");
+  auto window = StartWindow({"--script", script.string()}, &laptop);
+  ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
+  const Image menu = ReadPng(dir_ / "menu.png");
+  EXPECT_EQ(menu.width, 387);
+  EXPECT_EQ(menu.height, 688);
+}
 
 TEST_F(WindowTest, SplashHomeAndShopShowTheirPanelsInTheirColours) {
   const std::string d = dir_.string();
@@ -327,7 +342,7 @@ TEST_F(WindowTest, DraggingTheMouseInTheGarageOrbitsTheCamera) {
   fs::path script = WriteScript("wait 5\nexpect scene 1\npress EnableMenu carSelectionMenu\nwait 1\n"
                                 "press SetCameraToTouchOrbit\nwait 1\nexpect camera touchOrbitCam\n"
                                 "position touchOrbitCam\nscreenshot " + d + "/ready.png\nwait 4\nposition touchOrbitCam\nquit\n");
-  auto window = StartWindow({"--script", script.string()});
+  auto window = StartWindow({"--script", script.string(), "--set", "developmentBuild=true"});  // the camera row
   ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
   std::string id = Xdotool("search --sync --name '^Nightlane$'");
   id = id.substr(0, id.find('\n'));
@@ -413,14 +428,22 @@ TEST_F(WindowTest, HoldingTheUpKeyDrivesTheGasButton) {
   EXPECT_GT(speeds[1], speeds[0]) << "coasting, then with the key held";
 }
 
-TEST_F(WindowTest, ClosingTheWindowSavesTheStore) {
-  fs::path script = WriteScript("wait 5\nexpect scene 1\nscreenshot " + dir_.string() + "/ready.png\n");
-  auto window = StartWindow({"--script", script.string()});
-  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 60)) << Slurp(dir_ / "output.txt");
-  window->Signal(SIGTERM);  // SDL turns it into the same quit event as the close button
-  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
-  const auto stored = RunCommand(Quote(NIGHTLANE_BINARY) + " prefs --data-dir " + Quote((dir_ / "data").string()) + " get Currency");
-  EXPECT_EQ(stored.output, "5000\n");
+// The system ending the game, a kill or a closed terminal ends the window as its close button does:
+// the store saved, and the exit status 128 + the signal.
+TEST_F(WindowTest, EachEndingSignalSavesTheStoreAndExits128PlusTheSignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path data = dir_ / "data";
+    fs::remove_all(data);  // each signal on a fresh installation
+    const fs::path ready = dir_ / ("ready-" + std::to_string(signal) + ".png");
+    fs::path script = WriteScript("wait 5\nexpect scene 1\npress SelectMode 2\nscreenshot " + ready.string() + "\n");
+    auto window = StartWindow({"--script", script.string()});
+    ASSERT_TRUE(WaitForFile(ready, 60)) << Slurp(dir_ / "output.txt");
+    window->Signal(signal);
+    ASSERT_EQ(window->Wait(60), 128 + signal) << Slurp(dir_ / "output.txt");
+    const auto stored = RunCommand(Quote(NIGHTLANE_BINARY) + " prefs --data-dir " + Quote(data.string()) + " get SelectedModeIndex");
+    EXPECT_EQ(stored.output, "2\n");
+  }
 }
 
 TEST(WindowErrors, NoDisplayIsOneClearLineAndAFailure) {

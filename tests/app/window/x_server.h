@@ -10,8 +10,10 @@ namespace window_test {
 
 class XServer {
  public:
-  // Starts Xvfb with one 1280x1024 screen; display() is empty when it could not start.
-  XServer();
+  // Starts Xvfb with one screen of this size ("WxHxDepth"); display() is empty when it could not
+  // start. The default is tall enough for the 540x960 window at its full size (it takes at most
+  // 90 % of the screen's height).
+  explicit XServer(const std::string& screen = "1280x1280x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -180,8 +180,6 @@ TEST_F(LifecycleTest, RefsOutliveTheirEngine) {
 class NoUpdate : public engine::Behaviour<NoUpdate> {
  public:
   void Start() override { gCalls->push_back("n.Start"); }
-  void Update() override { gCalls->push_back("n.Update"); }
-  bool WantsUpdate() const override { return false; }
 };
 
 TEST_F(LifecycleTest, ComponentWithoutUpdateStillStarts) {

@@ -208,7 +208,6 @@ TEST_F(SceneTest, ImmediateLoadDuringAFrameWaitsForTheFrameToEnd) {
 }
 
 struct Marker : engine::Behaviour<Marker> {
-  bool WantsUpdate() const override { return false; }
 };
 
 TEST_F(SceneTest, LookupsSeeOnlyActiveObjectsOfLoadedScenesAndThePersistentSet) {

@@ -16,7 +16,6 @@ class Single : public engine::Behaviour<Single<Policy>> {
   using Slot = engine::SceneSingleton<Single, Policy>;
   static Single* Instance() { return Slot::Get(); }
   void Awake() override { claimed = Slot::Claim(*this); }
-  bool WantsUpdate() const override { return false; }
   bool claimed = false;
 };
 using First = Single<DuplicatePolicy::KeepFirst>;

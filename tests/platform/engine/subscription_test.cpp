@@ -75,7 +75,6 @@ class Listener : public engine::Behaviour<Listener> {
   void OnValue(int v) {
     if (got) got->push_back(v);
   }
-  bool WantsUpdate() const override { return false; }
 };
 
 class KeepWhileEnabledTest : public ::testing::Test {

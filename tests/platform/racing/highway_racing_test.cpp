@@ -37,18 +37,15 @@ struct Listener : engine::Behaviour<Listener> {
   }
   void OnSpawned(PlayerVehicleHandler* p) { spawned.push_back(p); }
   void OnDied(PlayerVehicleHandler* p) { died.push_back(p); }
-  bool WantsUpdate() const override { return false; }
 };
 
 struct FixedButton : engine::Behaviour<FixedButton, racing::TouchButton> {
   float value = 0;
   float Value() const override { return value; }
-  bool WantsUpdate() const override { return false; }
 };
 
 struct Road : engine::Behaviour<Road>, racing::RoadBounds {
   float RoadWidth() const override { return 13.5f; }
-  bool WantsUpdate() const override { return false; }
 };
 
 class HighwayRacingTest : public ::testing::Test {

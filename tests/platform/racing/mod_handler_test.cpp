@@ -31,7 +31,6 @@ class FakeGarage : public engine::Behaviour<FakeGarage>, public racing::GarageVi
   int GarageCarIndex() const override { return index; }
   const std::vector<engine::Ref<VehicleController>>& GarageCarControllers() const override { return controllers; }
   const std::vector<engine::Ref<ModApplier>>& GarageModAppliers() const override { return appliers; }
-  bool WantsUpdate() const override { return false; }
 };
 
 class RacingTest : public ::testing::Test {

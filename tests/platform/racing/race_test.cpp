@@ -189,6 +189,21 @@ TEST(RaceModes, OneWayRunsUntilACrashAndScoresTheMetresDriven) {
   EXPECT_EQ(w.race->Score(), static_cast<int>(w.race->Distance()));
 }
 
+// Far down the road a float position rounds each frame's move (0.6 m becomes 0.5 m past 2^22 m,
+// 1 m past 2^23 m and nothing past 2^24 m); the run's distance must not follow it.
+TEST(RaceModes, ARunFarDownTheRoadScoresTheMetresDrivenAsOneNearTheStart) {
+  for (const float startZ : {0.0f, 4194304.0f, 8388608.0f, 16777216.0f}) {
+    SCOPED_TRACE(startZ);
+    RaceWorld w(0, "50:10");
+    w.player->transform().SetPosition({0, 0, startZ});
+    w.Cruise(130);  // 36.1 m/s, 0.60 m a frame
+    w.Run(20);
+    EXPECT_EQ(w.race->state(), State::Racing);
+    EXPECT_NEAR(w.race->Distance(), 130 / 3.6 * 20, 1);
+    EXPECT_EQ(w.race->Score(), static_cast<int>(w.race->Distance()));
+  }
+}
+
 TEST(RaceModes, TimeAttackEndsWhenTheCountdownRunsOutAndCheckpointsBuyTime) {
   struct Case {
     const char* what;
@@ -491,13 +506,16 @@ TEST(Traffic, APlacementPutsStandingCarsAtItsSpotsAndABadOneIsLoggedAndPlacesNot
     EXPECT_EQ(w.traffic->Cars()[1].object->transform().position(), (engine::Vector3{-3, 0, 80.5f}));
     EXPECT_EQ(w.traffic->Cars()[1].speed, 0);
   }
-  for (const char* bad : {"1.5", "1.5:", "a:3", "1:2,", "1:2;3:4"}) {
+  // The build's settings refuse these at start; a world that sets one anyway gets a line and no traffic.
+  for (const char* bad : {"1.5", "1.5:", "a:3", "1:2,", "1:2;3:4", "nan:30"}) {
     SCOPED_TRACE(bad);
     RaceWorld w(0, bad);
     w.Run(0.1f);
     EXPECT_EQ(w.traffic->DrivingCount(), 0);
-    EXPECT_TRUE(w.log.Contains(std::string("trafficPlacement \"") + bad +
-                               "\" is not a list of x:z spots (e.g. 0:300,3.4:450); no traffic placed"));
+    bool logged = false;
+    for (const std::string& line : w.log.Texts())
+      logged = logged || (line.starts_with("trafficPlacement ") && line.ends_with("; no traffic placed"));
+    EXPECT_TRUE(logged);
   }
 }
 

@@ -59,18 +59,61 @@ TEST(EncryptedStore, ValuesRoundTripAndSurviveReopen) {
   EXPECT_TRUE(s.HasKey("Empty"));
 }
 
-TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryWrite) {
+TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryChange) {
   TempDir dir;
   PrefsStore prefs(dir.Path());
   prefs.Encrypted().SetString("Secret", "plain-words-123");
+  ASSERT_TRUE(prefs.Engine().Save());
   std::string first = prefs.Engine().GetString("Secret");
+  prefs.Encrypted().SetString("Secret", "plain-words-456");
   prefs.Encrypted().SetString("Secret", "plain-words-123");
+  ASSERT_TRUE(prefs.Engine().Save());
   std::string second = prefs.Engine().GetString("Secret");
   EXPECT_EQ(first.rfind("v1:", 0), 0u);
   EXPECT_NE(first, second);
-  prefs.Engine().Save();
+  // Writing the value it already holds changes nothing: no new seal, nothing to commit.
+  prefs.Encrypted().SetString("Secret", "plain-words-123");
+  EXPECT_FALSE(prefs.Engine().HasPendingWrites());
+  EXPECT_EQ(prefs.Engine().GetString("Secret"), second);
   EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-words-123"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir / "prefs.db-wal").find("plain-words-123"), std::string::npos);
+}
+
+// Writes are sealed when the engine store saves, and only what is still theirs: a later direct
+// write or a delete through the engine store stands. Nothing unsealed ever reaches the file, even
+// when the encrypted store goes before the engine store that saves.
+TEST(EncryptedStore, WritesAreSealedAtSaveAndNoPlaceholderReachesTheFile) {
+  TempDir dir;
+  {
+    store::EngineStore engine(dir / "prefs.db");
+    {
+      EncryptedStore s(engine, dir / "prefs.key");
+      ASSERT_TRUE(s.SetInt("Currency", 700));
+      ASSERT_TRUE(s.SetString("Name", "plain-name-456"));
+      ASSERT_TRUE(s.SetInt("Direct", 1));
+      ASSERT_TRUE(s.SetInt("Gone", 2));
+      EXPECT_TRUE(engine.HasKey("Currency")) << "present at once";
+      EXPECT_TRUE(engine.HasPendingWrites());
+      EXPECT_EQ(s.GetInt("Currency"), 700);
+      engine.SetInt("Direct", 9);
+      engine.DeleteKey("Gone");
+      ASSERT_TRUE(engine.Save());
+      EXPECT_EQ(engine.GetString("Currency").rfind("v1:", 0), 0u);
+      EXPECT_EQ(engine.GetInt("Direct"), 9);
+      EXPECT_FALSE(engine.HasKey("Gone"));
+      ASSERT_TRUE(s.SetInt("Currency", 800));
+    }  // gone before the engine store saves again
+    ASSERT_TRUE(engine.Save());
+  }
+  EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-name-456"), std::string::npos);
+  PrefsStore prefs(dir.Path());
+  EXPECT_EQ(prefs.Encrypted().GetInt("Currency"), 800);
+  EXPECT_EQ(prefs.Encrypted().GetString("Name"), "plain-name-456");
+  EXPECT_EQ(prefs.Engine().GetInt("Direct"), 9);
+  for (const std::string& key : prefs.Engine().Keys()) {
+    if (key == "Direct") continue;
+    EXPECT_EQ(prefs.Engine().GetString(key).rfind("v1:", 0), 0u) << key << " is stored sealed";
+  }
 }
 
 struct Tamper {
@@ -89,6 +132,7 @@ TEST_P(TamperedValue, ReadsAsDefaultAndStaysUntilOverwritten) {
     PrefsStore prefs(dir.Path());
     prefs.Encrypted().SetInt("Currency", 5000);
     prefs.Encrypted().SetInt("Other", 7);
+    ASSERT_TRUE(prefs.Engine().Save());
     currency = prefs.Engine().GetString("Currency");
     other = prefs.Engine().GetString("Other");
   }

@@ -318,4 +318,70 @@ TEST(EngineStorePrivacy, TheFolderAndTheDatabaseFilesAreTheOwnersAlone) {
   ::umask(old);
 }
 
+// File modes mean nothing to root, and the suite often runs as root: the body then runs in a child
+// that has become "nobody" and owns the folder. Any failed expectation makes the child exit 1.
+template <class Body>
+void AsAnOrdinaryUser(const std::filesystem::path& dir, Body body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        constexpr uid_t kNobody = 65534;
+        if (::chown(dir.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+          std::_Exit(2);
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A spell with prefs.db read-only leaves SQLite's -shm (and -wal) made with that mode; once the
+// player mends prefs.db, saves must work again — within the session that met the failure, and in
+// the next one — and a failure must name the file that is in the way.
+TEST(EngineStoreRecovery, SavesWorkAgainOnceTheReadOnlyDatabaseIsMended) {
+  TempDir dir;
+  AsAnOrdinaryUser(dir.Path(), [&] {
+    const std::filesystem::path file = dir / "prefs.db";
+    {
+      EngineStore s(file);
+      s.SetInt("Currency", 100);
+      ASSERT_TRUE(s.Save());
+    }
+    ::chmod(file.c_str(), 0400);
+    {
+      engine::LogCapture log;
+      EngineStore s(file);
+      s.SetInt("Currency", 200);
+      EXPECT_FALSE(s.Save());
+      EXPECT_TRUE(AnyErrorContains(log, file.string() + " is not writable (mode 0400)"));
+      EXPECT_NE(s.LastSaveProblem().find("prefs.db is not writable"), std::string::npos) << s.LastSaveProblem();
+      EXPECT_FALSE(s.Save()) << "still read-only";
+      ::chmod(file.c_str(), 0600);
+      EXPECT_TRUE(s.Save()) << "mended while the session runs";
+      EXPECT_EQ(s.LastSaveProblem(), "");
+      s.SetInt("Currency", 300);
+      EXPECT_TRUE(s.Save());
+    }
+    EXPECT_EQ(EngineStore(file).GetInt("Currency"), 300);
+
+    ::chmod(file.c_str(), 0400);
+    {
+      EngineStore s(file);
+      s.SetInt("Currency", 400);
+      EXPECT_FALSE(s.Save());
+    }
+    ::chmod(file.c_str(), 0600);
+    for (const char* companion : {"-wal", "-shm"})
+      if (std::filesystem::exists(file.string() + companion)) ::chmod((file.string() + companion).c_str(), 0400);
+    {
+      EngineStore s(file);  // the next session, with the companions the read-only one left
+      s.SetInt("Currency", 500);
+      EXPECT_TRUE(s.Save());
+    }
+    EXPECT_EQ(EngineStore(file).GetInt("Currency"), 500);
+  });
+}
+
 }  // namespace

@@ -25,7 +25,6 @@ class Probe : public engine::Behaviour<Probe> {
  public:
   float value = 0;
   int sets = 0;
-  bool WantsUpdate() const override { return false; }
 };
 
 engine::Settings WithDefaultEase(std::optional<std::string> name) {

@@ -1,0 +1,99 @@
+// A run ended by a signal — the system ending the game, `kill`, a closed terminal — ends as `quit`
+// does: the store is saved, the data-directory lock is released, and the exit status is 128 + the
+// signal. Each ending signal, in each headless way of playing (a script; the console at its prompt
+// and in the middle of a long command); the window host's cases are in tests/app/window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ScratchDir;
+using test_support::TerminalSession;
+
+std::string StoredPref(const fs::path& dataDir, const std::string& key) {
+  const std::string command =
+      std::string("'") + NIGHTLANE_BINARY + "' prefs --data-dir '" + dataDir.string() + "' get " + key + " 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[256];
+  for (std::size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+  if (p) ::pclose(p);
+  return output;
+}
+
+bool LockIsFree(const fs::path& dataDir) {
+  const int fd = ::open((dataDir / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+enum class Host { Script, ConsolePrompt, ConsoleCommand };
+
+struct Case {
+  Host host;
+  int signal;
+  const char* name;
+};
+
+// The console takes SIGINT as Ctrl-C (tests/app/console_terminal_test.cpp): it never ends the run.
+const Case kCases[] = {
+    {Host::Script, SIGTERM, "ScriptSIGTERM"},         {Host::Script, SIGINT, "ScriptSIGINT"},
+    {Host::Script, SIGHUP, "ScriptSIGHUP"},           {Host::ConsolePrompt, SIGTERM, "ConsolePromptSIGTERM"},
+    {Host::ConsolePrompt, SIGHUP, "ConsolePromptSIGHUP"}, {Host::ConsoleCommand, SIGTERM, "ConsoleWaitSIGTERM"},
+    {Host::ConsoleCommand, SIGHUP, "ConsoleWaitSIGHUP"},
+};
+
+class SignalEndsTheRunAsQuitDoes : public testing::TestWithParam<Case> {};
+
+// The mode the player chose is only in memory until the session saves: it is the witness.
+TEST_P(SignalEndsTheRunAsQuitDoes, StoreSavedLockReleasedExitStatus128PlusTheSignal) {
+  const Case c = GetParam();
+  ScratchDir dir(std::string("signal-") + c.name);
+  const fs::path data = dir.Path() / "data";
+  const fs::path script = dir.Path() / "run.nls";
+  std::ofstream(script) << "wait 4\npress SelectMode 2\nscene\nwait 86400\n";
+
+  // On a terminal either way, so the output arrives line by line.
+  TerminalSession run(c.host == Host::Script ? test_support::PlayArgs(data, {"--script", script.string()})
+                                             : test_support::PlayArgs(data),
+                      test_support::StateEnv(dir.Path() / "state"));
+  ASSERT_TRUE(run.Started());
+  if (c.host != Host::Script) {
+    ASSERT_TRUE(run.WaitFor("nightlane> ")) << run.Output();
+    ASSERT_TRUE(run.Send("wait 4\r"));
+    ASSERT_TRUE(run.WaitFor("nightlane> ", run.Output().find("nightlane> ") + 1)) << run.Output();
+    ASSERT_TRUE(run.Send("press SelectMode 2\rscene\r"));
+  }
+  ASSERT_TRUE(run.WaitFor("1 MainMenu")) << run.Output();
+  if (c.host != Host::Script) {
+    ASSERT_TRUE(run.WaitFor("nightlane> ", run.Output().find("1 MainMenu"))) << run.Output();
+  }
+  if (c.host == Host::ConsoleCommand) {
+    ASSERT_TRUE(run.Send("wait 86400\r"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  run.Signal(c.signal);
+  EXPECT_EQ(run.Exit(), 128 + c.signal) << run.Output();
+  EXPECT_NE(run.Output().find("ended by SIG"), std::string::npos) << run.Output();
+  EXPECT_EQ(StoredPref(data, "SelectedModeIndex"), "2\n");
+  EXPECT_TRUE(LockIsFree(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignalEachHeadlessHost, SignalEndsTheRunAsQuitDoes, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,84 @@
+// A store that cannot save, seen from the command line: the session says that its progress is lost
+// and exits non-zero, and once the file is mended the next session saves again. File modes mean
+// nothing to root, so as root the game runs as "nobody" (setpriv, util-linux) on a folder it owns.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+struct RunOutput {
+  int status = -1;
+  std::string output;
+};
+
+RunOutput RunAsOrdinaryUser(const std::vector<std::string>& args) {
+  std::string cmd = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  cmd += NIGHTLANE_BINARY;
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " </dev/null 2>&1";
+  RunOutput r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOneRecovers) {
+  if (::geteuid() == 0 &&
+      std::system((std::string("setpriv --reuid=65534 --regid=65534 --clear-groups test -x ") + NIGHTLANE_BINARY).c_str()) != 0)
+    GTEST_SKIP() << "\"nobody\" cannot run " << NIGHTLANE_BINARY << " from this checkout";
+  const fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-unsaved-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(dir, fs::perms::all);  // the script must be readable by "nobody"
+  const fs::path script = dir / "run.nls";
+  std::ofstream(script) << "wait 8\nquit\n";
+  const std::string data = (dir / "data").string();
+  const fs::path db = dir / "data" / "prefs.db";
+  const std::vector<std::string> play = {"play", "--data-dir", data, "--script", script.string()};
+
+  RunOutput first = RunAsOrdinaryUser(play);
+  ASSERT_EQ(first.status, 0) << first.output;
+
+  ASSERT_EQ(::chmod(db.c_str(), 0400), 0);
+  // This session changes a value (a session that only rewrites what is stored has nothing to save).
+  const fs::path changing = dir / "change.nls";
+  std::ofstream(changing) << "wait 8\npress SelectMode 2\nwait 0.5\nquit\n";
+  fs::permissions(changing, fs::perms::all);
+  RunOutput readOnly = RunAsOrdinaryUser({"play", "--data-dir", data, "--script", changing.string()});
+  EXPECT_EQ(readOnly.status, 4) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("nightlane: this session's progress could not be saved: "), std::string::npos)
+      << readOnly.output;
+  EXPECT_NE(readOnly.output.find(db.string() + " is not writable (mode 0400)"), std::string::npos) << readOnly.output;
+
+  ASSERT_EQ(::chmod(db.c_str(), 0600), 0);
+  RunOutput set = RunAsOrdinaryUser({"prefs", "--data-dir", data, "set", "int", "Currency", "4321"});
+  EXPECT_EQ(set.status, 0) << set.output;
+  RunOutput mended = RunAsOrdinaryUser(play);
+  EXPECT_EQ(mended.status, 0) << mended.output;
+  EXPECT_EQ(mended.output.find("failed"), std::string::npos) << mended.output;
+  RunOutput get = RunAsOrdinaryUser({"prefs", "--data-dir", data, "get", "Currency"});
+  EXPECT_EQ(get.output, "4321\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
