@@ -71,7 +71,7 @@ void Lamps(engine::Engine& e, engine::GameObject& car, const std::string& name, 
   auto& spot = beam.AddComponent<engine::Light>();
   spot.type = engine::LightType::Spot;
   spot.color = {1, 0.95f, 0.82f, 1};
-  spot.intensity = 2.2f;
+  spot.intensity = 4;
   spot.range = 70;
   spot.spotAngle = 50;
   spot.SetEnabled(false);

@@ -21,6 +21,7 @@ out vec4 fragColor;
 GpuPost::GpuPost() {
   glGenVertexArrays(1, &emptyVertexArray_);
   passes_.reserve(8);
+  temporaries_.reserve(16);
 }
 
 GpuPost::~GpuPost() { glDeleteVertexArrays(1, &emptyVertexArray_); }
@@ -35,23 +36,28 @@ void GpuPost::Apply(post::PostProcessStack& stack, const RenderTarget& world, GL
   stack.Render(source_, destination_, false, *this);
 }
 
-GLuint GpuPost::TextureOf(const post::Image* image) {
-  if (image == &source_) return world_->texture();
+GpuPost::Surface GpuPost::SurfaceOf(const post::Image* image) {
+  if (image == &source_) return {world_->framebuffer(), world_->texture(), width_, height_};
+  if (image == &destination_) return {output_, 0, width_, height_};
   for (Temporary& t : temporaries_)
-    if (t.image == image) return t.target.texture();
-  return 0;
+    if (t.image == image) return {t.target->framebuffer(), t.target->texture(), t.target->width(), t.target->height()};
+  return {};  // never drawn into: nothing to read
 }
 
-GLuint GpuPost::FramebufferOf(const post::Image* image) {
-  if (image == &destination_) return output_;
-  if (image == &source_) return world_->framebuffer();
-  for (Temporary& t : temporaries_)
-    if (t.image == image || t.image == nullptr) {
-      t.image = image;
-      t.target.Resize(width_, height_, false);
-      return t.target.framebuffer();
-    }
-  throw std::runtime_error("post-processing: more intermediate images than the GPU stack keeps");
+GpuPost::Surface GpuPost::DestinationOf(const post::Image* image, int width, int height) {
+  if (image == &destination_) return {output_, 0, width_, height_};
+  if (image == &source_) return {world_->framebuffer(), world_->texture(), width_, height_};
+  auto it = std::find_if(temporaries_.begin(), temporaries_.end(), [&](const Temporary& t) { return t.image == image; });
+  if (it == temporaries_.end()) it = temporaries_.insert(temporaries_.end(), {image, std::make_unique<RenderTarget>()});
+  it->target->Resize(std::max(width, 1), std::max(height, 1), false);
+  return {it->target->framebuffer(), it->target->texture(), it->target->width(), it->target->height()};
+}
+
+void GpuPost::Blit(const Surface& from, const Surface& to) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer);
+  glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
 }
 
 GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::GpuPass source) {
@@ -66,24 +72,25 @@ GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::Gpu
 
 void GpuPost::Execute(post::CommandList& draws) {
   for (const post::BlitCommand& c : draws.commands()) {
-    const GLuint target = FramebufferOf(c.destination);
-    const GLuint texture = TextureOf(c.source);
+    const Surface from = SurfaceOf(c.source);
+    const bool sized = c.width > 0 && c.height > 0;
+    const Surface to = DestinationOf(c.destination, sized ? c.width : from.width, sized ? c.height : from.height);
     const post::Shader* shader = c.sheet ? &c.sheet->shader() : nullptr;
     const post::GpuPass glsl = shader && c.pass >= 0 && c.pass < static_cast<int>(shader->gpuPasses.size())
                                    ? shader->gpuPasses[static_cast<std::size_t>(c.pass)]
                                    : nullptr;
-    if (!glsl || !texture) {
-      // No GPU version of this pass: the frame goes on unchanged.
-      Copy(*c.source, *c.destination);
+    if (!glsl || !from.texture) {
+      // No GPU version of this pass: the destination shows the source (nearest pixel when sized).
+      if (from.framebuffer || c.source == &source_) Blit(from, to);
       continue;
     }
     Pass& pass = PassFor(*shader, c.pass, glsl);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
+    glViewport(0, 0, to.width, to.height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(pass.program.id());
-    glUniform2f(pass.size, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(pass.size, static_cast<float>(from.width), static_cast<float>(from.height));
     for (const auto& [name, value] : c.sheet->floats()) {
       auto known = std::find_if(pass.floats.begin(), pass.floats.end(), [&](const auto& f) { return f.first == name; });
       if (known == pass.floats.end())
@@ -91,7 +98,7 @@ void GpuPost::Execute(post::CommandList& draws) {
       if (known->second >= 0) glUniform1f(known->second, value);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, from.texture);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
@@ -99,11 +106,7 @@ void GpuPost::Execute(post::CommandList& draws) {
 }
 
 void GpuPost::Copy(const post::Image& source, post::Image& destination) {
-  const GLuint from = FramebufferOf(&source), to = FramebufferOf(&destination);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, to);
+  Blit(SurfaceOf(&source), DestinationOf(&destination, width_, height_));
 }
 
 }  // namespace app::window

@@ -7,6 +7,7 @@
 // draws as a copy.
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,20 +36,26 @@ class GpuPost final : public post::DrawExecutor {
     GLint size = -1;
     std::vector<std::pair<std::string, GLint>> floats;  // the sheet's names, -1 where unused
   };
+  // An intermediate image of the stack or of an effect (a bloom's smaller ones) and its texture.
   struct Temporary {
     const post::Image* image = nullptr;
-    RenderTarget target;
+    std::unique_ptr<RenderTarget> target;
   };
-  // The texture and framebuffer standing for image this frame.
-  GLuint TextureOf(const post::Image* image);
-  GLuint FramebufferOf(const post::Image* image);
+  struct Surface {
+    GLuint framebuffer = 0, texture = 0;
+    int width = 0, height = 0;
+  };
+  // What stands for image this frame; a destination is (re)sized to width × height first.
+  Surface SurfaceOf(const post::Image* image);
+  Surface DestinationOf(const post::Image* image, int width, int height);
+  void Blit(const Surface& from, const Surface& to);
   Pass& PassFor(const post::Shader& shader, int index, post::GpuPass source);
 
   post::Image source_, destination_;  // name the frame and the output; they hold no pixels
   const RenderTarget* world_ = nullptr;
   GLuint output_ = 0;
   int width_ = 0, height_ = 0;
-  Temporary temporaries_[2];
+  std::vector<Temporary> temporaries_;
   std::unordered_map<post::GpuPass, Pass> passes_;
   GLuint emptyVertexArray_ = 0;
 };

@@ -100,7 +100,8 @@ void main() {
     float len = length(d);
     vec3 l = d / max(len, 1e-4);
     float cone = smoothstep(uSpotDirection.w, uSpotColor.w, dot(-l, uSpotDirection.xyz));
-    light += uSpotColor.rgb * (cone * Fade(len, uSpotPosition.w) * max(dot(n, l), 0.0));
+    // A beam lights what it reaches at any angle: the road, met at a grazing angle, still shows.
+    light += uSpotColor.rgb * (cone * Fade(len, uSpotPosition.w) * (0.3 + 0.7 * max(dot(n, l), 0.0)));
   }
   fragColor = vec4(mix(vLit + vAlbedo * light, uFogColor, vFog), 1.0);
 }

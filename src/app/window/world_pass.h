@@ -6,7 +6,7 @@
 // Light, per pixel, in linear terms clamped at display:
 //   albedo × (ambient + sun × max(0, n·l) + Σ point lights + spot) + sun specular + emission × kEmissionScale
 // point and spot lights fade as (1 − d / range)²; the spot is soft over the outer fifth of its
-// cone. Emission is scaled so a brake light's 5 saturates and its resting 1 only glows dimly.
+// cone and lights a surface it meets at a grazing angle at 0.3 of full (a road ahead of a car). Emission is scaled so a brake light's 5 saturates and its resting 1 only glows dimly.
 // Fog: the colour goes to the sky's horizon colour linearly between fogStart and fogEnd metres.
 //
 // DrawIds draws the same items in flat colours, item index + 1 in the red, green and blue bytes (0
