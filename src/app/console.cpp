@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "app/completion.h"
+#include "app/controls.h"
 #include "app/game_session.h"
+#include "app/headless_host.h"
 #include "app/line_editor.h"
 #include "app/script.h"
 #include "app/stop_signals.h"
@@ -20,11 +22,6 @@ namespace app {
 namespace {
 
 bool HasButton(engine::GameObject& o) { return o.GetComponent<ui::Button>() != nullptr; }
-
-bool Pressable(engine::GameObject& o) {
-  auto* b = o.GetComponent<ui::Button>();
-  return b && o.activeInHierarchy() && b->enabled() && b->IsInteractable();
-}
 
 bool SubtreeHasButton(engine::GameObject& o) {
   if (HasButton(o)) return true;
@@ -79,14 +76,29 @@ class SessionCompletionSource final : public CompletionSource {
 
 constexpr const char* kPrompt = "nightlane> ";
 
+// After a press the console runs the frames the press started before it prompts again, so the next
+// command sees its effect (a panel switch waits a frame and 0.3 s; the shop waits for its
+// reachability check): while routines begun since the press still run or background work is in
+// flight, at most kPressFramesSeconds of game time.
+constexpr double kPressFramesSeconds = 3;
+
+void RunPressFrames(HeadlessHost& host, engine::Engine& e, std::size_t routinesBefore) {
+  const auto most = static_cast<int>(kPressFramesSeconds / HeadlessHost::kStep);
+  for (int i = 0; i < most && (e.RunningRoutineCount() > routinesBefore || e.BackgroundBusy()); ++i) {
+    if (host.QuitRequested() || stop_signals::Interrupted()) return;
+    host.Step();
+  }
+}
+
 // A line from a terminal without the line editor (stdout is not a terminal). The terminal sends
 // whole lines; Ctrl-C drops what it had and prompts again. nullopt at the end of input or when a
 // signal ends the run.
 std::optional<std::string> ReadTerminalLine(std::ostream& out) {
+  static const stop_signals::NonBlockingInput input(STDIN_FILENO);
   std::string line;
   for (;;) {
     char byte = 0;
-    const ssize_t n = stop_signals::ReadOrWake(STDIN_FILENO, &byte, 1);
+    const ssize_t n = stop_signals::ReadOrWake(input.fd(), &byte, 1);
     if (n > 0 && byte == '\n') return line;
     if (n > 0) {
       line += byte;
@@ -132,7 +144,14 @@ int RunConsole(ScriptRunner& runner, std::istream& in, std::ostream& out, std::o
     if (!text) break;
     try {
       std::optional<Command> command = ParseLine(*text, ++lineNumber, "console");
-      const bool quit = command && runner.RunOne(*command).quit;
+      engine::Engine& e = runner.session().engine();
+      const std::size_t routinesBefore = e.RunningRoutineCount();
+      RunResult result = command ? runner.RunOne(*command) : RunResult{};
+      if (command && command->verb == "press" && result.status == 0 && !result.quit) {
+        RunPressFrames(runner.host(), e, routinesBefore);
+        runner.Announce();
+      }
+      const bool quit = result.quit || runner.host().QuitRequested();
       if (stop_signals::TakeInterrupt() && command) err << "interrupted: " << command->verb << " stopped\n";
       if (quit) break;
     } catch (const ScriptError& e) {

@@ -63,7 +63,6 @@ GameSession::GameSession(engine::Settings settings) {
   def.storeCatalogue = std::filesystem::path(settings.GetString("contentDir")) / "store_products.json";
   def.storePlatform = settings.GetString("platform");
   def.remoteConfigUrl = remoteUrl;
-  def.fetchTimeoutSeconds = fetchTimeout;
   session_ = std::make_unique<session::LocalSession>(std::move(settings), std::move(def));
 }
 

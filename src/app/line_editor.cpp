@@ -106,7 +106,7 @@ int LineEditor::ReadKey(editline* el, wchar_t* key) {
   auto* self = static_cast<LineEditor*>(data);
   for (;;) {
     char byte = 0;
-    const ssize_t n = stop_signals::ReadOrWake(STDIN_FILENO, &byte, 1);
+    const ssize_t n = stop_signals::ReadOrWake(self->keys_.fd(), &byte, 1);
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR && stop_signals::TakeInterrupt()) {

@@ -26,6 +26,7 @@
 
 #include "app/completion.h"
 #include "app/history_file.h"
+#include "app/stop_signals.h"
 
 struct editline;
 struct history;
@@ -63,6 +64,7 @@ class LineEditor {
   editline* el_ = nullptr;
   history* history_ = nullptr;
   std::mbstate_t decoding_{};  // a multi-byte key read in parts
+  stop_signals::NonBlockingInput keys_{0};  // standard input, read without blocking
 };
 
 }  // namespace app

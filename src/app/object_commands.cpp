@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/controls.h"
+#include "app/key_bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/renderer.h"
 #include "platform/ui/button.h"
@@ -65,28 +67,6 @@ void PrintTree(std::ostream& out, engine::GameObject& o, int depth) {
   for (engine::Transform* child : o.transform().children()) PrintTree(out, child->gameObject(), depth + 1);
 }
 
-std::string FullPath(engine::GameObject& o) {
-  std::string path = o.name();
-  for (engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
-bool Pressable(engine::GameObject& o) {
-  auto* button = o.GetComponent<ui::Button>();
-  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
-}
-
-void ListButtons(std::ostream& out, engine::GameObject& o, int& count) {
-  if (!o.activeInHierarchy()) return;
-  if (Pressable(o)) {
-    ++count;
-    out << FullPath(o);
-    if (ui::Text* label = o.GetComponentInChildren<ui::Text>(false)) out << "  \"" << Escape(label->text) << "\"";
-    out << '\n';
-  }
-  for (engine::Transform* child : o.transform().children()) ListButtons(out, child->gameObject(), count);
-}
-
 // A pointer position is a float of the engine; far beyond any screen is a typo, not a place.
 constexpr double kMaxPointer = 1e6;
 
@@ -94,7 +74,7 @@ constexpr double kMaxPointer = 1e6;
 
 void ParsePath(const ArgumentReader& a, Command& c) { c.path = a.Need(); }
 void ParseButton(const ArgumentReader& a, Command& c) {
-  if (a.Rest().empty()) a.Fail("press needs PATH (buttons lists what can be pressed now)");
+  if (a.Rest().empty()) a.Fail("press needs BUTTON (buttons lists what can be pressed now)");
   c.path = a.Rest();
 }
 void ParseOptionalPath(const ArgumentReader& a, Command& c) { c.path = a.Rest(); }
@@ -121,9 +101,17 @@ void ParsePointerMove(const ArgumentReader& a, Command& c) {
     if (v < -kMaxPointer || v > kMaxPointer) a.Fail("pointer X and Y must be between -1000000 and 1000000");
 }
 
+void ParseTilt(const ArgumentReader& a, Command& c) {
+  const std::string x = a.Need();
+  c.number = a.Number(x, "tilt X");
+  if (c.number < -1 || c.number > 1) a.Fail("tilt X must be between -1 (full left) and 1 (full right), got " + Quote(x));
+}
+
 void RunPress(ScriptContext& s, const Command& c) {
-  engine::GameObject& o = s.Object(c.path);
+  engine::GameObject& o = FindButton(s.engine(), c.path);
   auto* button = o.GetComponent<ui::Button>();
+  if (!button && TakesPointer(o))
+    throw CommandFailed(Quote(c.path) + " is a touch control: hold it with down " + c.path + ", let go with up " + c.path);
   if (!button) throw CommandFailed(Quote(c.path) + " is not a button");
   if (!o.activeInHierarchy()) throw CommandFailed("button " + Quote(c.path) + " is not active");
   if (!button->IsInteractable()) throw CommandFailed("button " + Quote(c.path) + " is not interactable");
@@ -138,10 +126,17 @@ void RunPointer(ScriptContext& s, const Command& c) {
   if (n == 0) throw CommandFailed(Quote(c.path) + " takes no pointer " + c.verb);
 }
 
+// One control a line: path, "label", how a touch control is held, the window's key.
 void RunButtons(ScriptContext& s, const Command&) {
-  int count = 0;
-  for (engine::GameObject* root : s.engine().RootObjects()) ListButtons(s.out, *root, count);
-  if (count == 0) s.out << "(no button can be pressed now)\n";
+  const std::vector<Control> controls = ControlsNow(s.engine());
+  for (const Control& c : controls) {
+    s.out << c.path;
+    if (!c.label.empty()) s.out << "  \"" << Escape(c.label) << "\"";
+    if (c.touch) s.out << "  (hold: down / up)";
+    if (std::string_view keys = KeysFor(s.engine(), *c.object); !keys.empty()) s.out << "  key " << keys;
+    s.out << '\n';
+  }
+  if (controls.empty()) s.out << "(no button can be pressed now)\n";
 }
 
 void RunTree(ScriptContext& s, const Command& c) {
@@ -175,6 +170,8 @@ void RunExpectScene(ScriptContext& s, const Command& c) {
 void RunMovePointer(ScriptContext& s, const Command& c) {
   s.engine().app().pointerPosition = {static_cast<float>(c.number), static_cast<float>(c.number2)};
 }
+
+void RunTilt(ScriptContext& s, const Command& c) { s.engine().app().tilt = static_cast<float>(c.number); }
 
 void RunText(ScriptContext& s, const Command& c) { s.out << Escape(TextAt(s, c.path)) << '\n'; }
 

@@ -248,7 +248,8 @@ std::string HelpText() {
     out << "  " << std::left << std::setw(static_cast<int>(width)) << Usage(row) << "  " << row.summary
         << "  e.g. " << row.example << '\n';
   out << "PATH: object names joined by \"/\" from a root, or one name found anywhere (active first);\n"
-         "names may contain spaces and are never quoted. A script runs one command a line; # starts a comment.\n";
+         "names may contain spaces and are never quoted. A script runs one command a line; # starts a comment.\n"
+         "Console: Ctrl-C clears the line or stops the running command; Ctrl-D or quit saves and leaves.\n";
   return out.str();
 }
 
@@ -292,8 +293,11 @@ RunResult ScriptRunner::RunOne(const Command& c) {
     err_ << source_ << ":" << c.line << ": " << f.what() << '\n';
     return {2, context_.quit};
   }
+  Announce();
   return {0, context_.quit || context_.host.QuitRequested()};
 }
+
+void ScriptRunner::Announce() { popups_.Check(context_.engine(), context_.out); }
 
 RunResult ScriptRunner::Run(const std::vector<Command>& commands) {
   for (const Command& c : commands) {

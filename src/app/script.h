@@ -8,6 +8,7 @@
 //   press PATH | buttons               click a button (only if active and interactable) / list them
 //   down PATH | up PATH                pointer down / up on an object, where the pointer is
 //   pointer X Y                        move the pointer to screen pixel (X, Y), from the bottom left
+//   tilt X                             tilt the device, -1 (full left) .. 1 (full right)
 //   text PATH | tree [PATH] | scene    print a text / the object tree (texts, renderers' meshes and
 //                                      materials) / the active scene
 //   setting [KEY]                      print the effective settings
@@ -51,6 +52,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/popup_watch.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/rewarded_ads.h"
 
@@ -206,12 +208,17 @@ class ScriptRunner {
   // Runs one command; failures are reported and returned, never thrown.
   RunResult RunOne(const Command& command);
 
+  // Prints what opened since the last command (a pop-up), for frames run outside a command.
+  void Announce();
+
   GameSession& session() { return context_.session; }
+  HeadlessHost& host() { return context_.host; }
 
  private:
   ScriptContext context_;
   std::ostream& err_;
   std::string source_;
+  PopupWatch popups_;  // a pop-up that opened during a command is announced after it
 };
 
 // The short tour `nightlane play` runs when it has no script and no terminal.

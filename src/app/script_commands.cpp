@@ -26,15 +26,24 @@ std::vector<CommandSpec> MakeTable() {
   return {
       {"wait", "SECONDS", "advance game time by SECONDS (whole 60 Hz steps)", "wait 0.5", "", C::Nothing, {}, ParseWait, RunWait},
       {"frames", "N", "run N frames", "frames 3", "", C::Nothing, {}, ParseFrames, RunFrames},
-      {"press", "PATH", "click a button (only if active and interactable)", "press EnableMenu carSelectionMenu",
-       "buttons lists the buttons that can be pressed now.", C::Button, {}, ParseButton, RunPress},
-      {"buttons", "", "list the buttons that can be pressed now, by full path and label", "buttons", "", C::Nothing, {},
-       nullptr, RunButtons},
+      {"press", "BUTTON", "click a button (only if active and interactable), by path, name or label",
+       "press EnableMenu carSelectionMenu",
+       "BUTTON is a path, an object's name, or the label it shows in any case (press garage). A name several "
+       "buttons share, or that begins several names, lists their paths; a missing one the nearest. In the console "
+       "the frames the press starts (a panel switch) run before the prompt returns. buttons lists what can be "
+       "pressed now.",
+       C::Button, {}, ParseButton, RunPress},
+      {"buttons", "", "list every control that can be pressed now: path, label, touch controls, window key", "buttons",
+       "Touch controls (the HUD's GAS, BRAKE, ...) are held with down and up; \"key\" is the window's key for it.",
+       C::Nothing, {}, nullptr, RunButtons},
       {"down", "PATH", "send pointer down to an object, where the pointer is", "down GAS", "", C::Object, {}, ParsePath, RunPointer},
       {"up", "PATH", "send pointer up to an object, where the pointer is", "up GAS", "", C::Object, {}, ParsePath, RunPointer},
       {"pointer", "X Y", "move the pointer to screen pixel (X, Y), counted from the bottom left", "pointer 960 540",
        "down and up happen where the pointer is; the garage's orbit drag follows it.", C::Nothing, {},
        ParsePointerMove, RunMovePointer},
+      {"tilt", "X", "tilt the device: X from -1 (full left) through 0 (level) to 1 (full right)", "tilt -0.5",
+       "With tilt steering (ControllerType other than 0) the highway's car steers by it; it stays until changed.",
+       C::Nothing, {}, ParseTilt, RunTilt},
       {"text", "PATH", "print the text an object (or its first child with one) shows", "text currency",
        "Newlines print as \\n.", C::Object, {}, ParsePath, RunText},
       {"tree", "[PATH]", "print the object tree, or the subtree at PATH", "tree carSelectionMenu",
@@ -113,7 +122,9 @@ std::vector<CommandSpec> MakeTable() {
        "OP is <, <=, =, >= or >.", C::Nothing, {}, ParseExpectScore, RunExpectScore},
       {"help", "[COMMAND]", "list the commands, or show one in full", "help expect", "", C::CommandName, {},
        ParseHelpTopic, RunHelp},
-      {"quit", "", "end the run (the store saves)", "quit", "", C::Nothing, {}, nullptr, RunQuit},
+      {"quit", "", "end the run (the store saves)", "quit",
+       "In the console Ctrl-D does the same; Ctrl-C clears the line, or stops the command that runs.", C::Nothing, {},
+       nullptr, RunQuit},
   };
 }
 

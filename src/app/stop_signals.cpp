@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <string>
 
 namespace app::stop_signals {
 namespace {
@@ -91,10 +92,23 @@ ssize_t ReadOrWake(int fd, void* buffer, std::size_t size) {
     if (wakeRead >= 0 && (fds[1].revents & POLLIN)) DrainWake();
     if (fds[0].revents != 0) {
       ssize_t n = ::read(fd, buffer, size);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
       return n;
     }
   }
+}
+
+NonBlockingInput::NonBlockingInput(int fd) : fd_(fd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int own = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own >= 0) {
+    fd_ = own;
+    own_ = true;
+  }
+}
+
+NonBlockingInput::~NonBlockingInput() {
+  if (own_) ::close(fd_);
 }
 
 void ResetForTesting() {

@@ -36,8 +36,24 @@ bool TakeInterrupt();
 
 // read(2) on fd that also returns when a signal arrives: the bytes read (0 at end of input), or -1
 // with errno EINTR when a signal came first (what it asked for is in Ending() / Interrupted()), or
-// -1 with the read's own errno.
+// -1 with the read's own errno. fd should be non-blocking (OpenNonBlocking): Ctrl-C makes the
+// terminal drop what it held, so input that poll saw may be gone by the read, which must not block.
 ssize_t ReadOrWake(int fd, void* buffer, std::size_t size);
+
+// A non-blocking descriptor of its own for what fd reads (the terminal), so the flag never reaches
+// the shell that shares fd; fd itself when that cannot be opened.
+class NonBlockingInput {
+ public:
+  explicit NonBlockingInput(int fd);
+  ~NonBlockingInput();
+  NonBlockingInput(const NonBlockingInput&) = delete;
+  NonBlockingInput& operator=(const NonBlockingInput&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool own_ = false;
+};
 
 // Tests only: forget every signal received (the handlers stay).
 void ResetForTesting();

@@ -15,6 +15,7 @@
 #include "graphics/resolution_changer.h"
 #include "graphics/sharpen.h"
 #include "menu/coin_balance_label.h"
+#include "menu/controller_option.h"
 #include "menu/customisation_shop.h"
 #include "menu/garage_car_info.h"
 #include "menu/main_menu_handler.h"
@@ -157,7 +158,8 @@ void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine
 //   shopMenu            the three coin packs (fades in and out)
 //   highScoreMenu       best scores
 //   optionsMenu         outside pages, quit, quality buttons, the SSAO toggle ("OnClick"), the
-//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick) and the
+//                       bloom and motion-blur toggles (BloomOnClick, MotionBlurOnClick), the
+//                       steering choice (SetControllerType 0 buttons, 1 tilt) and the
 //                       debugPanel of development builds
 //   postProcess         the volume with ambient occlusion, bloom, motion blur and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
@@ -453,6 +455,19 @@ void BuildMainMenuScene(engine::Engine& e) {
   effects.motionBlurButton = &b.Button("MotionBlurOnClick", &options, {340, 560}, "MOTION BLUR", [effectToggles] {
     if (ImageEffects* t = effectToggles.Get()) t->MotionBlurOnClick();
   });
+
+  // Options: steering by the on-screen buttons or by tilt, beside RATE US.
+  auto& steering = options.AddComponent<ControllerOption>();
+  steering.activeColor = kChosenColour;
+  steering.deactiveColor = kOtherColour;
+  const engine::Ref<ControllerOption> steeringOption = &steering;
+  auto setControllerType = [steeringOption](int type) {
+    return [steeringOption, type] {
+      if (ControllerOption* o = steeringOption.Get()) o->SetControllerType(type);
+    };
+  };
+  steering.buttonsButton = &b.Button("SetControllerType 0", &options, {-340, 400}, "STEER BUTTONS", setControllerType(0));
+  steering.tiltButton = &b.Button("SetControllerType 1", &options, {340, 400}, "STEER TILT", setControllerType(1));
 
   // Options: the debug performance panel (development builds only).
   engine::GameObject& debugPanel = b.Ui("debugPanel", &options, {0, -460}, {900, 680});

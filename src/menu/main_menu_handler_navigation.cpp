@@ -16,6 +16,7 @@
 #include "menu/main_menu_handler.h"
 #include "net/utils_helper.h"
 #include "platform/engine/engine.h"
+#include "platform/racing/best_score.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/widgets.h"
 #include "settings/prefs_encrypted_keys.h"
@@ -143,10 +144,12 @@ void MainMenuHandler::SelectMode(int _modeIndex) {
 }
 
 void MainMenuHandler::BestScores() {
-  ui::SetText(bestScoreOneWay, std::to_string(store::Prefs::GetInt(K::_BEST_ONE_WAY, 0)));
-  ui::SetText(bestScoreTwoWay, std::to_string(store::Prefs::GetInt(K::_BEST_TWO_WAY, 0)));
-  ui::SetText(bestScoreTimeLeft, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreTimeAttack", 0)));
-  ui::SetText(bestScoreBomb, "BEST SCORE\n" + std::to_string(store::Prefs::GetInt("bestScoreBomb", 0)));
+  // The keys the race records under (best_score.h).
+  const auto best = [](racing::RaceMode mode) { return std::to_string(store::Prefs::GetInt(racing::BestScoreKey(mode), 0)); };
+  ui::SetText(bestScoreOneWay, best(racing::RaceMode::OneWay));
+  ui::SetText(bestScoreTwoWay, best(racing::RaceMode::TwoWay));
+  ui::SetText(bestScoreTimeLeft, "BEST SCORE\n" + best(racing::RaceMode::TimeAttack));
+  ui::SetText(bestScoreBomb, "BEST SCORE\n" + best(racing::RaceMode::Bomb));
 }
 
 void MainMenuHandler::RateUs() { engine().app().OpenURL(playStoreURL); }

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -150,9 +152,8 @@ TEST(ConsoleOnATerminal, CtrlCClearsTheLineOrStopsTheRunningCommand) {
   ScratchDir dir("console-ctrl-c");
   TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
-  ASSERT_TRUE(tty.Send("wait 4\r"));
   // Typing ahead of the prompt would be lost with the Ctrl-C: the terminal flushes its input on it.
-  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("nightlane> ") + 1)) << tty.Output();
+  ASSERT_TRUE(tty.Command("wait 4")) << tty.Output();
 
   ASSERT_TRUE(tty.Send("tree nothingLikeThis"));
   ASSERT_TRUE(tty.Send("\x03"));
@@ -179,10 +180,12 @@ TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
   ScratchDir dir("console-ctrl-d");
   TerminalSession tty(dir.Path() / "state", dir.Path() / "data");
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
-  ASSERT_TRUE(tty.Send("wait 4\rpress SelectMode 2\rscene\r"));
-  ASSERT_TRUE(tty.WaitFor("1 MainMenu")) << tty.Output();
-  // At the prompt: typed while a command runs, the terminal's own line discipline would take it.
-  ASSERT_TRUE(tty.WaitFor("nightlane> ", tty.Output().find("1 MainMenu"))) << tty.Output();
+  for (const char* line : {"wait 4", "press SelectMode 2", "scene"}) ASSERT_TRUE(tty.Command(line)) << tty.Output();
+  ASSERT_NE(tty.Output().find("1 MainMenu"), std::string::npos) << tty.Output();
+  // libedit puts the terminal in its editing mode around drawing the prompt: a Ctrl-D that lands in
+  // that instant is the terminal's end-of-file mark, which the mode switch turns into a stray byte.
+  // No person types within microseconds of a prompt; the test waits as one would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(tty.Send("\x04"));
   ASSERT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_EQ(StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
@@ -200,4 +203,73 @@ TEST(ConsoleOnATerminal, AFifoAtTheHistoryPathDoesNotHangTheStart) {
   ASSERT_TRUE(tty.Send("scene\rquit\r"));
   EXPECT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_TRUE(fs::is_fifo(history));
+}
+
+// A tester finds the way by what the screen says: a press by label shows its panel at once, an
+// ambiguous name lists the candidates, an offline shop announces its pop-up, and in a race buttons
+// lists the HUD's touch controls with their keys.
+TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
+  ScratchDir dir("console-press");
+  // The shop's reachability check asks a port where nothing listens: offline, whatever the machine.
+  test_support::TerminalSession tty(
+      test_support::PlayArgs(dir.Path() / "data", {"--set", "websiteUrl=http://127.0.0.1:9/"}),
+      test_support::StateEnv(dir.Path() / "state"));
+  auto command = [&](const std::string& line) { ASSERT_TRUE(tty.Command(line)) << tty.Output(); };
+  ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
+  command("wait 4");
+
+  std::size_t from = tty.Output().size();
+  command("press garage");
+  command("buttons");
+  EXPECT_NE(tty.Output().find("MenuCanvas/carSelectionMenu/selectCarButton/SelectCar  \"SELECT\"", from), std::string::npos)
+      << "the garage's buttons, right after the press:\n" << tty.Output().substr(from);
+
+  from = tty.Output().size();
+  command("press EnableMenu");
+  EXPECT_NE(tty.Output().find("press \"EnableMenu\" is ambiguous: 4 buttons match: "
+                              "MenuCanvas/carSelectionMenu/EnableMenu modsSelectionMenu, ",
+                              from),
+            std::string::npos)
+      << tty.Output().substr(from);
+
+  command("press back");
+  from = tty.Output().size();
+  command("press SHOP");
+  EXPECT_NE(tty.Output().find("pop-up: \"No internet connection\"", from), std::string::npos) << tty.Output().substr(from);
+  command("press OK");
+
+  // Steering by the buttons (the default is the device's tilt), chosen in the options.
+  command("press options");
+  command("press steer buttons");
+  command("press back");
+
+  command("press one way");
+  command("press highway day");
+  command("wait 10");
+  from = tty.Output().size();
+  command("buttons");
+  std::istringstream listed(tty.Output().substr(from));
+  std::map<std::string, std::string> shown;  // path: the rest of its line (label, hold, key)
+  for (std::string line; std::getline(listed, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto gap = line.find("  ");
+    if (gap != std::string::npos) shown[line.substr(0, gap)] = line.substr(gap);
+  }
+  const std::pair<const char*, const char*> controls[] = {
+      {"HUDCanvas/rightTransform/GAS", "(hold: down / up)  key up / W"},
+      {"HUDCanvas/rightTransform/BRAKE", "(hold: down / up)  key down / S"},
+      {"HUDCanvas/leftTransform/HANDLING_LEFT", "(hold: down / up)  key left / A"},
+      {"HUDCanvas/leftTransform/HANDLING_RIGHT", "(hold: down / up)  key right / D"},
+      {"HUDCanvas/bottomTransform/NOS", "(hold: down / up)  key N"},
+      {"HUDCanvas/SwitchCam", "\"CAM\"  key C"},
+      {"HUDCanvas/PauseGame", "\"II\"  key Esc"},
+  };
+  for (const auto& [path, ending] : controls) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(shown.count(path)) << tty.Output().substr(from);
+    const std::string& rest = shown[path];
+    EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), std::strlen(ending))), ending) << rest;
+  }
+  ASSERT_TRUE(tty.Send("quit\r"));
+  EXPECT_EQ(tty.Exit(), 0) << tty.Output();
 }

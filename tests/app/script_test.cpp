@@ -76,7 +76,7 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect scene 1.5", "s.nls:4: INDEX must be a whole number"},
       {"expect scene -1", "s.nls:4: INDEX must be between 0 and 2147483647"},
       {"expect pref int Currency = 3000000000", "s.nls:4: N must be between -2147483648 and 2147483647"},
-      {"press", "s.nls:4: press needs PATH (buttons lists what can be pressed now)"},
+      {"press", "s.nls:4: press needs BUTTON (buttons lists what can be pressed now)"},
       {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
       {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
@@ -462,6 +462,99 @@ TEST_F(ScriptRunTest, ButtonsListsWhatCanBePressedNowByFullPath) {
   out.str("");
   EXPECT_EQ(Run("buttons\n").status, 0);
   EXPECT_EQ(out.str(), "(no button can be pressed now)\n");
+}
+
+// A touch control (pointer handlers, no Button) is listed with how it is held and its window key.
+class HoldControl : public engine::Behaviour<HoldControl>, public ui::IPointerDownHandler {
+ public:
+  void OnPointerDown(const ui::PointerEventData&) override {}
+};
+
+TEST_F(ScriptRunTest, ButtonsListsTouchControlsWithTheirWindowKeys) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& hud = e.CreateObject("HUDCanvas");
+  e.CreateObject("GAS", &hud.transform()).AddComponent<HoldControl>();
+  engine::GameObject& pause = e.CreateObject("PauseGame", &hud.transform());
+  pause.AddComponent<ui::Button>();
+  e.CreateObject("Text", &pause.transform()).AddComponent<ui::Text>().text = "<b>II</b>";
+
+  EXPECT_EQ(Run("buttons\n").status, 0) << err.str();
+  EXPECT_EQ(out.str(), "HUDCanvas/GAS  (hold: down / up)  key up / W\nHUDCanvas/PauseGame  \"II\"  key Esc\n");
+  EXPECT_EQ(Run("press GAS\n").status, 2);
+  EXPECT_NE(err.str().find("\"GAS\" is a touch control: hold it with down GAS, let go with up GAS"), std::string::npos)
+      << err.str();
+}
+
+// press finds a button by path, name or label; what it cannot tell apart or find, it lists.
+TEST_F(ScriptRunTest, PressFindsAButtonByNameOrLabelAndListsTheAmbiguousAndTheNearest) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& menu = e.CreateObject("homeMenu");
+  int garage = 0, shop = 0, backs = 0;
+  auto button = [&](const char* name, const char* label, int& count) -> engine::GameObject& {
+    engine::GameObject& o = e.CreateObject(name, &menu.transform());
+    o.AddComponent<ui::Button>().onClick.AddSceneListener(ui::UnityAction::From([&count] { ++count; }));
+    e.CreateObject("Text", &o.transform()).AddComponent<ui::Text>().text = label;
+    return o;
+  };
+  button("EnableMenu carSelectionMenu", "GARAGE", garage);
+  button("EnableMenu shopMenu", "SHOP", shop);
+  engine::GameObject& options = e.CreateObject("optionsMenu");
+  e.CreateObject("Back", &options.transform()).AddComponent<ui::Button>().onClick.AddSceneListener(
+      ui::UnityAction::From([&backs] { ++backs; }));
+  e.CreateObject("Back", &menu.transform()).AddComponent<ui::Button>();
+
+  EXPECT_EQ(Run("press GARAGE\npress garage\npress homeMenu/EnableMenu shopMenu\npress enablemenu shopmenu\n").status, 0)
+      << err.str();
+  EXPECT_EQ(garage, 2);
+  EXPECT_EQ(shop, 2);
+
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"press Back", "t.nls:1: press \"Back\" is ambiguous: 2 buttons match: homeMenu/Back, optionsMenu/Back (press one by its path)"},
+      {"press EnableMenu",
+       "t.nls:1: press \"EnableMenu\" is ambiguous: 2 buttons match: homeMenu/EnableMenu carSelectionMenu, "
+       "homeMenu/EnableMenu shopMenu (press one by its path)"},
+      {"press GARAJ",
+       "t.nls:1: no button \"GARAJ\"; nearest: \"GARAGE\" homeMenu/EnableMenu carSelectionMenu (buttons lists what can be "
+       "pressed now)"},
+      {"press launch", "t.nls:1: no button \"launch\" (buttons lists what can be pressed now)"},
+      {"press homeMenu/Nothing", "t.nls:1: no object \"homeMenu/Nothing\" (buttons lists what can be pressed now)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    err.str("");
+    EXPECT_EQ(Run(std::string(c.line) + "\n").status, 2);
+    EXPECT_EQ(err.str(), std::string(c.message) + "\n");
+  }
+  EXPECT_EQ(Run("press optionsMenu/Back\n").status, 0) << err.str();
+  EXPECT_EQ(backs, 1);
+}
+
+// A pop-up that opens is announced once, title first, markup removed; it is announced again only
+// after it closed or changed what it says.
+TEST_F(ScriptRunTest, APopUpThatOpensIsAnnouncedInOneLine) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& canvas = e.CreateObject("PopupCanvas");
+  engine::GameObject& popup = e.CreateObject("popupMessage", &canvas.transform());
+  auto& message = e.CreateObject("msgPopUpText", &popup.transform()).AddComponent<ui::Text>();
+  e.CreateObject("TitleText", &popup.transform()).AddComponent<ui::Text>().text = "<b>Update available</b>";
+  engine::GameObject& ok = e.CreateObject("backPopup", &popup.transform());
+  ok.AddComponent<ui::Button>();
+  e.CreateObject("Text", &ok.transform()).AddComponent<ui::Text>().text = "OK";
+  message.text = "A new version\nis out";
+  popup.SetActive(false);
+
+  EXPECT_EQ(Run("frames 1\n").status, 0);
+  EXPECT_EQ(out.str(), "");
+  popup.SetActive(true);
+  EXPECT_EQ(Run("frames 1\nframes 1\n").status, 0);
+  EXPECT_EQ(out.str(), "pop-up: \"Update available\": \"A new version\\nis out\"\n");
+  message.text = "No internet connection";
+  EXPECT_EQ(Run("frames 1\n").status, 0);
+  EXPECT_EQ(out.str(),
+            "pop-up: \"Update available\": \"A new version\\nis out\"\npop-up: \"Update available\": \"No internet connection\"\n");
 }
 
 TEST_F(ScriptRunTest, StoreAndAdsCommandsMakeTheirTypedCallsAndSayWhenNothingWaits) {

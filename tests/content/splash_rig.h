@@ -65,9 +65,10 @@ class SplashRig {
       res.set_content(body_, "application/json");
     });
     server_.Start();
-    session_.emplace(TestSettings(), session::LocalSessionDef{.dataDir = dir_.Path(),
-                                                               .remoteConfigUrl = server_.Url(path),
-                                                               .fetchTimeoutSeconds = kFetchTimeout});
+    engine::Settings settings = TestSettings();
+    settings.Set("fetchTimeoutSeconds", kFetchTimeout);
+    session_.emplace(std::move(settings),
+                     session::LocalSessionDef{.dataDir = dir_.Path(), .remoteConfigUrl = server_.Url(path)});
     e().scenes().AddScene("Splash", content::BuildSplashScene);
     e().scenes().AddScene("Menu", [](engine::Engine& en) { en.CreateObject("MenuMarker"); });
   }

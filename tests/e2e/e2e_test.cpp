@@ -105,7 +105,7 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
       {"wait 1\nfly away\n", 2, "bad.nls:2: unknown command \"fly\""},
       {"wait x\n", 2, "bad.nls:1: wait SECONDS must be a number, got \"x\""},
       {"# only a comment\nexpect scene 3\n", 1, "bad.nls:2: expect scene: expected 3"},
-      {"press NoSuchButton\n", 2, "bad.nls:1: no object \"NoSuchButton\""},
+      {"press NoSuchButton\n", 2, "bad.nls:1: no button \"NoSuchButton\""},
       {"expect text FadeImage = x\n", 2, "bad.nls:1: \"FadeImage\" shows no text"},
   };
   for (const auto& c : cases) {

@@ -73,14 +73,9 @@ TEST_P(SignalEndsTheRunAsQuitDoes, StoreSavedLockReleasedExitStatus128PlusTheSig
   ASSERT_TRUE(run.Started());
   if (c.host != Host::Script) {
     ASSERT_TRUE(run.WaitFor("nightlane> ")) << run.Output();
-    ASSERT_TRUE(run.Send("wait 4\r"));
-    ASSERT_TRUE(run.WaitFor("nightlane> ", run.Output().find("nightlane> ") + 1)) << run.Output();
-    ASSERT_TRUE(run.Send("press SelectMode 2\rscene\r"));
+    for (const char* line : {"wait 4", "press SelectMode 2", "scene"}) ASSERT_TRUE(run.Command(line)) << run.Output();
   }
   ASSERT_TRUE(run.WaitFor("1 MainMenu")) << run.Output();
-  if (c.host != Host::Script) {
-    ASSERT_TRUE(run.WaitFor("nightlane> ", run.Output().find("1 MainMenu"))) << run.Output();
-  }
   if (c.host == Host::ConsoleCommand) {
     ASSERT_TRUE(run.Send("wait 86400\r"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -73,6 +73,17 @@ std::size_t TerminalSession::Count(const std::string& text) const {
   return n;
 }
 
+bool TerminalSession::Command(const std::string& line, std::chrono::seconds timeout) {
+  constexpr const char* kPrompt = "nightlane> ";
+  const std::size_t prompts = Count(kPrompt);
+  if (!Send(line + "\r")) return false;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (Count(kPrompt) <= prompts) {
+    if (std::chrono::steady_clock::now() > deadline || !ReadSome(deadline)) return false;
+  }
+  return true;
+}
+
 int TerminalSession::Exit(std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -41,6 +41,9 @@ class TerminalSession {
   // Reads until text appears at or after `from` in the output; false after the time-out.
   bool WaitFor(const std::string& text, std::size_t from = 0, std::chrono::seconds timeout = std::chrono::seconds(20));
   std::size_t Count(const std::string& text) const;
+  // Types line and Enter at the console, then waits for its next prompt ("nightlane> "), as a
+  // tester does: keys typed ahead of the prompt go through the terminal's own line handling.
+  bool Command(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(20));
   // The exit status once the program ends; -1 when a signal killed it or after the time-out.
   int Exit(std::chrono::seconds timeout = std::chrono::seconds(20));
 

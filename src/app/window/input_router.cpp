@@ -1,32 +1,12 @@
 #include "app/window/input_router.h"
 
+#include "app/controls.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
 
 namespace app::window {
 
 namespace {
-
-constexpr std::string_view kGas[] = {"GAS"};
-constexpr std::string_view kBrake[] = {"BRAKE"};
-constexpr std::string_view kLeft[] = {"HANDLING_LEFT"};
-constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
-constexpr std::string_view kHandbrake[] = {"HANDBRAKE"};
-constexpr std::string_view kNitrous[] = {"NOS"};
-constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
-constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame",
-                                     "EnableMenu homeMenu", "BackToMenu"};
-
-template <class Handler>
-bool Handles(const engine::GameObject& o) {
-  for (const auto& c : o.components())
-    if (c->isActiveAndEnabled() && dynamic_cast<const Handler*>(c.get())) return true;
-  return false;
-}
-
-bool TakesPointer(const engine::GameObject& o) {
-  return o.GetComponent<ui::Button>() || Handles<ui::IPointerDownHandler>(o) || Handles<ui::IPointerUpHandler>(o);
-}
 
 // The nearest object from the hit one upwards that takes pointer input.
 engine::GameObject* PointerTarget(const UiLayout& layout, float x, float y) {
@@ -46,18 +26,23 @@ void Release(engine::GameObject& target, bool click, ui::PointerEventData data) 
 
 }  // namespace
 
-std::span<const std::string_view> ButtonsForKey(SDL_Keycode key) {
+const KeyBinding* BindingForKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_UP: case SDLK_w: return kGas;
-    case SDLK_DOWN: case SDLK_s: return kBrake;
-    case SDLK_LEFT: case SDLK_a: return kLeft;
-    case SDLK_RIGHT: case SDLK_d: return kRight;
-    case SDLK_SPACE: return kHandbrake;
-    case SDLK_n: return kNitrous;
-    case SDLK_c: return kSwitchCam;
-    case SDLK_ESCAPE: return kBack;
-    default: return {};
+    case SDLK_UP: case SDLK_w: return &BindingOf(BoundKey::Gas);
+    case SDLK_DOWN: case SDLK_s: return &BindingOf(BoundKey::Brake);
+    case SDLK_LEFT: case SDLK_a: return &BindingOf(BoundKey::Left);
+    case SDLK_RIGHT: case SDLK_d: return &BindingOf(BoundKey::Right);
+    case SDLK_SPACE: return &BindingOf(BoundKey::Handbrake);
+    case SDLK_n: return &BindingOf(BoundKey::Nitrous);
+    case SDLK_c: return &BindingOf(BoundKey::SwitchCam);
+    case SDLK_ESCAPE: return &BindingOf(BoundKey::Back);
+    default: return nullptr;
   }
+}
+
+std::span<const std::string_view> ButtonsForKey(SDL_Keycode key) {
+  const KeyBinding* binding = BindingForKey(key);
+  return binding ? binding->buttons : std::span<const std::string_view>{};
 }
 
 void InputRouter::PointerDown(const UiLayout& layout, float x, float y) {
@@ -77,17 +62,16 @@ void InputRouter::PointerMove(const UiLayout& layout, float x, float y) { hovere
 void InputRouter::KeyDown(engine::Engine& e, SDL_Keycode key) {
   for (const HeldKey& held : heldKeys_)
     if (held.key == key) return;  // auto-repeat
-  for (std::string_view name : ButtonsForKey(key)) {
-    engine::GameObject* target = e.Find(name);
-    if (!target || !TakesPointer(*target)) continue;
-    for (HeldKey& slot : heldKeys_)
-      if (slot.key == 0) {
-        slot = {key, target};
-        ui::SendPointerDown(*target);
-        return;
-      }
-    return;  // more keys held than slots: this one is ignored until one is released
-  }
+  const KeyBinding* binding = BindingForKey(key);
+  engine::GameObject* target = binding ? KeyTarget(e, *binding) : nullptr;
+  if (!target) return;
+  for (HeldKey& slot : heldKeys_)
+    if (slot.key == 0) {
+      slot = {key, target};
+      ui::SendPointerDown(*target);
+      return;
+    }
+  // More keys held than slots: this one is ignored until one is released.
 }
 
 void InputRouter::KeyUp(engine::Engine&, SDL_Keycode key) {

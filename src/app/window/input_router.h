@@ -6,24 +6,23 @@
 // the target; up sends pointer-up to that same target (a held touch button is released wherever
 // the pointer went) and clicks its Button only when the pointer is still over it, as a tap does.
 //
-// Keyboard: each key stands for a button of the scene by name; it sends pointer-down while held
-// and pointer-up on release, and clicks a Button on release — the same path as the mouse. A key
-// whose buttons are not in the scene does nothing.
-//   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
-//   space   HANDBRAKE    N         NOS          C         SwitchCam
-//   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
-//           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
+// Keyboard: each key stands for a button of the scene by name (the table is app/key_bindings.h);
+// it sends pointer-down while held and pointer-up on release, and clicks a Button on release — the
+// same path as the mouse. A key whose buttons are not in the scene does nothing.
 #include <SDL.h>
 
 #include <array>
 #include <span>
 #include <string_view>
 
+#include "app/key_bindings.h"
 #include "app/window/ui_layout.h"
 #include "platform/engine/engine.h"
 
 namespace app::window {
 
+// The binding of an SDL key; nullptr for a key that means nothing.
+const KeyBinding* BindingForKey(SDL_Keycode key);
 // The names a key presses, in order of preference; empty for a key that means nothing.
 std::span<const std::string_view> ButtonsForKey(SDL_Keycode key);
 

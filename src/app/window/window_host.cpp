@@ -50,6 +50,7 @@ void WindowHost::FeedPointer(float x, float y) {
   int width = 0, height = 0;
   window_.OutputSize(width, height);
   session_.engine().app().pointerPosition = {x, static_cast<float>(height) - y};
+  if (!tilt_.HasAccelerometer()) session_.engine().app().tilt = TiltSensor::FromMouse(x, width);
 }
 
 void WindowHost::BeforeStep() {
@@ -65,6 +66,7 @@ void WindowHost::BeforeStep() {
     }
     return layout_;
   };
+  tilt_.Read(e.app().tilt);
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:

@@ -15,6 +15,7 @@
 #include "app/headless_host.h"
 #include "app/window/frame_renderer.h"
 #include "app/window/input_router.h"
+#include "app/window/tilt_sensor.h"
 #include "app/window/sdl_window.h"
 #include "app/window/ui_layout.h"
 
@@ -68,6 +69,7 @@ class WindowHost : public StepHooks {
   WindowHostOptions options_;
   UiLayout layout_;
   InputRouter input_;
+  TiltSensor tilt_;
   int width_ = 0, height_ = 0;
   bool screenshotKey_ = false;
   Clock::time_point tickStart_;

@@ -97,6 +97,11 @@ class Application {
   // touch screen the touch. The host keeps it current (the window host from its mouse events, the
   // headless console through `pointer X Y`); game code only reads it. (0, 0) until the host says.
   Vector2 pointerPosition;
+  // How far the device is tilted left or right, as a steering value: −1 fully left, 0 level, 1
+  // fully right. The host keeps it current (the window host from the device's accelerometer, or
+  // from the mouse's horizontal position in the window when there is none; the headless console
+  // through `tilt X`); game code only reads it. 0 until the host says.
+  float tilt = 0;
 
  private:
   const Settings* settings_;

@@ -5,14 +5,29 @@
 //   1. time          deltaTime = dt × timeScale
 //   2. main thread   continuations posted by background work
 //   3. start         Start for components that have not started and are enabled and active
-//   4. update        Update for every started, enabled and active component
-//   5. routines      resume routines whose wait is over
-//   6. invocations   delayed invocations that are due, earliest first
+//   4. update        Update for every started, enabled and active component whose type has one,
+//                    in run order: by the type's execution order (lower first, default 0), then
+//                    by creation order (component.h)
+//   5. routines      resume routines whose wait is over (due exactly now counts as over)
+//   6. invocations   delayed invocations that are due (at or before now), earliest first; one
+//                    scheduled with no delay from stages 1-5 runs in this frame
 //   7. subsystems    registered subsystems in registration order (tweens)
-//   8. late update   LateUpdate for the same components as stage 4, in the same order: after
-//                    everything else of the frame has moved objects (the camera brain places
-//                    the main camera here)
+//   8. late update   LateUpdate, on the same terms and in the same run order as stage 4: after
+//                    everything else of the frame has moved objects (HUD texts, then the camera
+//                    brain, which places the main camera)
 //   9. end of frame  deferred destruction, then scene loading and activation
+// A component attached during a frame joins stages 4 and 8 from the next frame on.
+//
+// The orders that matter (execution_order.h), the highway's chain of one frame:
+//   | order | Update                                 | LateUpdate                        |
+//   |-------|----------------------------------------|-----------------------------------|
+//   | -300  | touch buttons ramp from the pointer    |                                   |
+//   | -200  | touch input reads them into the car    |                                   |
+//   | -100  | the vehicle drives                     |                                   |
+//   |    0  | everything else                        | everything else                   |
+//   |  100  | the race reads the car: score, crashes | the race's HUD texts              |
+//   | 1000  |                                        | the camera brain                  |
+// So a press that lands between frames moves the car, and shows on the HUD, in the next frame.
 // Everything here is main-thread only, except MainThreadQueue::Post and TaskPool::Submit.
 //
 // Error policy: a bug or bad data in one part of the game must not end the game. An exception that

@@ -5,8 +5,8 @@
 //
 // The defaults are the engine's own, for an engine made without a game's settings (tests, tools).
 // A game declares its settings file's keys (content/default_settings.cpp) with the values it
-// wants; where it has no reason to differ it declares the same values as here, and a test keeps
-// the two in step.
+// wants; where it has no reason to differ it declares the same values as here. A test compares
+// the whole definition the build reads with these defaults and the build's stated choices.
 #include <string>
 
 #include "platform/engine/settings.h"
@@ -37,6 +37,8 @@ struct EngineDef {
   // The core ("randomSeed": 0 seeds from the clock; "taskThreads": below 1 means 1).
   int randomSeed = 0;
   int taskThreads = 4;
+
+  bool operator==(const EngineDef&) const = default;
 };
 
 EngineDef DefaultEngineDef();

@@ -28,6 +28,21 @@ inline std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// text with A-Z made a-z (names and labels compared in any case).
+inline std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// text without the UI's bold markup ("<b>", "</b>"): what a player reads.
+inline std::string WithoutBoldMarkup(std::string text) {
+  for (std::string_view tag : {std::string_view("<b>"), std::string_view("</b>")})
+    for (std::size_t at; (at = text.find(tag)) != std::string::npos;) text.erase(at, tag.size());
+  return text;
+}
+
 // Appends text with its control bytes as escapes (\n, \t, \r, \0, and \xNN for the others and DEL)
 // and each backslash doubled, so a terminal shows outside text instead of obeying it (an ESC could
 // retitle or clear it); quote, when not '\0', is escaped as well.

@@ -1,7 +1,8 @@
 #pragma once
 // The best score of each mode in the preferences store, as the main menu reads it:
 //   one-way "bestScoreOneWay", two-way "bestScoreTwoWay", time attack "bestScoreTimeAttack",
-//   bomb "bestScoreBomb" (ints, default 0).
+//   bomb "bestScoreBomb" (ints, default 0); the menu reads them through BestScoreKey, and a
+//   settings test checks them against the game's key catalogue.
 // RecordBestScore compares a run's score with the stored best (a stored value below 0 counts as 0)
 // and writes the score only when it beats it: an int write, so OnSetPrefsInt follows, saved at
 // once. A save that fails is logged at error level; the write stays pending in the store and goes

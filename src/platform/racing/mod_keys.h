@@ -2,7 +2,8 @@
 // The suffixes of the racing template's per-car keys: a car's key is its object name immediately
 // followed by one of these, with no separator ("Car1" + "SpeedLevel"). The game's key catalogue
 // (settings/prefs_encrypted_keys.h) names the same texts; they are kept here so the template does
-// not depend on the game. Constant-initialised, so safe to read from any static initialiser.
+// not depend on the game, and a menu test checks the two match. Constant-initialised, so safe to
+// read from any static initialiser.
 namespace racing::mod_keys {
 
 inline constexpr char kSpeedLevel[] = "SpeedLevel";

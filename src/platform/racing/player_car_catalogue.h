@@ -9,7 +9,8 @@
 
 namespace racing {
 
-// The stored key of the selected car index; the game's key catalogue names the same text.
+// The stored key of the selected car index; the game's key catalogue names the same text (a
+// menu test checks they match).
 inline constexpr char kSelectedPlayerCarIndexKey[] = "SelectedPlayerCarIndex";
 
 struct PlayerCar {

@@ -24,6 +24,7 @@ namespace racing {
 
 enum class RaceMode { OneWay = 0, TwoWay = 1, TimeAttack = 2, Bomb = 3 };
 
+// Stored keys; the game's key catalogue names the same texts (a menu test checks they match).
 inline constexpr char kSelectedModeIndexKey[] = "SelectedModeIndex";
 inline constexpr char kTotalPlayedCountKey[] = "TotalPlayedCount";
 

@@ -1,8 +1,23 @@
 #include "platform/racing/touch_input.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/prefs.h"
+
 namespace racing {
 
 namespace {
+
+// The host's tilt as a steering value; a reading that is not a number steers straight.
+float Tilt(float tilt) { return std::isfinite(tilt) ? std::clamp(tilt, -1.0f, 1.0f) : 0.0f; }
+
+void Show(const engine::Ref<TouchButton>& button, bool shown) {
+  if (TouchButton* b = button.Get()) b->gameObject().SetActive(shown);
+}
+
 float ValueOf(const engine::Ref<TouchButton>& button) {
   const TouchButton* b = button.Get();
   return b ? b->Value() : 0.0f;
@@ -10,6 +25,9 @@ float ValueOf(const engine::Ref<TouchButton>& button) {
 }  // namespace
 
 void TouchInput::OnEnable() {
+  tiltSteering = store::Prefs::GetInt(kControllerTypeKey) != 0;
+  Show(leftButton, !tiltSteering);
+  Show(rightButton, !tiltSteering);
   using Spawned = engine::Delegate<void(PlayerVehicleHandler*)>;
   KeepWhileEnabled(PlayerVehicleHandler::onPlayerSpawned.Connect(Spawned::Bind(this, &TouchInput::OnPlayerSpawned)));
 }
@@ -17,7 +35,7 @@ void TouchInput::OnEnable() {
 void TouchInput::Update() {
   gas = ValueOf(gasButton);
   brake = ValueOf(brakeButton);
-  steer = ValueOf(rightButton) - ValueOf(leftButton);
+  steer = tiltSteering ? Tilt(engine().app().tilt) : ValueOf(rightButton) - ValueOf(leftButton);
   handbrake = ValueOf(handbrakeButton);
   nos = ValueOf(nosButton);
   const float lastHeadlight = headlight;

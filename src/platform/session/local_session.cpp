@@ -40,7 +40,7 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
 
   if (!def_.remoteConfigUrl.empty())
     remoteConfig = std::make_unique<services::HttpRemoteConfigClient>(engine->tasks(), def_.remoteConfigUrl,
-                                                                       def_.fetchTimeoutSeconds);
+                                                                       engine->settings().GetDouble("fetchTimeoutSeconds"));
   if (!def_.storeCatalogue.empty())
     sandboxStore = std::make_unique<services::SandboxStore>(engine->mainThread(), def_.storeCatalogue, def_.dataDir,
                                                             def_.storePlatform);

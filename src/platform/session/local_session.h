@@ -38,8 +38,8 @@ struct LocalSessionDef {
   bool ads = false;                      // the two sandbox ad networks
   std::filesystem::path storeCatalogue;  // empty: no sandbox store
   std::string storePlatform = "Android";  // the platform the sandbox store serves
-  std::string remoteConfigUrl;           // empty: no remote-config client
-  double fetchTimeoutSeconds = 5;
+  std::string remoteConfigUrl;           // empty: no remote-config client; else the client's
+                                         // time limit is the setting "fetchTimeoutSeconds"
 };
 
 class LocalSession {

@@ -3,6 +3,7 @@
 // lightmap aligner.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -145,6 +146,53 @@ TEST_F(HighwayRacingTest, TouchInputDrivesTheCarAndMissingButtonsReadZero) {
   EXPECT_EQ(car.brakeInput, 0);
   EXPECT_EQ(car.handbrakeInput, 0);
   EXPECT_EQ(car.boostInput, 0);
+}
+
+// The stored steering input decides, when the touch input is enabled, what steers the car and
+// whether the steering buttons show.
+TEST_F(HighwayRacingTest, ControllerTypeChoosesButtonsOrTilt) {
+  struct Case {
+    int controllerType;
+    float tilt;
+    float steer;
+    bool buttonsShown;
+  } cases[] = {
+      {0, 0.8f, 0.25f, true},  // buttons: right − left, the tilt ignored
+      {1, -0.4f, -0.4f, false},
+      {7, 3.0f, 1.0f, false},  // any other value tilts; past full lock is full lock
+      {1, std::numeric_limits<float>::quiet_NaN(), 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controllerType);
+    Prefs::SetInt("ControllerType", c.controllerType);
+    engine::GameObject& car = e.CreateObject("car");
+    auto& controller = car.AddComponent<VehicleController>();
+    auto button = [&](const char* name, float value) -> FixedButton& {
+      auto& b = e.CreateObject(name).AddComponent<FixedButton>();
+      b.value = value;
+      return b;
+    };
+    FixedButton& left = button("HANDLING_LEFT", 0.25f);
+    FixedButton& right = button("HANDLING_RIGHT", 0.5f);
+    FixedButton& gas = button("GAS", 1);
+    e.app().tilt = c.tilt;
+    engine::GameObject& holder = e.CreateObject("input");
+    holder.SetActive(false);  // scene data first, then it wakes
+    auto& input = holder.AddComponent<racing::TouchInput>();
+    input.leftButton = &left;
+    input.rightButton = &right;
+    input.gasButton = &gas;
+    input.vehicle = &controller;
+    holder.SetActive(true);
+    e.Tick(kFrame);
+    EXPECT_FLOAT_EQ(controller.steerInput, c.steer);
+    EXPECT_EQ(controller.throttleInput, 1) << "the other buttons drive as before";
+    EXPECT_EQ(left.gameObject().activeSelf(), c.buttonsShown);
+    EXPECT_EQ(right.gameObject().activeSelf(), c.buttonsShown);
+    EXPECT_TRUE(gas.gameObject().activeSelf());
+    for (engine::GameObject* o : {&car, &holder, &left.gameObject(), &right.gameObject(), &gas.gameObject()}) e.Destroy(*o);
+    e.Tick(kFrame);
+  }
 }
 
 TEST_F(HighwayRacingTest, TheDriveAcceleratesToTopSpeedBrakesAndSteersOnlyWithControl) {

@@ -1,0 +1,36 @@
+#pragma once
+// The window's keys and the buttons each presses, by name, in order of preference: the first of
+// them that is in the scene and takes the pointer gets the key. The window host maps SDL's keys
+// onto this table (window/input_router.cpp); `buttons` shows each control's key from it, so the two
+// cannot disagree.
+//   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
+//   space   HANDBRAKE    N         NOS          C         SwitchCam
+//   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
+//           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
+#include <span>
+#include <string_view>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace app {
+
+enum class BoundKey { Gas, Brake, Left, Right, Handbrake, Nitrous, SwitchCam, Back };
+
+struct KeyBinding {
+  BoundKey key;
+  std::string_view keys;                       // as a player reads them: "up / W"
+  std::span<const std::string_view> buttons;  // the names it presses, in order of preference
+};
+
+std::span<const KeyBinding> KeyBindings();
+const KeyBinding& BindingOf(BoundKey key);
+
+// The object the key presses now: the first of its names found active that takes the pointer.
+engine::GameObject* KeyTarget(engine::Engine& e, const KeyBinding& binding);
+// The keys that press control now ("up / W"), empty when none does.
+std::string_view KeysFor(engine::Engine& e, const engine::GameObject& control);
+
+}  // namespace app
