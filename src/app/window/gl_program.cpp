@@ -26,6 +26,13 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& name) 
 
 }  // namespace
 
+void SetNearestClamped() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 const char* const kFullScreenVertexShader = R"(#version 300 es
 out vec2 uv;
 void main() {

@@ -26,6 +26,9 @@ class GlProgram {
   GLuint id_ = 0;
 };
 
+// The bound GL_TEXTURE_2D samples its nearest texel and clamps at the edges (frames, the atlas).
+void SetNearestClamped();
+
 // The vertex shader of every full-screen pass: one triangle over the target, uv 0..1 (y up).
 extern const char* const kFullScreenVertexShader;
 

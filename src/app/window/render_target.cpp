@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/window/gl_program.h"
+
 namespace app::window {
 
 RenderTarget::~RenderTarget() { Release(); }
@@ -23,10 +25,7 @@ void RenderTarget::Resize(int width, int height, bool withDepth) {
   withDepth_ = withDepth;
   glGenTextures(1, &colour_);
   glBindTexture(GL_TEXTURE_2D, colour_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SetNearestClamped();
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

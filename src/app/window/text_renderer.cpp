@@ -1,9 +1,9 @@
 #include "app/window/text_renderer.h"
 
-#include "app/window/text_wrap.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "app/window/text_wrap.h"
 
 namespace app::window {
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -171,14 +172,15 @@ class WindowTest : public testing::Test {
     return script;
   }
 
-  // The window under the test's X server (Mesa's software GL under Xvfb).
+  // The window under the test's X server (Mesa's software GL under Xvfb). Its rasteriser keeps to two
+  // threads: the suite runs several windows at once, each would otherwise start one per core.
   std::unique_ptr<Process> StartWindow(std::vector<std::string> extra, const XServer* server = server_) {
     std::vector<std::string> args{NIGHTLANE_BINARY, "window", "--data-dir", (dir_ / "data").string(),
                                   "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(
         args,
-        std::vector<std::string>{"DISPLAY=" + server->display(), "WAYLAND_DISPLAY=",
+        std::vector<std::string>{"DISPLAY=" + server->display(), "WAYLAND_DISPLAY=", "LP_NUM_THREADS=2",
                                  "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }
@@ -280,26 +282,36 @@ TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
   EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
 }
 
-// A 300 m drive at speed on each highway, the traffic parked far off the road: on every sampled
-// frame the chase camera shows the player's car over 2 to 30 % of the window (the object-id pass
-// counts the pixels where the car is the nearest surface, so a road copy drawn over it would
-// show). At night the road ahead is brighter with the headlights on than with them switched off.
-TEST_F(WindowTest, TheChaseCameraShowsTheCarOnEveryFrameOfA300MetreDriveDayAndNight) {
-  const std::string d = dir_.string();
-  for (const char* scene : {"2", "3"}) {
-    SCOPED_TRACE(std::string("scene ") + scene);
-    std::string script = std::string("wait 5\npress SelectMode 0\nwait 1\npress SelectScene ") + scene +
-                         "\nwait 10\nexpect scene " + scene + "\ndown GAS\n";
-    for (int sample = 0; sample < 40; ++sample)
-      script += "wait 0.25\nexpect visible StreetHatch (Clone) > 0.02\nexpect visible StreetHatch (Clone) < 0.3\n";
-    script += "expect position StreetHatch (Clone) z > 300\nscreenshot " + d + "/lit" + scene + ".png\n"
-              "down HEADLIGHT\nwait 0.2\nup HEADLIGHT\nwait 0.1\nscreenshot " + d + "/dark" + scene + ".png\nquit\n";
-    auto window = StartWindow({"--script", WriteScript(script).string(), "--set", "trafficPlacement=40:5000"});
-    ASSERT_EQ(window->Wait(180), 0) << Slurp(dir_ / "output.txt");
-  }
-  // The road between the car and the horizon, in the headlights' cone.
+// A 300 m drive at speed, the traffic parked far off the road: on every sampled frame the chase
+// camera shows the player's car over 2 to 30 % of the window (the object-id pass counts the pixels
+// where the car is the nearest surface, so a road copy drawn over it would show). Then the
+// headlights are switched over (on by night, off by day) and the frame shot again.
+void DriveThreeHundredMetres(const std::string& scene, const fs::path& dir,
+                             const std::function<std::unique_ptr<Process>(std::vector<std::string>)>& start,
+                             const fs::path& script) {
+  std::string text = "wait 5\npress SelectMode 0\nwait 1\npress SelectScene " + scene + "\nwait 10\nexpect scene " +
+                     scene + "\ndown GAS\n";
+  for (int sample = 0; sample < 40; ++sample)
+    text += "wait 0.25\nexpect visible StreetHatch (Clone) > 0.02\nexpect visible StreetHatch (Clone) < 0.3\n";
+  text += "expect position StreetHatch (Clone) z > 300\nscreenshot " + (dir / "before.png").string() +
+          "\ndown HEADLIGHT\nwait 0.2\nup HEADLIGHT\nwait 0.1\nscreenshot " + (dir / "after.png").string() + "\nquit\n";
+  std::ofstream(script) << text;
+  auto window = start({"--script", script.string(), "--set", "trafficPlacement=40:5000"});
+  ASSERT_EQ(window->Wait(110), 0) << Slurp(dir / "output.txt");
+}
+
+TEST_F(WindowTest, TheChaseCameraShowsTheCarOnEveryFrameOfA300MetreDriveByDay) {
+  auto start = [this](std::vector<std::string> extra) { return StartWindow(std::move(extra)); };
+  DriveThreeHundredMetres("2", dir_, start, dir_ / "script.nls");
+}
+
+TEST_F(WindowTest, TheChaseCameraShowsTheCarAtNightAndTheHeadlightsLightTheRoadAhead) {
+  auto start = [this](std::vector<std::string> extra) { return StartWindow(std::move(extra)); };
+  DriveThreeHundredMetres("3", dir_, start, dir_ / "script.nls");
+  if (HasFatalFailure()) return;
+  // The road between the car and the horizon, in the headlights' cone: on, then switched off.
   const Region ahead{"the road ahead", 220, 440, 100, 60, {}};
-  const Rgb lit = Mean(ReadPng(dir_ / "lit3.png"), ahead), dark = Mean(ReadPng(dir_ / "dark3.png"), ahead);
+  const Rgb lit = Mean(ReadPng(dir_ / "before.png"), ahead), dark = Mean(ReadPng(dir_ / "after.png"), ahead);
   EXPECT_GT(lit.r + lit.g + lit.b, dark.r + dark.g + dark.b + 30)
       << "headlights on " << lit.r << " " << lit.g << " " << lit.b << ", off " << dark.r << " " << dark.g << " " << dark.b;
 }
