@@ -113,7 +113,7 @@ std::vector<CommandSpec> MakeTable() {
        "expect visible tailLightMesh > 0.001", "OP is <, <=, =, >= or >; FRACTION 0 to 1; nightlane window only.",
        C::Object, {}, ParseExpectVisible, RunExpectVisible},
       // The race (race_commands.cpp).
-      {"race", "", "print the race: state, mode, score, speed and in time attack the time left", "race", "",
+      {"race", "", "print the race: state, mode, score, speed, distance, lane, nitrous, and the time left (time attack) or the bomb's countdown (bomb), one decimal", "race", "",
        C::Nothing, {}, nullptr, RunRace},
       {"score", "", "print the race's score", "score", "", C::Nothing, {}, nullptr, RunScore},
       {"expect race", "STATE", "fail unless the race is in STATE", "expect race game over", "", C::Choice,

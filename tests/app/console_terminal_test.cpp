@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/terminal_session.h"
 
 namespace {
@@ -132,20 +133,6 @@ TEST(ConsoleOnATerminal, HistoryKeepsItsNewestThousandLines) {
 
 }  // namespace
 
-namespace {
-
-std::string StoredPref(const fs::path& dataDir, const std::string& key) {
-  const std::string command = std::string("'") + NIGHTLANE_BINARY + "' prefs --data-dir '" + dataDir.string() + "' get " + key + " 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  std::string output;
-  char buffer[256];
-  for (std::size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
-  if (p) ::pclose(p);
-  return output;
-}
-
-}  // namespace
-
 // Ctrl-C is a tester's reflex: at the prompt it throws away the half-typed line, during a long
 // command it stops that command, and neither ends the run.
 TEST(ConsoleOnATerminal, CtrlCClearsTheLineOrStopsTheRunningCommand) {
@@ -188,7 +175,7 @@ TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(tty.Send("\x04"));
   ASSERT_EQ(tty.Exit(), 0) << tty.Output();
-  EXPECT_EQ(StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
+  EXPECT_EQ(test_support::StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");
 }
 
 // Something other than a file at the history path (here a FIFO nobody writes) neither hangs the
@@ -260,7 +247,7 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
       {"HUDCanvas/rightTransform/BRAKE", "(hold: down / up)  key down / S"},
       {"HUDCanvas/leftTransform/HANDLING_LEFT", "(hold: down / up)  key left / A"},
       {"HUDCanvas/leftTransform/HANDLING_RIGHT", "(hold: down / up)  key right / D"},
-      {"HUDCanvas/bottomTransform/NOS", "(hold: down / up)  key N"},
+      {"HUDCanvas/bottomTransform/HEADLIGHT", "\"LIGHTS\"  (hold: down / up)"},
       {"HUDCanvas/SwitchCam", "\"CAM\"  key C"},
       {"HUDCanvas/PauseGame", "\"II\"  key Esc"},
   };
@@ -270,6 +257,7 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
     const std::string& rest = shown[path];
     EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), std::strlen(ending))), ending) << rest;
   }
+  EXPECT_FALSE(shown.count("HUDCanvas/bottomTransform/NOS")) << "no NOS bought for the car: its button is hidden";
   ASSERT_TRUE(tty.Send("quit\r"));
   EXPECT_EQ(tty.Exit(), 0) << tty.Output();
 }

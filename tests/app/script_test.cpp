@@ -369,7 +369,7 @@ TEST_F(ScriptRunTest, RaceCommandsPrintAndExpectTheStateAndScoreAndNeedARace) {
   engine::Engine& e = session->engine();
   e.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();  // no player: it waits
   EXPECT_EQ(Run("race\nscore\nexpect race waiting\nexpect score = 0\nexpect score < 1\n").status, 0) << err.str();
-  EXPECT_EQ(out.str(), "waiting one-way score 0 speed 0 km/h\n0\n");
+  EXPECT_EQ(out.str(), "waiting one-way score 0 speed 0 km/h distance 0.0 m lane 0 nitrous none\n0\n");
   EXPECT_EQ(Run("expect race game over\n").status, 1);
   EXPECT_NE(err.str().find("t.nls:1: expect race game over: the race is waiting"), std::string::npos) << err.str();
   EXPECT_EQ(Run("expect score >= 10\n").status, 1);

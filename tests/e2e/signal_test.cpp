@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/run_program.h"
 #include "support/terminal_session.h"
 
 namespace {
@@ -21,16 +22,6 @@ namespace fs = std::filesystem;
 using test_support::ScratchDir;
 using test_support::TerminalSession;
 
-std::string StoredPref(const fs::path& dataDir, const std::string& key) {
-  const std::string command =
-      std::string("'") + NIGHTLANE_BINARY + "' prefs --data-dir '" + dataDir.string() + "' get " + key + " 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  std::string output;
-  char buffer[256];
-  for (std::size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
-  if (p) ::pclose(p);
-  return output;
-}
 
 bool LockIsFree(const fs::path& dataDir) {
   const int fd = ::open((dataDir / ".lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -84,7 +75,7 @@ TEST_P(SignalEndsTheRunAsQuitDoes, StoreSavedLockReleasedExitStatus128PlusTheSig
   run.Signal(c.signal);
   EXPECT_EQ(run.Exit(), 128 + c.signal) << run.Output();
   EXPECT_NE(run.Output().find("ended by SIG"), std::string::npos) << run.Output();
-  EXPECT_EQ(StoredPref(data, "SelectedModeIndex"), "2\n");
+  EXPECT_EQ(test_support::StoredPref(data, "SelectedModeIndex"), "2\n");
   EXPECT_TRUE(LockIsFree(data));
 }
 

@@ -23,7 +23,7 @@ void Light(const engine::Ref<engine::Renderer>& lamp, engine::Color c) {
 }  // namespace
 
 void VehicleLights::Update() {
-  const auto* controller = GetComponent<VehicleController>();
+  const auto* controller = controller_.Get(*this);
   const int head = controller && controller->lowBeamHeadLightsOn ? 1 : 0;
   if (head != headLit_) {
     headLit_ = head;
@@ -31,7 +31,7 @@ void VehicleLights::Update() {
     if (engine::Light* beam = headLight.Get()) beam->SetEnabled(head == 1);
   }
 
-  const auto* mods = GetComponent<ModApplier>();
+  const auto* mods = mods_.Get(*this);
   const int siren = mods && mods->sirenBought && mods->sirenAttached ? 1 : 0;
   if (siren != sirenOn_) {
     sirenOn_ = siren;
