@@ -1,7 +1,5 @@
 #include "app/race_commands.h"
 
-#include <charconv>
-#include <cmath>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -37,10 +35,9 @@ void ParseExpectScore(const ArgumentReader& a, Command& c) {
   std::istringstream in(a.Need());
   std::string op, number, extra;
   in >> op >> number >> extra;
-  std::string checked;
-  a.Comparison(op, number, checked, c.number);
+  c.number = a.Comparison(op, number, "expect score");
   if (!extra.empty()) a.Fail("expect score takes OP NUMBER only, not " + Quote(extra));
-  c.words = {checked};
+  c.words = {op};
 }
 
 void RunRace(ScriptContext& s, const Command&) {

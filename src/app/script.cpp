@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -114,14 +115,6 @@ double ArgumentReader::Number(const std::string& text, const std::string& what) 
   return v;
 }
 
-void ArgumentReader::Comparison(const std::string& opText, const std::string& numberText, std::string& op,
-                                double& number) const {
-  if (opText != "<" && opText != "<=" && opText != "=" && opText != ">=" && opText != ">")
-    Fail(row_.verb + ": OP must be <, <=, =, >= or >, got " + Quote(opText));
-  op = opText;
-  number = Number(numberText, row_.verb + ": NUMBER");
-}
-
 double ArgumentReader::Whole(const std::string& text, const std::string& what, double min, double max) const {
   double v = Number(text, what);
   if (v != std::floor(v)) Fail(what + " must be a whole number");
@@ -131,6 +124,20 @@ double ArgumentReader::Whole(const std::string& text, const std::string& what, d
     Fail(range.str());
   }
   return v;
+}
+
+std::string ReadScriptFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double ArgumentReader::Comparison(const std::string& op, const std::string& number, const std::string& command) const {
+  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
+    Fail(command + ": OP must be <, <=, =, >= or >, got " + Quote(op));
+  return Number(number, command + ": NUMBER");
 }
 
 std::pair<std::string, std::string> ArgumentReader::Assignment(const std::string& text) const {
@@ -304,7 +311,7 @@ RunResult ScriptRunner::Run(const std::vector<Command>& commands) {
     RunResult r = RunOne(c);
     if (r.status != 0 || r.quit) return r;
   }
-  return {0, true};
+  return {0, false};
 }
 
 }  // namespace app

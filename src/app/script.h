@@ -27,6 +27,8 @@
 //                                      under PATH (e.g. expect emission tailLightMesh = 5 0 0 5)
 //   expect color PATH = R G B A        the same for "_Color" (a car body's paint)
 //   expect mesh PATH = NAME            the mesh that renderer draws (e.g. Wheel_Sport)
+//   post | expect post EFFECTS         print / expect the effects the post stack runs now, in order
+//                                      ("Motion Blur, Bloom, Sharpen"; "none")
 //   kill player                        the player car dies (its player-died event is raised)
 //   screenshot FILE                    write the window's frame as a PNG (nightlane window only)
 //   visible PATH                       the share of the window's pixels PATH is nearest in (window only)
@@ -130,14 +132,15 @@ class ArgumentReader {
   double Number(const std::string& text, const std::string& what) const;
   // A whole number within [min, max].
   double Whole(const std::string& text, const std::string& what, double min, double max) const;
+  // The NUMBER of an expect command's "OP NUMBER", once OP is one of < <= = >= > (CompareNumbers);
+  // fails naming the command ("expect score: OP must be ...").
+  double Comparison(const std::string& op, const std::string& number, const std::string& command) const;
   // "KEY = VALUE" split on the first " = " (or a trailing " =" for an empty value).
   std::pair<std::string, std::string> Assignment(const std::string& text) const;
   // \n, \t and \\ escapes.
   std::string Unescape(const std::string& text) const;
   // The index of the rest in the row's choices; fails naming them.
   std::size_t Choice() const;
-  // "OP NUMBER" for the expect commands: op is one of < <= = >= >; fails naming what was wrong.
-  void Comparison(const std::string& opText, const std::string& numberText, std::string& op, double& number) const;
 
  private:
   const CommandSpec& row_;
@@ -166,6 +169,9 @@ struct CommandSpec {
 
 // Every command, in the order `help` lists them.
 const std::vector<CommandSpec>& CommandTable();
+
+// The text of a script file; throws std::runtime_error("cannot read script <path>").
+std::string ReadScriptFile(const std::string& path);
 
 // Throws ScriptError("<source>:<line>: <what was wrong>").
 std::vector<Command> ParseScript(const std::string& text, const std::string& source);
@@ -203,7 +209,8 @@ class ScriptRunner {
   ScriptRunner(GameSession& session, HeadlessHost& host, std::ostream& out, std::ostream& err, std::string source)
       : context_(session, host, out), err_(err), source_(std::move(source)) {}
 
-  // Runs commands in order; stops at the first failure or at quit.
+  // Runs commands in order; stops at the first failure or at quit (quit is true only when a
+  // `quit` ran: commands that simply run out leave it false).
   RunResult Run(const std::vector<Command>& commands);
   // Runs one command; failures are reported and returned, never thrown.
   RunResult RunOne(const Command& command);

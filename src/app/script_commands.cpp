@@ -13,6 +13,7 @@
 // tests/app/script_test.cpp parses every example and checks help shows every row.
 #include "app/highway_commands.h"
 #include "app/object_commands.h"
+#include "app/post_commands.h"
 #include "app/race_commands.h"
 #include "app/script.h"
 #include "app/service_commands.h"
@@ -102,6 +103,11 @@ std::vector<CommandSpec> MakeTable() {
       {"expect mesh", "PATH = NAME", "fail unless the first renderer at or under PATH draws the mesh NAME",
        "expect mesh wheelFrontLeft = Wheel_Sport", "A renderer with no mesh is a plain box.", C::Object, {},
        ParseExpectMesh, RunExpectMesh},
+      {"post", "", "print the effects the post-processing stack runs now, in order", "post",
+       "e.g. \"Motion Blur, Bloom, Sharpen\" or \"none\"; the options' BLOOM and MOTION BLUR switch two of them.",
+       C::Nothing, {}, nullptr, RunPost},
+      {"expect post", "EFFECTS", "fail unless post would print EFFECTS", "expect post Bloom, Sharpen", "", C::Nothing,
+       {}, ParseExpectPost, RunExpectPost},
       {"kill player", "", "the player car dies (its player-died event is raised)", "kill player", "", C::Nothing, {},
        nullptr, RunKillPlayer},
       {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",

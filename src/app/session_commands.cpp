@@ -105,8 +105,8 @@ void ParseExpectVisible(const ArgumentReader& a, Command& c) {
   const std::size_t numberAt = rest.find_last_of(' ');
   const std::size_t opAt = numberAt == std::string::npos || numberAt == 0 ? std::string::npos : rest.find_last_of(' ', numberAt - 1);
   if (opAt == std::string::npos || opAt == 0) a.Fail("expect visible needs PATH OP FRACTION");
-  std::string op;
-  a.Comparison(rest.substr(opAt + 1, numberAt - opAt - 1), rest.substr(numberAt + 1), op, c.number);
+  const std::string op = rest.substr(opAt + 1, numberAt - opAt - 1);
+  c.number = a.Comparison(op, rest.substr(numberAt + 1), "expect visible");
   if (c.number < 0 || c.number > 1) a.Fail("expect visible: FRACTION must be within 0 and 1");
   c.path = rest.substr(0, opAt);
   c.words = {op};
