@@ -46,7 +46,7 @@ void VehicleAudio::LateUpdate() {
 
   float skid = 0;
   if (car->canControl && car->speed > kSkidMinimumSpeed)
-    skid = std::clamp(std::max({car->brakeInput, car->handbrakeInput, (std::abs(car->steerInput) - 0.5f) * 2}), 0.0f, 1.0f);
+    skid = std::clamp(std::max(car->brakeInput, (std::abs(car->steerInput) - 0.5f) * 2), 0.0f, 1.0f);
   Drive(tyres_.Get(), skid, 1);
 
   const float boost = car->engineRunning && car->canControl ? std::clamp(car->boostInput, 0.0f, 1.0f) : 0.0f;

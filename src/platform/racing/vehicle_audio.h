@@ -6,7 +6,7 @@
 //   | source        | clip field  | plays while                            | volume                          | pitch
 //   |---------------|-------------|----------------------------------------|---------------------------------|-------------------
 //   | "Engine Sound"| engineClip  | the engine runs                        | 0.35 + 0.35 throttle + 0.3 s    | 0.6 + 1.4 s + 0.08 throttle
-//   | "Skid Sound"  | tyreClip    | above 20 km/h with a hard brake or turn | the harder of brake, handbrake, | 1
+//   | "Skid Sound"  | tyreClip    | above 20 km/h with a hard brake or turn | the harder of brake and         | 1
 //   |               |             |                                        | (|steer| − 0.5) × 2             |
 //   | "NOS Sound"   | nitrousClip | boost pressed and the engine runs       | boost                           | 1
 //

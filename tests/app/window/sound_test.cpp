@@ -138,7 +138,7 @@ class SoundTest : public testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     const char* asan = std::getenv("ASAN_OPTIONS");
     Process window(args,
-                   {"DISPLAY=" + server_->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+                   {"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY=", "LP_NUM_THREADS=2",
                     "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string(),
                     // As window_test: the window keeps every sanitizer check but the leak report.
                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"},
