@@ -28,15 +28,6 @@ void VirtualCamera::OnDisable() { CameraRegistry::Of(engine()).Remove(*this); }
 
 void VirtualCamera::OnDestroy() { CameraRegistry::Of(engine()).Remove(*this); }
 
-const VirtualCamera::StageCache& VirtualCamera::Stages() const {
-  const engine::GameObject& object = gameObject();
-  const std::uint64_t revision = object.engine().HierarchyRevision();
-  if (stages_.of != &object || stages_.revision != revision) {
-    stages_ = {&object, revision, GetComponent<CameraBody>(), GetComponent<CameraNoise>()};
-  }
-  return stages_;
-}
-
 void VirtualCamera::UpdateState(float deltaTime) {
   engine::Transform& self = transform();
   engine::Transform* followed = Follow();

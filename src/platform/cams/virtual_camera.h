@@ -23,6 +23,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/sibling_cache.h"
 
 namespace cams {
 
@@ -61,8 +62,9 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   engine::Transform* Follow() const { return follow ? &follow->transform() : nullptr; }
   engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
 
-  CameraBody* Body() const { return Stages().body; }
-  CameraNoise* Noise() const { return Stages().noise; }
+  // Asked for every frame by the brain: looked up again only when the hierarchy changed.
+  CameraBody* Body() const { return body_.Get(*this); }
+  CameraNoise* Noise() const { return noise_.Get(*this); }
 
   void UpdateState(float deltaTime);
   const CameraPose& State() const { return state_; }
@@ -76,21 +78,11 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   }
 
  private:
-  // The pipeline stages found on the camera's object, looked up again only when the engine's
-  // hierarchy revision moved (a component added or destroyed anywhere), since the brain asks for
-  // them every frame. Kept with the object it describes: a copy of the camera looks again.
-  struct StageCache {
-    const engine::GameObject* of = nullptr;
-    std::uint64_t revision = 0;
-    CameraBody* body = nullptr;
-    CameraNoise* noise = nullptr;
-  };
-  const StageCache& Stages() const;
-
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
-  mutable StageCache stages_;
+  mutable engine::SiblingCache<CameraBody> body_;
+  mutable engine::SiblingCache<CameraNoise> noise_;
 };
 
 // The enabled virtual cameras of one engine, in the order they were enabled.

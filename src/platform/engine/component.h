@@ -130,6 +130,9 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool removing_ = false;  // in the batch the engine is removing: about to be freed
+  // The owner is marked for destruction: a copy of owner_->IsPendingDestroy() kept here, so that
+  // the per-frame lists test the component alone and do not touch every owner's cache line.
+  bool ownerDestroyed_ = false;
   std::uint64_t order_ = 0;  // (object sequence, component sequence) packed: creation order
   int executionOrder_ = 0;   // the type's, read when attached
   std::size_t updateSlot_ = kNoSlot;      // index in the engine's Update list, once it joined

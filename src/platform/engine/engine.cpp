@@ -109,14 +109,19 @@ void Engine::Tick(float dt, float realDt) {
   EndOfFrame();
 }
 
+// The list holds components enabled since the last frame that have not started: one disabled
+// again before its Start leaves it (enabling it queues it again), so an idle scene full of
+// inactive panels costs nothing here. A component enabled twice may be listed twice: started_
+// keeps its Start to one call.
 void Engine::RunStarts() {
   startBuffer_.swap(pendingStart_);
   for (Component* c : startBuffer_) {
-    if (c->isActiveAndEnabled() && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) {
+    if (!c->started_ && c->enableCalled_ && c->isActiveAndEnabled() && !c->IsPendingDestroy() &&
+        !c->owner_->IsPendingDestroy()) {
       c->started_ = true;
       CallHook(*c, "Start", [c] { c->Start(); });
-    } else {
-      pendingStart_.push_back(c);
+    } else if (!c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) {
+      pendingStart_.push_back(c);  // enabled but not yet active in hierarchy this frame
     }
   }
   startBuffer_.clear();
@@ -125,14 +130,14 @@ void Engine::RunStarts() {
 void Engine::RunUpdates() {
   // The lists do not change during the frame: joins happen before it, removals leave holes.
   for (Component* c : updaters_.components())
-    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->ownerDestroyed_)
       CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
   for (Component* c : lateUpdaters_.components())
-    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy())
+    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->ownerDestroyed_)
       CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
@@ -293,7 +298,6 @@ void Engine::Wake(Component& c) {
   if (c.owner_->prefab_ || c.IsPendingDestroy()) return;
   if (!c.awoken_) {
     c.awoken_ = true;
-    pendingStart_.push_back(&c);
     CallHook(c, "Awake", [&c] { c.Awake(); });
   }
   EnableIfReady(c);
@@ -302,6 +306,7 @@ void Engine::Wake(Component& c) {
 void Engine::EnableIfReady(Component& c) {
   if (c.awoken_ && c.enabled_ && !c.enableCalled_ && !c.IsPendingDestroy() && c.owner_->activeInHierarchy()) {
     c.enableCalled_ = true;
+    if (!c.started_) pendingStart_.push_back(&c);
     CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
   }
 }

@@ -24,6 +24,7 @@ void Engine::Destroy(GameObject& object) {
   ForSubtree(object, [this](GameObject& o) {
     if (o.pendingDestroy_) return;
     o.pendingDestroy_ = true;
+    for (const auto& c : o.components_) c->ownerDestroyed_ = true;
     destroyQueue_.push_back(&o);
   });
 }

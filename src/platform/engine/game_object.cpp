@@ -25,6 +25,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   c.order_ = (sequence_ << 20) | nextComponentSequence_++;
+  c.ownerDestroyed_ = IsPendingDestroy();
   components_.push_back(std::move(component));
   engine_->OnComponentAttached(c);
   return c;

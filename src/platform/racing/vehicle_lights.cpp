@@ -23,14 +23,14 @@ void Light(const engine::Ref<engine::Renderer>& lamp, engine::Color c) {
 }  // namespace
 
 void VehicleLights::Update() {
-  const auto* controller = GetComponent<VehicleController>();
+  const auto* controller = controller_.Get(*this);
   const int head = controller && controller->lowBeamHeadLightsOn ? 1 : 0;
   if (head != headLit_) {
     headLit_ = head;
     Light(headLightMesh, head ? headLightColor : engine::Color::Black());
   }
 
-  const auto* mods = GetComponent<ModApplier>();
+  const auto* mods = mods_.Get(*this);
   const int siren = mods && mods->sirenBought && mods->sirenAttached ? 1 : 0;
   if (siren != sirenOn_) {
     sirenOn_ = siren;

@@ -14,8 +14,12 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/sibling_cache.h"
 
 namespace racing {
+
+class ModApplier;
+class VehicleController;
 
 class VehicleLights : public engine::Behaviour<VehicleLights> {
  public:
@@ -38,6 +42,8 @@ class VehicleLights : public engine::Behaviour<VehicleLights> {
  private:
   int headLit_ = -1, sirenOn_ = -1, sirenPhase_ = -2;  // -1/-2: not yet written
   float sirenTime_ = 0;
+  engine::SiblingCache<VehicleController> controller_;  // read every frame
+  engine::SiblingCache<ModApplier> mods_;
 };
 
 }  // namespace racing

@@ -90,6 +90,26 @@ TEST_F(LifecycleTest, SequencesTable) {
          e.Tick(0.1f);
        },
        {"r.OnDisable", "r.OnDestroy"}},
+      {"inactive for frames, then activated: starts on its first active frame, once",
+       [](Engine& e, GameObject& o, Recorder&) {
+         o.SetActive(false);
+         e.Tick(0.1f);
+         e.Tick(0.1f);
+         o.SetActive(true);
+         o.SetActive(false);
+         o.SetActive(true);  // listed twice for Start
+         e.Tick(0.1f);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.Start", "r.Update", "r.Update"}},
+      {"disabled before its first frame, enabled later: starts then",
+       [](Engine& e, GameObject&, Recorder& r) {
+         r.SetEnabled(false);
+         e.Tick(0.1f);
+         r.SetEnabled(true);
+         e.Tick(0.1f);
+       },
+       {"r.OnDisable", "r.OnEnable", "r.Start", "r.Update"}},
       {"destroy component only",
        [](Engine& e, GameObject&, Recorder& r) {
          e.Destroy(r);
