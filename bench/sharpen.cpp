@@ -39,10 +39,7 @@ struct SharpenScene {
   engine::Engine engine;
 };
 
-void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed, long long allocs,
-            const post::Image& source, post::Image& destination) {
-  bench_support::ReportFrames(state, elapsed, allocs, source, destination);
-}
+using bench_support::ReportFrames;
 
 void BM_SharpenFrame(benchmark::State& state) {
   const int bands = static_cast<int>(state.range(0));
@@ -60,7 +57,7 @@ void BM_SharpenFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  Report(state, elapsed, bench_support::allocations.load() - before, source, destination);
+  ReportFrames(state, elapsed, bench_support::allocations.load() - before, source, destination);
 }
 // bands: 1 = the calling thread alone; n > 1 = n bands, n − 1 on pool workers and one on the caller.
 BENCHMARK(BM_SharpenFrame)->ArgName("bands")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -79,7 +76,7 @@ void BM_SharpenKernel(benchmark::State& state) {
     SharpenRows(0.0001f, 2.0f, source, destination, 0, kFrameHeight, kernel);
     benchmark::ClobberMemory();
   }
-  Report(state, std::chrono::steady_clock::now() - start, 0, source, destination);
+  ReportFrames(state, std::chrono::steady_clock::now() - start, 0, source, destination);
 }
 BENCHMARK(BM_SharpenKernel)
     ->ArgName("kernel")

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -47,10 +48,18 @@ void ParseExpectScore(const ArgumentReader& a, Command& c) {
 
 void RunRace(ScriptContext& s, const Command&) {
   const RaceHandler& race = Race(s);
-  s.out << StateOf(race) << ' ' << racing::ModeName(race.mode()) << " score " << race.Score() << " speed "
-        << static_cast<int>(race.SpeedKmh()) << " km/h";
-  if (race.mode() == racing::RaceMode::TimeAttack) s.out << " time left " << race.TimeLeft();
-  s.out << '\n';
+  std::ostringstream line;
+  line << std::fixed << std::setprecision(1) << StateOf(race) << ' ' << racing::ModeName(race.mode()) << " score "
+       << race.Score() << " speed " << static_cast<int>(race.SpeedKmh()) << " km/h distance " << race.Distance()
+       << " m lane " << race.PlayerLane();
+  if (const float nitrous = race.Nitrous(); nitrous >= 0) line << " nitrous " << nitrous * 100 << '%';
+  else line << " nitrous none";
+  if (race.mode() == racing::RaceMode::TimeAttack) line << " time left " << race.TimeLeft() << " s";
+  if (race.mode() == racing::RaceMode::Bomb) {
+    if (!race.BombArmed()) line << " bomb not armed";
+    else line << " bomb " << race.BombCountdown() << " s";
+  }
+  s.out << line.str() << '\n';
 }
 
 void RunScore(ScriptContext& s, const Command&) { s.out << Race(s).Score() << '\n'; }

@@ -27,6 +27,8 @@
 //                                      under PATH (e.g. expect emission tailLightMesh = 5 0 0 5)
 //   expect color PATH = R G B A        the same for "_Color" (a car body's paint)
 //   expect mesh PATH = NAME            the mesh that renderer draws (e.g. Wheel_Sport)
+//   post | expect post EFFECTS         print / expect the effects the post stack runs now, in order
+//                                      ("Motion Blur, Bloom, Sharpen"; "none")
 //   kill player                        the player car dies (its player-died event is raised)
 //   screenshot FILE                    write the window's frame as a PNG (nightlane window only)
 //   race | score                       print the race ("<state> <mode> score N speed N km/h

@@ -13,6 +13,7 @@
 // tests/app/script_test.cpp parses every example and checks help shows every row.
 #include "app/highway_commands.h"
 #include "app/object_commands.h"
+#include "app/post_commands.h"
 #include "app/race_commands.h"
 #include "app/script.h"
 #include "app/service_commands.h"
@@ -102,12 +103,17 @@ std::vector<CommandSpec> MakeTable() {
       {"expect mesh", "PATH = NAME", "fail unless the first renderer at or under PATH draws the mesh NAME",
        "expect mesh wheelFrontLeft = Wheel_Sport", "A renderer with no mesh is a plain box.", C::Object, {},
        ParseExpectMesh, RunExpectMesh},
+      {"post", "", "print the effects the post-processing stack runs now, in order", "post",
+       "e.g. \"Motion Blur, Bloom, Sharpen\" or \"none\"; the options' BLOOM and MOTION BLUR switch two of them.",
+       C::Nothing, {}, nullptr, RunPost},
+      {"expect post", "EFFECTS", "fail unless post would print EFFECTS", "expect post Bloom, Sharpen", "", C::Nothing,
+       {}, ParseExpectPost, RunExpectPost},
       {"kill player", "", "the player car dies (its player-died event is raised)", "kill player", "", C::Nothing, {},
        nullptr, RunKillPlayer},
       {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",
        "In `nightlane play` there is no frame: the line fails.", C::Nothing, {}, ParsePath, RunScreenshot},
       // The race (race_commands.cpp).
-      {"race", "", "print the race: state, mode, score, speed and in time attack the time left", "race", "",
+      {"race", "", "print the race: state, mode, score, speed, distance, lane, nitrous, and the time left (time attack) or the bomb's countdown (bomb), one decimal", "race", "",
        C::Nothing, {}, nullptr, RunRace},
       {"score", "", "print the race's score", "score", "", C::Nothing, {}, nullptr, RunScore},
       {"expect race", "STATE", "fail unless the race is in STATE", "expect race game over", "", C::Choice,

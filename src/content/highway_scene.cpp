@@ -7,6 +7,7 @@
 #include "cameras/gameplay_ui_fold.h"
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
+#include "highway/race_earnings.h"
 #include "highway/road_pooling.h"
 #include "highway/touch_button_look.h"
 #include "highway/ui_controller.h"
@@ -67,9 +68,11 @@ constexpr engine::Vector2 kScreen = kReferenceScreen;
 // The HUD, in canvas units from the screen's centre (1080x1920, y up). The car fills the middle of
 // the lower half, so the touch buttons keep to the bottom corners and the edge below the car:
 //   top row     MENU · pause · the highway's name · CAM
-//   under it    score, then the mode's line (time left)
+//   under it    score, then the mode's line (time left, the bomb, the oncoming bonus), then the
+//               checkpoint's "+15 S"
 //   middle      the near-miss banner
-//   corners     lights over ◀ ▶ (left), NOS over BRAKE GAS (right); the speed between them
+//   corners     lights over ◀ ▶ (left), NOS (its meter over it) over BRAKE GAS (right); the
+//               distance over the speed between them
 constexpr float kTopRowY = 870;
 constexpr float kTouchSize = 170;
 constexpr float kTouchRowY = -850;        // below the car
@@ -108,6 +111,7 @@ class HighwayBuilder {
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();
     race.menuSceneIndex = kMainMenuScene;
+    race.gameObject().AddComponent<RaceEarnings>();
     Hud(controller, race);
   }
 
@@ -292,9 +296,12 @@ class HighwayBuilder {
     input.headlightButton = &headlight;
 
     Button("SwitchCam", canvas, {400, kTopRowY}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
-    engine::Engine* engine = &e_;
-    Button("BackToMenu", canvas, {-400, kTopRowY}, "MENU",
-           ui::UnityAction::From([engine] { engine->scenes().LoadScene(kMainMenuScene); }));
+    // Leaving mid-run ends the run: it still counts, pays and records its best.
+    Button("BackToMenu", canvas, {-400, kTopRowY}, "MENU", ui::UnityAction::Bind(&race, &racing::RaceHandler::GoToMenu));
+    race.nosButton = &nos.gameObject();
+    auto& meter = Ui("nitrousMeter", &bottom, {kTouchOuterX, kTouchUpperRowY + kTouchSize / 2 + 25}, {kTouchSize, 20}).AddComponent<ui::Slider>();
+    meter.SetValue(1);
+    race.nitrousMeter = &meter;
 
     RaceUi(canvas, race);
 
@@ -382,7 +389,13 @@ class HighwayBuilder {
     race.scoreText = &Label("scoreText", canvas, {0, 750}, "SCORE 0", 52);
     race.speedText = &Label("speedText", canvas, {0, kTouchRowY}, "0 KM/H", 44);
     Resize(*race.speedText, {320, 80});
+    race.distanceText = &Label("distanceText", canvas, {0, kTouchRowY + 70}, "0.0 KM", 36);
+    Resize(*race.distanceText, {320, 60});
+    // The mode's own line (one of them shows, by mode) and the checkpoint's message.
     race.timeLeftText = &Label("timeLeftText", canvas, {0, 670}, "TIME 60", 40);
+    race.bombText = &Label("bombText", canvas, {0, 670}, "BOMB ARMS AT 50 KM/H", 40);
+    race.twoWayBonusText = &Label("twoWayBonusText", canvas, {0, 670}, "ONCOMING +0", 40);
+    race.checkpointText = &Label("checkpointText", canvas, {0, 590}, "+15 S", 48);
     race.nearMissText = &Label("nearMissText", canvas, {0, 300}, "NEAR MISS", 52);
     Resize(*race.nearMissText, {900, 90});
     race.pauseButton = &Button("PauseGame", canvas, {-170, kTopRowY}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
@@ -401,7 +414,8 @@ class HighwayBuilder {
     Resize(*race.gameOverScoreText, {600, 130});
     race.gameOverBestScoreText = &Label("gameOverBestScoreText", overBox, {0, 20}, "BEST SCORE\n0", 40);
     Resize(*race.gameOverBestScoreText, {600, 120});
-    race.newBestText = &Label("newBestText", overBox, {0, -100}, "NEW BEST", 48);
+    race.newBestText = &Label("newBestText", overBox, {0, -90}, "NEW BEST", 48);
+    race.gameOverEarningsText = &Label("gameOverEarningsText", overBox, {0, -180}, "+0 COINS", 44);
     Button("RestartGame", overBox, {-160, -300}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
     Button("GoToMenu", overBox, {160, -300}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
     race.gameOverPanel = &over;

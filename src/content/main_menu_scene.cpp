@@ -271,8 +271,8 @@ void BuildMainMenuScene(engine::Engine& e) {
   // Garage.
   h.garageCurrency = &b.Balance("garageCurrency", garage);
   for (auto [name, caption, anchor, x, op] :
-       {std::tuple{"NegativeCarIndex", "<", kLeft, 100.0f, &MainMenuHandler::NegativeCarIndex},
-        std::tuple{"PositiveCarIndex", ">", kRight, -100.0f, &MainMenuHandler::PositiveCarIndex}}) {
+       {std::tuple{"NegativeCarIndex", "\u25C0", kLeft, 100.0f, &MainMenuHandler::NegativeCarIndex},
+        std::tuple{"PositiveCarIndex", "\u25B6", kRight, -100.0f, &MainMenuHandler::PositiveCarIndex}}) {
     ui::Button& arrow = b.Button(name, &garage, {x, 0}, caption, call(op));
     Pin(arrow.gameObject(), anchor).GetComponent<ui::RectTransform>()->sizeDelta = {140, 140};
   }
@@ -333,6 +333,7 @@ void BuildMainMenuScene(engine::Engine& e) {
     if (MainMenuHandler* m = menu.Get()) m->SelectScene(kFirstHighwayScene + 1);
   });
   b.Back("EnableMenu homeMenu", scenes, enableMenu(home));
+  b.Title(scenes, "CHOOSE A HIGHWAY");
 
   // Shop.
   auto& shopGroup = shop.AddComponent<ui::CanvasGroup>();

@@ -4,8 +4,8 @@
 // p − "_Amount" × (p − c) (nearest pixel; the taps stay between p and c, so inside the image).
 // A flat image is unchanged, the centre stays sharp, the edges streak the most.
 // Safe form of the inputs: _Samples is rounded and clamped to 2..32, _Amount clamped to 0..0.5; a
-// non-finite float, or an amount of 0, makes the pass a plain copy. Writes only its band of rows,
-// allocates nothing.
+// non-finite float, an amount of 0, or a frame 65536 pixels wide or more makes the pass a plain
+// copy. Writes only its band of rows, allocates nothing.
 #include <string_view>
 
 #include "platform/post/image.h"

@@ -40,7 +40,7 @@ TEST(ConsoleCompletion, CommandsThenPathsThenKeys) {
       {"he", "lp ", {}},
       {"qu", "it ", {}},
       {"quit", " ", {}},
-      {"expect p", "", {"position", "pref"}},
+      {"expect p", "", {"position", "post", "pref"}},
       {"expect pr", "ef ", {}},
       {"expect pref ", "", {"int", "string"}},
       {"expect pref s", "tring ", {}},

@@ -247,7 +247,7 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
       {"HUDCanvas/rightTransform/BRAKE", "(hold: down / up)  key down / S"},
       {"HUDCanvas/leftTransform/HANDLING_LEFT", "(hold: down / up)  key left / A"},
       {"HUDCanvas/leftTransform/HANDLING_RIGHT", "(hold: down / up)  key right / D"},
-      {"HUDCanvas/bottomTransform/NOS", "(hold: down / up)  key N"},
+      {"HUDCanvas/bottomTransform/HEADLIGHT", "\"LIGHTS\"  (hold: down / up)"},
       {"HUDCanvas/SwitchCam", "\"CAM\"  key C"},
       {"HUDCanvas/PauseGame", "\"II\"  key Esc"},
   };
@@ -257,6 +257,7 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
     const std::string& rest = shown[path];
     EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), std::strlen(ending))), ending) << rest;
   }
+  EXPECT_FALSE(shown.count("HUDCanvas/bottomTransform/NOS")) << "no NOS bought for the car: its button is hidden";
   ASSERT_TRUE(tty.Send("quit\r"));
   EXPECT_EQ(tty.Exit(), 0) << tty.Output();
 }

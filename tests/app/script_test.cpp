@@ -80,8 +80,8 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
       {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, race or score, not \"colour\""},
-      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, race or score"},
+      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, race or score, not \"colour\""},
+      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, race or score"},
       {"expect race flying", "s.nls:4: expect race takes waiting, racing, paused, crashed or game over, not \"flying\""},
       {"expect score about 5", "s.nls:4: expect score: OP must be <, <=, =, >= or >, got \"about\""},
       {"expect score > lots", "s.nls:4: expect score: NUMBER must be a number, got \"lots\""},
@@ -360,7 +360,7 @@ TEST_F(ScriptRunTest, RaceCommandsPrintAndExpectTheStateAndScoreAndNeedARace) {
   engine::Engine& e = session->engine();
   e.CreateObject("RaceHandler").AddComponent<racing::RaceHandler>();  // no player: it waits
   EXPECT_EQ(Run("race\nscore\nexpect race waiting\nexpect score = 0\nexpect score < 1\n").status, 0) << err.str();
-  EXPECT_EQ(out.str(), "waiting one-way score 0 speed 0 km/h\n0\n");
+  EXPECT_EQ(out.str(), "waiting one-way score 0 speed 0 km/h distance 0.0 m lane 0 nitrous none\n0\n");
   EXPECT_EQ(Run("expect race game over\n").status, 1);
   EXPECT_NE(err.str().find("t.nls:1: expect race game over: the race is waiting"), std::string::npos) << err.str();
   EXPECT_EQ(Run("expect score >= 10\n").status, 1);

@@ -59,11 +59,14 @@ TEST(HighwaySceneTest, EitherVariantHoldsTheWholeRigWiredAsTheGameNeedsIt) {
     EXPECT_NE(e.FindObjectOfType<cams::CameraBrain>(), nullptr);
 
     const auto buttons = e.FindObjectsOfType<UIController>();
-    ASSERT_EQ(buttons.size(), 6u);
+    ASSERT_EQ(buttons.size(), 5u) << "NOS hidden: the car has no NOS bought";
+    ASSERT_NE(e.FindAny("NOS"), nullptr);
+    EXPECT_FALSE(e.FindAny("NOS")->activeSelf());
     for (UIController* button : buttons) EXPECT_EQ(button->gameObject().name(), TypeName(button->type));
     auto* input = e.FindObjectOfType<racing::TouchInput>();
     ASSERT_NE(input, nullptr);
-    EXPECT_TRUE(input->gasButton && input->brakeButton && input->leftButton && input->rightButton && input->nosButton);
+    EXPECT_TRUE(input->gasButton && input->brakeButton && input->leftButton && input->rightButton && input->nosButton &&
+                input->headlightButton);
     EXPECT_EQ(input->vehicle.Get(), cam->playerHandler->vehicleController.Get());
 
     auto* fold = e.FindObjectOfType<GameplayUIFold>();

@@ -1,6 +1,8 @@
 // A race on the highway as the build makes it: the crash's slowed time against the orbit camera,
-// a restart that keeps the mode and the car, and a run that repeats itself for a fixed seed.
+// a restart that keeps the mode and the car, a run that repeats itself for a fixed seed, and what
+// a run leaves in the store (coins, played count, best) however it ends.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -10,11 +12,14 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/racing/race_handler.h"
+#include "platform/racing/race_rules.h"
 #include "platform/racing/traffic_spawner.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -109,6 +114,99 @@ TEST(RaceScene, AFixedSeedPlaysTheSameRunTwice) {
   const std::string first = play(11);
   EXPECT_EQ(play(11), first);
   EXPECT_NE(first.find("crashed"), std::string::npos) << first << ": the random traffic was meant to end the run";
+}
+
+// What a run leaves in the store, read back from the file: the race saves at once.
+struct Stored {
+  int currency, played, best;
+  bool operator==(const Stored&) const = default;
+};
+Stored OnDisk(const store_test::TempDir& dir) {
+  store::PrefsStore reread(dir.Path());
+  store::Prefs::Attach(&reread);
+  Stored s{Prefs::GetInt("Currency"), Prefs::GetInt("TotalPlayedCount"), Prefs::GetInt("bestScoreOneWay")};
+  store::Prefs::Detach();
+  return s;
+}
+
+TEST(RaceResult, ACrashPaysItsEarningsOnceCountsTheRunAndSavesAtOnce) {
+  RaceScene s(0, 0, "3.4:600");
+  Prefs::SetInt("Currency", 1000);
+  s.RunWhile(State::Waiting, 10);
+  ui::SendPointerDown(*s.e.Find("GAS"));
+  s.RunWhile(State::Racing, 30);
+  ASSERT_EQ(s.Race().state(), State::Crashed);
+  const int earnings = s.Race().Earnings();
+  EXPECT_EQ(earnings, racing::RunEarnings(racing::DefaultRaceRules().earnings, racing::RaceMode::OneWay,
+                                          s.Race().Distance(), s.Race().NearMisses()));
+  EXPECT_GT(earnings, 40) << "about 470 m at 100 coins a kilometre";
+  EXPECT_EQ(Prefs::GetInt("Currency"), 1000 + earnings) << "paid the moment the run ends";
+  s.Run(3);
+  ASSERT_EQ(s.Race().state(), State::GameOver);
+  EXPECT_EQ(s.e.Find("gameOverEarningsText")->GetComponent<ui::Text>()->text, "+" + std::to_string(earnings) + " COINS");
+  const Stored expected{1000 + earnings, 1, s.Race().Score()};
+  s.Race().GoToMenu();  // the run is over: leaving pays nothing more
+  s.Run(0.5f);
+  s.prefs.reset();
+  EXPECT_EQ(OnDisk(s.dir), expected);
+}
+
+TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
+  for (const char* way : {"BackToMenu", "pause, then MENU"}) {
+    SCOPED_TRACE(way);
+    RaceScene s(0, 0, "");
+    Prefs::SetInt("Currency", 1000);
+    s.RunWhile(State::Waiting, 10);
+    ui::SendPointerDown(*s.e.Find("GAS"));
+    s.Run(4);
+    ASSERT_EQ(s.Race().state(), State::Racing);
+    const int score = s.Race().Score();
+    if (std::string(way) == "BackToMenu") {
+      s.e.Find("BackToMenu")->GetComponent<ui::Button>()->onClick.Invoke();
+    } else {
+      s.Race().PauseGame();
+      s.Race().GoToMenu();
+    }
+    const int earnings = s.Race().Earnings();
+    EXPECT_GT(earnings, 0);
+    s.Run(0.5f);
+    EXPECT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
+    s.prefs.reset();
+    const Stored stored = OnDisk(s.dir);
+    EXPECT_EQ(stored.played, 1);
+    EXPECT_EQ(stored.best, score);
+    EXPECT_EQ(stored.currency, 1000 + earnings);
+  }
+}
+
+// The database turns unusable under the game (another connection renames its table, so every
+// commit fails, as on a full disk) just before the crash, and usable again a little later.
+TEST(RaceResult, AResultThatCouldNotBeSavedStaysPendingAndIsSavedOnceByARetry) {
+  RaceScene s(0, 0, "3.4:600");
+  Prefs::SetInt("Currency", 1000);
+  ASSERT_TRUE(Prefs::Save());
+  s.RunWhile(State::Waiting, 10);
+  ui::SendPointerDown(*s.e.Find("GAS"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store::PrefsStore::DatabaseFile(s.dir.Path()).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE prefs RENAME TO kept", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.RunWhile(State::Racing, 30);
+  ASSERT_EQ(s.Race().state(), State::Crashed);
+  const int earnings = s.Race().Earnings();
+  EXPECT_TRUE(s.Race().SavePending());
+  EXPECT_TRUE(s.log.Contains("The run's result (score " + std::to_string(s.Race().Score()) + ", " +
+                             std::to_string(earnings) + " coins) is not saved yet: it stays pending and the save is retried"));
+  EXPECT_EQ(Prefs::GetInt("Currency"), 1000 + earnings) << "credited in memory";
+  s.Run(2.5f);
+  EXPECT_TRUE(s.Race().SavePending()) << "still unusable: the retries fail";
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kept RENAME TO prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  s.Run(1.2f);
+  EXPECT_FALSE(s.Race().SavePending()) << "a retry went through";
+  EXPECT_TRUE(s.log.Contains("The run's result is saved"));
+  const Stored expected{1000 + earnings, 1, s.Race().Score()};
+  s.prefs.reset();
+  EXPECT_EQ(OnDisk(s.dir), expected) << "credited and counted once";
 }
 
 }  // namespace

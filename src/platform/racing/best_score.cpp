@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/engine/log.h"
 #include "platform/store/prefs.h"
 
 namespace racing {
@@ -23,9 +22,6 @@ BestScoreResult RecordBestScore(RaceMode mode, int score) {
   const int stored = std::max(0, store::Prefs::GetInt(key, 0));
   if (score <= stored) return {stored, false};
   store::Prefs::SetInt(key, score);
-  if (!store::Prefs::Save())
-    engine::Log::Error(std::string("Best score ") + std::to_string(score) + " for " + key +
-                       " not saved yet: it stays pending and goes out with the next save");
   return {score, true};
 }
 

@@ -4,9 +4,8 @@
 //   bomb "bestScoreBomb" (ints, default 0); the menu reads them through BestScoreKey, and a
 //   settings test checks them against the game's key catalogue.
 // RecordBestScore compares a run's score with the stored best (a stored value below 0 counts as 0)
-// and writes the score only when it beats it: an int write, so OnSetPrefsInt follows, saved at
-// once. A save that fails is logged at error level; the write stays pending in the store and goes
-// out with its next save, so nothing is lost.
+// and writes the score only when it beats it: an int write, so OnSetPrefsInt follows. It does not
+// save: the race commits the run's whole result (best, played count, coins) in one save.
 #include "platform/racing/race_rules.h"
 
 namespace racing {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -49,16 +50,42 @@ int RaceHandler::Score() const {
 
 void RaceHandler::Update() {
   const float dt = engine().time().deltaTime;
+  if (savePending_) RetrySave();
   PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  if (player && hudPlayer_.Get() != player) {
+    hudPlayer_ = player;
+    const VehicleController* car = player->vehicleController.Get();
+    ShowNitrous(car && car->nitrousInstalled);
+  }
   if (state_ == State::Waiting && player && gameplayHandler->gameStarted && !player->isDead) Begin(*player);
   if (nearMissShownFor_ > 0 && (nearMissShownFor_ -= dt) <= 0) ShowNearMiss(false);
+  if (checkpointShownFor_ > 0 && (checkpointShownFor_ -= dt) <= 0) ShowCheckpoint(false);
   if (state_ == State::Waiting || !player) return;
   if (TrafficSpawner* t = traffic.Get()) {
     const Footprint me = PlayerFootprint(*player);
     const float cameraZ = mainCamera ? mainCamera->transform().position().z : me.z;
     t->Drive(me, cameraZ, dt);
   }
-  if (state_ == State::Racing) Race(*player, dt);
+  if (state_ == State::Racing) {
+    Race(*player, dt);
+  } else {
+    MoveCrashMotion(dt);
+    const VehicleController* car = player->vehicleController.Get();
+    speedKmh_ = car ? car->speed * 3.6f : 0;
+  }
+}
+
+int RaceHandler::PlayerLane() const {
+  const PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  const TrafficSpawner* t = traffic.Get();
+  if (!player || !t) return 0;
+  return t->NearestLane(player->transform().position().x) + 1;
+}
+
+float RaceHandler::Nitrous() const {
+  const PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
+  const VehicleController* car = player ? player->vehicleController.Get() : nullptr;
+  return car && car->nitrousInstalled ? car->nitrous : -1;
 }
 
 void RaceHandler::LateUpdate() { UpdateHud(); }
@@ -72,6 +99,7 @@ void RaceHandler::Begin(PlayerVehicleHandler& player) {
   nextCheckpoint_ = rules.checkpointEveryMetres;
   const auto* body = player.GetComponent<engine::Renderer>();
   playerExtents_ = body ? body->localBounds.extents : playerHalfExtents;
+  if (VehicleController* car = player.vehicleController.Get()) car->boost = rules.nitrous;
   if (TrafficSpawner* t = traffic.Get()) t->Begin(startZ_);
 }
 
@@ -82,12 +110,13 @@ Footprint RaceHandler::PlayerFootprint(const PlayerVehicleHandler& player) const
 
 void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
   const Footprint me = PlayerFootprint(player);
-  const VehicleController* controller = player.vehicleController.Get();
+  VehicleController* controller = player.vehicleController.Get();
   speedKmh_ = controller ? controller->speed * 3.6f : 0;
   distance_ = controller ? std::max(0.0, controller->travelled - startTravelled_) : 0;
 
   bool crashed = false;
   bool wrecked = false;  // a collision or the bomb: the car stops where it is
+  TrafficCar* hit = nullptr;
   if (TrafficSpawner* t = traffic.Get()) {
     const engine::Vector3 half = t->carHalfExtents;
     for (TrafficCar& car : t->Cars()) {
@@ -96,6 +125,8 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
       const Footprint other{at.x, at.z, half.x, half.z};
       if (Overlaps(me, other)) {
         crashed = wrecked = true;
+        hit = &car;
+        endCause_ = "crash";
         break;
       }
       if (!car.scored &&
@@ -105,36 +136,103 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
         ++nearMisses_;
         nearMissShownFor_ = rules.nearMissMessageSeconds;
         ShowNearMiss(true);
+        engine::Log::Info("Near miss at " + std::to_string(static_cast<int>(distance_)) + " m: +" +
+                          std::to_string(rules.nearMissPoints));
       }
       car.ahead = other.z > me.z;
     }
   }
+  if (!crashed) ApplyModeRule(me, dt, crashed, wrecked);
+  if (wrecked) {
+    if (controller) controller->speed = 0;
+    speedKmh_ = 0;
+    if (hit)
+      if (TrafficSpawner* t = traffic.Get()) t->Wreck(*hit);
+    StartCrashMotion(player, hit);
+  }
+  if (controller) UpdateNitrousMeter(*controller);
+  if (crashed) Crash();
+}
 
+void RaceHandler::ApplyModeRule(const Footprint& me, float dt, bool& crashed, bool& wrecked) {
   switch (mode_) {
     case RaceMode::OneWay:
       break;
     case RaceMode::TwoWay:
-      if (me.x < 0) bonus_ += rules.oncomingLanePointsPerSecond * dt;
+      if (me.x < 0) {
+        bonus_ += rules.oncomingLanePointsPerSecond * dt;
+        oncomingBonus_ += rules.oncomingLanePointsPerSecond * dt;
+      }
       break;
     case RaceMode::TimeAttack:
       timeLeft_ -= dt;
       while (rules.checkpointEveryMetres > 0 && distance_ >= nextCheckpoint_) {
         timeLeft_ += rules.checkpointBonusSeconds;
+        engine::Log::Info("Checkpoint at " + std::to_string(static_cast<int>(nextCheckpoint_)) + " m: +" +
+                          std::to_string(static_cast<int>(rules.checkpointBonusSeconds)) + " s");
         nextCheckpoint_ += rules.checkpointEveryMetres;
+        checkpointShownFor_ = rules.checkpointMessageSeconds;
+        ShowCheckpoint(true);
       }
       if (timeLeft_ <= 0) {
         timeLeft_ = 0;
         crashed = true;
+        endCause_ = "out of time";
       }
       break;
     case RaceMode::Bomb:
-      lowSpeedSeconds_ = speedKmh_ < rules.bombMinimumSpeedKmh ? lowSpeedSeconds_ + dt : 0;
-      if (lowSpeedSeconds_ > rules.bombGraceSeconds) crashed = wrecked = true;
+      if (!bombArmed_) {
+        if (speedKmh_ < rules.bombMinimumSpeedKmh) break;
+        bombArmed_ = true;
+        engine::Log::Info("Bomb armed at " + std::to_string(static_cast<int>(rules.bombMinimumSpeedKmh)) + " km/h");
+      }
+      if (speedKmh_ >= rules.bombMinimumSpeedKmh) {
+        lowSpeedSeconds_ = 0;
+        break;
+      }
+      if (lowSpeedSeconds_ == 0) {
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(rules.bombGraceSeconds));
+        engine::Log::Info("Bomb warning: " + std::to_string(static_cast<int>(speedKmh_)) + " km/h is below " +
+                          std::to_string(static_cast<int>(rules.bombMinimumSpeedKmh)) + " km/h, " + seconds +
+                          " s to speed up");
+      }
+      lowSpeedSeconds_ += dt;
+      if (lowSpeedSeconds_ > rules.bombGraceSeconds) {
+        lowSpeedSeconds_ = rules.bombGraceSeconds;
+        crashed = wrecked = true;
+        endCause_ = "bomb exploded";
+      }
       break;
   }
-  if (wrecked)
-    if (VehicleController* c = player.vehicleController.Get()) c->speed = 0;
-  if (crashed) Crash();
+}
+
+void RaceHandler::StartCrashMotion(PlayerVehicleHandler& player, TrafficCar* hit) {
+  const engine::Vector3 me = player.transform().position();
+  // Apart across the road (the player's way when level), the hit car on along the road.
+  float side = 1;
+  engine::GameObject* other = hit ? hit->object.Get() : nullptr;
+  if (other) side = me.x < other->transform().position().x ? -1.0f : 1.0f;
+  const float shove = rules.crashShoveMetres;
+  shoves_[0] = {&player.gameObject(), me, {side * shove * 0.5f, 0, other ? -shove * 0.3f : 0},
+                player.transform().rotation(), side * rules.crashSpinDegrees};
+  shoves_[1] = {};
+  if (other)
+    shoves_[1] = {other, other->transform().position(), {-side * shove * 0.4f, 0, shove},
+                  other->transform().rotation(), -side * rules.crashSpinDegrees * 0.6f};
+  crashMotionTime_ = 0;
+}
+
+void RaceHandler::MoveCrashMotion(float dt) {
+  if (crashMotionTime_ < 0) return;
+  crashMotionTime_ += dt;
+  const float t = rules.crashSpinSeconds > 0 ? std::min(1.0f, crashMotionTime_ / rules.crashSpinSeconds) : 1.0f;
+  const float eased = 1 - (1 - t) * (1 - t);  // fast at the blow, settling
+  for (const Shove& s : shoves_)
+    if (engine::GameObject* o = s.object.Get())
+      o->transform().SetPositionAndRotation(
+          s.from + s.by * eased, s.rotation * engine::Quaternion::AngleAxis(s.spinDegrees * eased, engine::Vector3::Up()));
+  if (t >= 1) crashMotionTime_ = -1;
 }
 
 void RaceHandler::Crash() {
@@ -147,21 +245,51 @@ void RaceHandler::Crash() {
 
 void RaceHandler::OnPlayerDied(PlayerVehicleHandler*) {
   if (state_ == State::Crashed || state_ == State::GameOver) return;
+  const bool wasRacing = state_ == State::Racing;
   state_ = State::Crashed;
   paused_ = false;
   ShowPauseControls(false, false);
   UpdateHud();
+  if (wasRacing) engine::Log::Info(std::string(endCause_) + " at " + std::to_string(static_cast<int>(distance_)) + " m");
+  RecordResult();
   Invoke(&RaceHandler::ShowGameOver, "ShowGameOver", rules.gameOverDelaySeconds);
 }
 
-void RaceHandler::ShowGameOver() {
+void RaceHandler::RecordResult() {
+  if (recorded_) return;
+  recorded_ = true;
   const BestScoreResult result = RecordBestScore(mode_, Score());
   best_ = result.best;
   newBest_ = result.beaten;
+  earnings_ = RunEarnings(rules.earnings, mode_, distance_, nearMisses_);
+  store::Prefs::SetInt(kTotalPlayedCountKey, store::Prefs::GetInt(kTotalPlayedCountKey, 0) + 1);
+  runEnded_.Raise(RunResult{mode_, Score(), distance_, nearMisses_, earnings_});
+  sinceSaveTry_ = 0;
+  savePending_ = !store::Prefs::Save();
+  if (savePending_)
+    engine::Log::Error("The run's result (score " + std::to_string(Score()) + ", " + std::to_string(earnings_) +
+                       " coins) is not saved yet: it stays pending and the save is retried");
+}
+
+void RaceHandler::RetrySave() {
+  sinceSaveTry_ += engine().time().realDeltaTime;
+  if (sinceSaveTry_ < saveRetrySeconds) return;
+  sinceSaveTry_ = 0;
+  if (!store::Prefs::Save()) return;
+  savePending_ = false;
+  engine::Log::Info("The run's result is saved");
+}
+
+void RaceHandler::OnDestroy() {
+  if (savePending_ && store::Prefs::Save()) savePending_ = false;
+}
+
+void RaceHandler::ShowGameOver() {
   state_ = State::GameOver;
   ShowGameOverPanel();
   engine::Log::Info(std::string("Game over (") + ModeName(mode_) + "): score " + std::to_string(Score()) +
-                    ", best " + std::to_string(best_) + (newBest_ ? " (new best)" : ""));
+                    ", best " + std::to_string(best_) + (newBest_ ? " (new best)" : "") + ", earnings " +
+                    std::to_string(earnings_) + " coins");
 }
 
 void RaceHandler::PauseGame() {
@@ -179,11 +307,13 @@ void RaceHandler::ResumeGame() {
 }
 
 void RaceHandler::RestartGame() {
+  if (state_ == State::Racing) RecordResult();  // a run left mid-way still counts and pays
   engine().time().timeScale = 1;
   engine().scenes().LoadScene(engine().scenes().activeSceneIndex());
 }
 
 void RaceHandler::GoToMenu() {
+  if (state_ == State::Racing) RecordResult();  // a run left mid-way still counts and pays
   engine().time().timeScale = 1;
   engine().scenes().LoadScene(menuSceneIndex);
 }
@@ -194,13 +324,22 @@ void RaceHandler::VisitRefs(engine::RefVisitor& v) {
   v(mainCamera);
   v(scoreText);
   v(speedText);
+  v(distanceText);
   v(timeLeftText);
   v(nearMissText);
+  v(checkpointText);
+  v(bombText);
+  v(twoWayBonusText);
+  v(nitrousMeter);
+  v(nosButton);
+  v(hudPlayer_);
+  for (Shove& shove : shoves_) v(shove.object);
   v(pauseButton);
   v(pausePanel);
   v(gameOverPanel);
   v(gameOverScoreText);
   v(gameOverBestScoreText);
+  v(gameOverEarningsText);
   v(newBestText);
 }
 

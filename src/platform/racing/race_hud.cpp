@@ -3,6 +3,7 @@
 #include "platform/racing/race_handler.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,20 @@ void WriteNumber(const engine::Ref<ui::Text>& text, const char* prefix, int n, c
   t->text.append(suffix);
 }
 
+// prefix + tenths / 10 "." tenths % 10 + suffix (tenths ≥ 0), likewise without allocating.
+void WriteTenths(const engine::Ref<ui::Text>& text, const char* prefix, int tenths, const char* suffix) {
+  ui::Text* t = text.Get();
+  if (!t) return;
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 2, tenths / 10);
+  (void)ec;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + tenths % 10);
+  t->text.assign(prefix);
+  t->text.append(digits, end);
+  t->text.append(suffix);
+}
+
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
   if (engine::GameObject* g = o.Get()) g->SetActive(active);
 }
@@ -34,12 +49,17 @@ void SetTextActive(const engine::Ref<ui::Text>& t, bool active) {
 
 void RaceHandler::InitHud() {
   SetTextActive(timeLeftText, mode_ == RaceMode::TimeAttack);
+  SetTextActive(bombText, mode_ == RaceMode::Bomb);
+  SetTextActive(twoWayBonusText, mode_ == RaceMode::TwoWay);
+  SetTextActive(checkpointText, false);
   SetTextActive(nearMissText, false);
   if (ui::Text* t = nearMissText.Get()) t->text = "NEAR MISS +" + std::to_string(rules.nearMissPoints);
+  if (ui::Text* t = checkpointText.Get())
+    t->text = "+" + std::to_string(static_cast<int>(rules.checkpointBonusSeconds)) + " S";
   SetActive(pausePanel, false);
   SetActive(gameOverPanel, false);
   // Room for the longest texts, so the per-frame writes never grow them.
-  for (const auto* text : {&scoreText, &speedText, &timeLeftText})
+  for (const auto* text : {&scoreText, &speedText, &distanceText, &timeLeftText, &bombText, &twoWayBonusText})
     if (ui::Text* t = text->Get()) t->text.reserve(32);
   UpdateHud();
 }
@@ -53,11 +73,51 @@ void RaceHandler::UpdateHud() {
     shownSpeed_ = speed;
     WriteNumber(speedText, "", speed, " KM/H");
   }
-  if (mode_ == RaceMode::TimeAttack)
-    if (const int left = static_cast<int>(std::ceil(timeLeft_)); left != shownTimeLeft_) {
-      shownTimeLeft_ = left;
-      WriteNumber(timeLeftText, "TIME ", left, "");
+  if (const int tenths = static_cast<int>(distance_ / 100); tenths != shownTenthsKm_) {
+    shownTenthsKm_ = tenths;
+    WriteTenths(distanceText, "", tenths, " KM");
+  }
+  switch (mode_) {
+    case RaceMode::OneWay:
+      break;
+    case RaceMode::TwoWay:
+      if (const int points = static_cast<int>(oncomingBonus_); points != shownOncoming_) {
+        shownOncoming_ = points;
+        WriteNumber(twoWayBonusText, "ONCOMING +", points, "");
+      }
+      break;
+    case RaceMode::TimeAttack:
+      if (const int left = static_cast<int>(std::ceil(timeLeft_)); left != shownTimeLeft_) {
+        shownTimeLeft_ = left;
+        WriteNumber(timeLeftText, "TIME ", left, "");
+      }
+      break;
+    case RaceMode::Bomb: {
+      const int floor = static_cast<int>(rules.bombMinimumSpeedKmh);
+      const int bomb = !bombArmed_ ? -2
+                       : lowSpeedSeconds_ <= 0 ? -3
+                                               : static_cast<int>(std::ceil(std::max(0.0f, BombCountdown()) * 10));
+      if (bomb == shownBomb_) break;
+      shownBomb_ = bomb;
+      if (bomb == -2) WriteNumber(bombText, "BOMB ARMS AT ", floor, " KM/H");
+      else if (bomb == -3) WriteNumber(bombText, "KEEP ABOVE ", floor, " KM/H");
+      else WriteTenths(bombText, "SPEED UP! ", bomb, "");
+      break;
     }
+  }
+}
+
+void RaceHandler::ShowCheckpoint(bool shown) { SetTextActive(checkpointText, shown); }
+
+void RaceHandler::ShowNitrous(bool installed) {
+  SetActive(nosButton, installed);
+  if (ui::Slider* meter = nitrousMeter.Get()) meter->gameObject().SetActive(installed);
+}
+
+void RaceHandler::UpdateNitrousMeter(const VehicleController& car) {
+  if (car.nitrous == shownNitrous_) return;
+  shownNitrous_ = car.nitrous;
+  if (ui::Slider* meter = nitrousMeter.Get()) meter->SetValue(car.nitrous);
 }
 
 void RaceHandler::ShowNearMiss(bool shown) { SetTextActive(nearMissText, shown); }
@@ -70,6 +130,7 @@ void RaceHandler::ShowPauseControls(bool button, bool panel) {
 void RaceHandler::ShowGameOverPanel() {
   if (ui::Text* t = gameOverScoreText.Get()) t->text = "SCORE\n" + std::to_string(Score());
   if (ui::Text* t = gameOverBestScoreText.Get()) t->text = "BEST SCORE\n" + std::to_string(best_);
+  if (ui::Text* t = gameOverEarningsText.Get()) t->text = "+" + std::to_string(earnings_) + " COINS";
   SetTextActive(newBestText, newBest_);
   SetActive(gameOverPanel, true);
 }

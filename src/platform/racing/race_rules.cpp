@@ -15,8 +15,8 @@ const char* ModeName(RaceMode mode) {
   return "one-way";
 }
 
-int RunEarnings(const EarningsRules& rules, RaceMode mode, float metres, int nearMisses) {
-  const double base = std::max(0.0f, metres) / 1000.0 * rules.coinsPerKilometre +
+int RunEarnings(const EarningsRules& rules, RaceMode mode, double metres, int nearMisses) {
+  const double base = std::max(0.0, metres) / 1000.0 * rules.coinsPerKilometre +
                       static_cast<double>(std::max(0, nearMisses)) * rules.coinsPerNearMiss;
   const double coins = std::floor(base * rules.modePercent[static_cast<int>(mode)] / 100.0);
   return static_cast<int>(std::clamp(coins, 0.0, 1e9));

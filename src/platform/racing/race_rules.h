@@ -106,6 +106,6 @@ struct RaceRules {
 inline RaceRules DefaultRaceRules() { return RaceRules{}; }
 
 // The coins a run earns by the table above (never negative).
-int RunEarnings(const EarningsRules& rules, RaceMode mode, float metres, int nearMisses);
+int RunEarnings(const EarningsRules& rules, RaceMode mode, double metres, int nearMisses);
 
 }  // namespace racing

@@ -62,6 +62,12 @@ bool IsButton(const engine::GameObject& o) {
   return (button && button->enabled()) || (touch && touch->enabled());
 }
 
+bool InButton(const engine::GameObject& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+    if (IsButton(t->gameObject())) return true;
+  return false;
+}
+
 // A text as drawn: its lines (wrapped when it wraps) centred in its box.
 struct Ink {
   const UiItem* item = nullptr;
@@ -133,10 +139,21 @@ std::vector<std::string> Audit(const engine::Engine& e, int width, int height, T
   auto offScreen = [&](const Box& b) {
     return b.x < -kSlack || b.y < -kSlack || b.x + b.w > screen.w + kSlack || b.y + b.h > screen.h + kSlack;
   };
+  // Covered: under a visible surface drawn later that is no button's (a pop-up's panel or backdrop)
+  // and takes the touch there (a clear touch area covers nothing). Buttons and their captions drawn over it do not cover it: that is an
+  // overlap to report.
+  const std::vector<UiItem>& items = layout.items();
   auto uncovered = [&](const UiItem& item, const Box& at) {
-    const UiItem* top = layout.HitTest(at.x + at.w / 2, at.y + at.h / 2);
-    return top && top->object->transform().IsChildOf(item.object->transform());
+    const float px = at.x + at.w / 2, py = at.y + at.h / 2;
+    for (std::size_t i = items.size(); i-- > static_cast<std::size_t>(&item - items.data()) + 1;) {
+      const UiItem& over = items[i];
+      if (!over.blocksRaycasts || ImageOpacity(over) <= kMinOpacity || !over.Contains(px, py)) continue;
+      if (over.object->transform().IsChildOf(item.object->transform()) || InButton(*over.object)) continue;
+      return false;
+    }
+    return true;
   };
+
 
   std::vector<const UiItem*> buttons;
   std::vector<Ink> inks;

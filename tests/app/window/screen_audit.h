@@ -9,10 +9,11 @@
 //   | buttons overlap                | uncovered buttons and touch buttons, pairwise                |
 //   | text over text, text on button | uncovered texts' ink against other texts and buttons          |
 //
-// Visible: drawn with some opacity (its colour × its sprite's × the groups' alpha). Uncovered: the
-// topmost graphic at its centre is itself or one of its children, so what lies under an opaque
-// pop-up or a dimmed backdrop is not compared with what lies over it. A caption inside its button
-// is the button's own and never a fault.
+// Visible: drawn with some opacity (its colour × its sprite's × the groups' alpha). Covered: a
+// visible image drawn later, that takes touches and is no part of a button, lies on its centre —
+// so what lies under an opaque pop-up or a dimmed backdrop is not compared with what lies over it,
+// while a button hidden under another button still is. A caption inside its button is the button's own
+// and never a fault.
 #include <SDL_ttf.h>
 
 #include <filesystem>

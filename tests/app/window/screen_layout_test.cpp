@@ -157,6 +157,19 @@ TEST_P(ScreenLayout, TheRaceInEveryModeRunningPausedAndOver) {
     ui::SendPointerDown(*game.e().Find("GAS"));
     game.Advance(2);
     Look(game, name + " racing");
+    if (mode == 2) {  // past the first checkpoint, while its bonus shows
+      for (int i = 0; i < 60 * 60 && race->Distance() < race->rules.checkpointEveryMetres + 20; ++i) game.Advance(1 / 60.0);
+      Look(game, name + " after a checkpoint");
+    }
+    if (mode == 3) {  // below the bomb's speed: its warning and countdown
+      ui::SendPointerUp(*game.e().Find("GAS"));
+      ui::SendPointerDown(*game.e().Find("BRAKE"));
+      for (int i = 0; i < 10 * 60 && race->SpeedKmh() >= race->rules.bombMinimumSpeedKmh; ++i) game.Advance(1 / 60.0);
+      game.Advance(0.5);
+      Look(game, name + " below the bomb's speed");
+      ui::SendPointerUp(*game.e().Find("BRAKE"));
+      ui::SendPointerDown(*game.e().Find("GAS"));
+    }
     if (race->nearMissText) {
       race->nearMissText->gameObject().SetActive(true);
       race->nearMissText->text = "NEAR MISS +100";
