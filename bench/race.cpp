@@ -1,17 +1,20 @@
 // Cost of a race frame on the highway.
 //
 // BM_RaceFrame/<traffic cars>: the day highway in time attack after the intro, the race running:
-// the given number of traffic cars driving the lanes (gaps dense enough that all of them are out;
-// the pool's other copies are removed), their recycling, the crash and near-miss checks against
-// each, the score, speed and time-left texts. The time-attack clock is the real one: it counts
+// the given number of traffic cars (10, 30, 100, 300: the pool made that size) driving the lanes,
+// following and changing lanes (spawn gaps and reach set so that all of them are out, with room
+// for lane changes), their recycling, the crash and near-miss checks against each, the score,
+// speed and time-left texts; the car has NOS, held for two seconds in every six, so the meter
+// drains and refills. The time-attack clock is the real one: it counts
 // down every frame and each checkpoint adds time (the bonus raised so that the run never runs
 // out); the speed changes all the time (gas held, brake pressed for one second in four), so the
 // speed text changes too. The player drives beside the traffic's lanes, so it never crashes.
 // Engine frames alternate in blocks with the same scene's work called directly
 // (support/direct_frame.h), in the same run. Reports time and heap allocations per warm engine
 // frame ("allocs_per_frame", target 0), the direct frame and the ratio.
-// Goal (the summary table, support/goal.h): the race frame with 30 traffic cars <= 30 us; the
-// highway frame without the race is bench_highway's.
+// Goal (the summary table, support/goal.h): the race frame with 30 traffic cars <= 30 us; the cost
+// of one more traffic car (the slope from 10 to 300 cars) <= 50 ns; the highway frame without the
+// race is bench_highway's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,9 +45,14 @@ constexpr int kIntroFrames = 5 * 60 + 10;
 struct Summary {
   double raceNs = 0, raceAllocs = 0, directNs = 0;
   int driving = 0;
+  double fewCarsNs = 0, perCarNs = 0;  // the frame with kFewCars; the slope to kManyCars
+  double laneChanges = 0;              // cars signalling or moving across, on average, at kManyCars
 } summary;
 
 constexpr int kPool = 30;  // the highway's traffic pool
+constexpr int kFewCars = 10, kManyCars = 300;
+// Spawn gap and reach per car: about 40 m a car in each of the four lanes, room to change lanes.
+constexpr float kGapMetres = 10;
 
 // The day highway in time attack with `traffic` cars, past the intro with gas held.
 struct Race {
@@ -54,16 +62,19 @@ struct Race {
     prefs = std::make_unique<store::PrefsStore>(dir);
     store::Prefs::Attach(prefs.get());
     store::Prefs::SetInt("SelectedModeIndex", 2);
+    store::Prefs::SetFlag("StreetHatch (Clone)NOS", true);
     content::CreateCarCatalogue(e);
-    content::BuildHighwayScene(e, 0);
+    {
+      engine::Engine::BuildScope build(e);  // the pool is made when the spawner wakes, after this
+      content::BuildHighwayScene(e, 0);
+      traffic = e.FindObjectOfType<racing::TrafficSpawner>();
+      traffic->poolSize = trafficCars;
+      traffic->rules.startGapMetres = traffic->rules.minimumGapMetres = kGapMetres;
+      traffic->spawnAheadMetres = 100 + kGapMetres * static_cast<float>(trafficCars);
+    }
     e.Tick(kFrame);
     race = e.FindObjectOfType<racing::RaceHandler>();
-    traffic = e.FindObjectOfType<racing::TrafficSpawner>();
-    traffic->rules.startGapMetres = traffic->rules.minimumGapMetres = 6;
     race->rules.checkpointBonusSeconds = 120;  // more than a checkpoint takes even while braking
-    std::vector<engine::GameObject*> copies;   // the pool's cars: the spawner's children
-    for (engine::Transform* child : traffic->transform().children()) copies.push_back(&child->gameObject());
-    for (std::size_t i = static_cast<std::size_t>(trafficCars); i < copies.size(); ++i) e.Destroy(*copies[i]);
     for (int i = 0; i < kIntroFrames; ++i) e.Tick(kFrame);
     // Beside the lanes: every check runs, none hits.
     engine::Transform& car = Player().transform();
@@ -77,15 +88,22 @@ struct Race {
     std::filesystem::remove_all(dir);
   }
   racing::PlayerVehicleHandler& Player() const { return *e.FindObjectOfType<racing::PlayerVehicleHandler>(); }
-  // One engine frame; the brake goes down for one second in every four.
+  // One engine frame; the brake goes down for one second in every four, NOS for two in every six.
   void Frame() {
     if (frame % 240 == 180) ui::SendPointerDown(*e.Find("BRAKE"));
     if (frame % 240 == 0) ui::SendPointerUp(*e.Find("BRAKE"));
+    if (frame % 360 == 0) ui::SendPointerDown(*e.Find("NOS"));
+    if (frame % 360 == 120) ui::SendPointerUp(*e.Find("NOS"));
     ++frame;
     e.Tick(kFrame);
   }
 
-  engine::LogCapture quiet;
+  // The race's narration goes nowhere: a captured log would store (allocate) its lines.
+  struct QuietLog {
+    QuietLog() : previous(engine::Log::SetSink([](engine::LogLevel, std::string_view) {})) {}
+    ~QuietLog() { engine::Log::SetSink(previous); }
+    engine::LogSink previous;
+  } quiet;
   std::filesystem::path dir;
   std::unique_ptr<store::PrefsStore> prefs;
   engine::Engine e;
@@ -108,12 +126,14 @@ void BM_RaceFrame(benchmark::State& state) {
   const float startClock = r.race->TimeLeft();
   long long allocs = 0;
   Clock::duration engineTime{}, directTime{};
+  long long changing = 0;
   for (auto _ : state) {
     const long long before = allocations.load();
     auto t0 = Clock::now();
     for (int i = 0; i < kBlock; ++i) r.Frame();
     auto t1 = Clock::now();
     allocs += allocations.load() - before;
+    for (const racing::TrafficCar& car : r.traffic->Cars()) changing += car.ChangingLane();
     for (int i = 0; i < kBlock; ++i) direct.Run(kFrame);
     auto t2 = Clock::now();
     engineTime += t1 - t0;
@@ -122,6 +142,7 @@ void BM_RaceFrame(benchmark::State& state) {
   if (!(r.Player().transform().position().z > startZ)) state.SkipWithError("the car did not move");
   if (r.race->state() != racing::RaceHandler::State::Racing) state.SkipWithError("the race ended while measured");
   if (r.race->TimeLeft() == startClock) state.SkipWithError("the time-attack clock stood still");
+  if (r.race->Nitrous() < 0) state.SkipWithError("the car has no NOS");
   const double frames = kBlock * static_cast<double>(state.iterations());
   const double ns = std::chrono::duration<double, std::nano>(engineTime).count() / frames;
   const double directNs = std::chrono::duration<double, std::nano>(directTime).count() / frames;
@@ -129,12 +150,30 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["direct_us"] = directNs / 1000;
   state.counters["x_direct"] = ns / directNs;
   state.counters["traffic"] = r.traffic->DrivingCount();
+  const double changingLanes = static_cast<double>(changing) / static_cast<double>(state.iterations());
+  state.counters["changing_lanes"] = changingLanes;
   if (cars == kPool) {
-    summary = {ns, static_cast<double>(allocs) / frames, directNs, r.traffic->DrivingCount()};
+    summary.raceNs = ns;
+    summary.raceAllocs = static_cast<double>(allocs) / frames;
+    summary.directNs = directNs;
+    summary.driving = r.traffic->DrivingCount();
     bench_support::ReportGoal(state, "race frame (30 traffic cars, time attack), us", ns / 1000, 30);
   }
+  if (cars == kFewCars) summary.fewCarsNs = ns;
+  if (cars == kManyCars && summary.fewCarsNs > 0) {
+    summary.perCarNs = (ns - summary.fewCarsNs) / (kManyCars - kFewCars);
+    summary.laneChanges = changingLanes;
+    state.counters["ns_per_car"] = summary.perCarNs;
+    bench_support::ReportGoal(state, "race frame, cost per traffic car (10 to 300 cars), ns", summary.perCarNs, 50);
+  }
 }
-BENCHMARK(BM_RaceFrame)->ArgName("traffic")->Arg(10)->Arg(kPool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)
+    ->ArgName("traffic")
+    ->Arg(kFewCars)
+    ->Arg(kPool)
+    ->Arg(100)
+    ->Arg(kManyCars)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -148,5 +187,8 @@ int main(int argc, char** argv) {
                 "calls made directly (%.2f us)\n",
                 summary.driving, summary.raceNs / 1000, summary.raceAllocs, summary.raceNs / summary.directNs,
                 summary.directNs / 1000);
+  if (summary.perCarNs != 0)
+    std::printf("cost per traffic car (%d to %d cars): %.1f ns (goal <= 50), %.1f cars changing lanes at a time\n",
+                kFewCars, kManyCars, summary.perCarNs, summary.laneChanges);
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <limits>
 #include <string>
 
@@ -13,6 +15,20 @@
 #include "platform/store/prefs.h"
 
 namespace racing {
+
+namespace {
+
+// One narration line, formatted on the stack: the race's events log without allocating.
+[[gnu::format(printf, 1, 2)]] void Narrate(const char* format, ...) {
+  char line[192];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n >= 0) engine::Log::Info(std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+}
+
+}  // namespace
 
 const char* RaceHandler::StateName(State state) {
   switch (state) {
@@ -119,9 +135,11 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
   TrafficCar* hit = nullptr;
   if (TrafficSpawner* t = traffic.Get()) {
     const engine::Vector3 half = t->carHalfExtents;
-    for (TrafficCar& car : t->Cars()) {
+    auto& cars = t->Cars();
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      TrafficCar& car = cars[i];
       if (!car.driving) continue;
-      const engine::Vector3 at = car.object->transform().position();
+      const engine::Vector3& at = t->Position(i);
       const Footprint other{at.x, at.z, half.x, half.z};
       if (Overlaps(me, other)) {
         crashed = wrecked = true;
@@ -136,8 +154,7 @@ void RaceHandler::Race(PlayerVehicleHandler& player, float dt) {
         ++nearMisses_;
         nearMissShownFor_ = rules.nearMissMessageSeconds;
         ShowNearMiss(true);
-        engine::Log::Info("Near miss at " + std::to_string(static_cast<int>(distance_)) + " m: +" +
-                          std::to_string(rules.nearMissPoints));
+        Narrate("Near miss at %d m: +%d", static_cast<int>(distance_), rules.nearMissPoints);
       }
       car.ahead = other.z > me.z;
     }
@@ -168,8 +185,8 @@ void RaceHandler::ApplyModeRule(const Footprint& me, float dt, bool& crashed, bo
       timeLeft_ -= dt;
       while (rules.checkpointEveryMetres > 0 && distance_ >= nextCheckpoint_) {
         timeLeft_ += rules.checkpointBonusSeconds;
-        engine::Log::Info("Checkpoint at " + std::to_string(static_cast<int>(nextCheckpoint_)) + " m: +" +
-                          std::to_string(static_cast<int>(rules.checkpointBonusSeconds)) + " s");
+        Narrate("Checkpoint at %d m: +%d s", static_cast<int>(nextCheckpoint_),
+                static_cast<int>(rules.checkpointBonusSeconds));
         nextCheckpoint_ += rules.checkpointEveryMetres;
         checkpointShownFor_ = rules.checkpointMessageSeconds;
         ShowCheckpoint(true);
@@ -184,19 +201,15 @@ void RaceHandler::ApplyModeRule(const Footprint& me, float dt, bool& crashed, bo
       if (!bombArmed_) {
         if (speedKmh_ < rules.bombMinimumSpeedKmh) break;
         bombArmed_ = true;
-        engine::Log::Info("Bomb armed at " + std::to_string(static_cast<int>(rules.bombMinimumSpeedKmh)) + " km/h");
+        Narrate("Bomb armed at %d km/h", static_cast<int>(rules.bombMinimumSpeedKmh));
       }
       if (speedKmh_ >= rules.bombMinimumSpeedKmh) {
         lowSpeedSeconds_ = 0;
         break;
       }
-      if (lowSpeedSeconds_ == 0) {
-        char seconds[16];
-        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(rules.bombGraceSeconds));
-        engine::Log::Info("Bomb warning: " + std::to_string(static_cast<int>(speedKmh_)) + " km/h is below " +
-                          std::to_string(static_cast<int>(rules.bombMinimumSpeedKmh)) + " km/h, " + seconds +
-                          " s to speed up");
-      }
+      if (lowSpeedSeconds_ == 0)
+        Narrate("Bomb warning: %d km/h is below %d km/h, %.1f s to speed up", static_cast<int>(speedKmh_),
+                static_cast<int>(rules.bombMinimumSpeedKmh), static_cast<double>(rules.bombGraceSeconds));
       lowSpeedSeconds_ += dt;
       if (lowSpeedSeconds_ > rules.bombGraceSeconds) {
         lowSpeedSeconds_ = rules.bombGraceSeconds;
@@ -250,7 +263,7 @@ void RaceHandler::OnPlayerDied(PlayerVehicleHandler*) {
   paused_ = false;
   ShowPauseControls(false, false);
   UpdateHud();
-  if (wasRacing) engine::Log::Info(std::string(endCause_) + " at " + std::to_string(static_cast<int>(distance_)) + " m");
+  if (wasRacing) Narrate("%s at %d m", endCause_, static_cast<int>(distance_));
   RecordResult();
   Invoke(&RaceHandler::ShowGameOver, "ShowGameOver", rules.gameOverDelaySeconds);
 }

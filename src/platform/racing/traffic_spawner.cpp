@@ -174,7 +174,7 @@ void TrafficSpawner::SortAlongRoad() {
       listed_[i] = 0;
       continue;
     }
-    at_[i] = car.object->transform().position();
+    if (car.wrecked) at_[i] = car.object->transform().position();  // the race shoves it
     order_[kept++] = i;
   }
   order_.resize(kept);

@@ -32,7 +32,9 @@
 //  - Indicators: each copy's children named "indicatorLeft" / "indicatorRight" (the car's own left
 //    and right, as it faces its way) with a Renderer get a material of their own (a copy of the
 //    template's), whose "_EmissionColor" is indicatorColor while lit and black while dark.
-//  - Wreck(car): the car the player hit stands where the race leaves it; others treat it as a
+//  - Positions: the spawner owns its driving cars' positions (Position(i), written to their
+//    transforms each frame); only a wrecked car's transform is read back, as the race moves it.
+//    Wreck(car): the car the player hit stands where the race leaves it; others treat it as a
 //    standing car.
 // Drive(player, cameraZ, dt) is the per-frame step; the race handler calls it before it checks
 // the cars, so this component has no Update of its own. Cost: O(cars) per frame (the cars are kept
@@ -104,6 +106,8 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   void Wreck(TrafficCar& car);
 
   std::vector<TrafficCar>& Cars() { return cars_; }
+  // Where Cars()[index] is, as of the last Drive (or its placing).
+  const engine::Vector3& Position(std::size_t index) const { return at_[index]; }
   const std::vector<TrafficCar>& Cars() const { return cars_; }
   int DrivingCount() const;
   std::uint32_t Seed() const { return seed_; }
