@@ -67,7 +67,7 @@ class SessionCompletionSource final : public CompletionSource {
  private:
   static void Collect(engine::GameObject& o, bool buttonsOnly, std::vector<CompletionCandidate>& out) {
     if (!buttonsOnly) out.push_back({o.name(), o.activeInHierarchy()});
-    else if (HasButton(o)) out.push_back({o.name(), Pressable(o)});
+    else if (HasButton(o)) out.push_back({o.name(), ui::Pressable(o)});
     for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), buttonsOnly, out);
   }
 

@@ -23,7 +23,7 @@ bool Handles(const engine::GameObject& o) {
 
 void Collect(engine::GameObject& o, std::vector<Control>& out) {
   if (!o.activeInHierarchy()) return;
-  const bool button = Pressable(o);
+  const bool button = ui::Pressable(o);
   const bool touch = !o.GetComponent<ui::Button>() && TakesPointer(o);
   if (button || touch) {
     Control c{&o, touch, FullPath(o), ""};
@@ -95,11 +95,6 @@ std::string Paths(const std::vector<const Control*>& controls) {
 }
 
 }  // namespace
-
-bool Pressable(engine::GameObject& o) {
-  auto* button = o.GetComponent<ui::Button>();
-  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
-}
 
 bool TakesPointer(const engine::GameObject& o) {
   return o.GetComponent<ui::Button>() || Handles<ui::IPointerDownHandler>(o) || Handles<ui::IPointerUpHandler>(o);

@@ -32,8 +32,6 @@ struct Control {
   std::string label;   // the text it shows (bold markup removed), "" for none
 };
 
-// A Button that a click reaches now: active in the hierarchy, enabled and interactable.
-bool Pressable(engine::GameObject& o);
 // Whether pointer input reaches o: a Button, or an enabled pointer-down or pointer-up handler.
 bool TakesPointer(const engine::GameObject& o);
 // "Root/child/…/o".

@@ -55,9 +55,7 @@ void ParseExpectPosition(const ArgumentReader& a, Command& c) {
   const std::string& op = w[w.size() - 2];
   const std::string& axis = w[w.size() - 3];
   if (axis != "x" && axis != "y" && axis != "z") a.Fail("expect position: AXIS must be x, y or z, got " + Quote(axis));
-  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
-    a.Fail("expect position: OP must be <, <=, =, >= or >, got " + Quote(op));
-  if (!ToNumber(number, c.number)) a.Fail("expect position: NUMBER must be a number, got " + Quote(number));
+  c.number = a.Comparison(op, number, "expect position");
   std::size_t pathEnd = w.size() - 3;
   const bool local = pathEnd >= 2 && w[pathEnd - 1] == "local";
   if (local) --pathEnd;

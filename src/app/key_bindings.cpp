@@ -10,7 +10,6 @@ constexpr std::string_view kGas[] = {"GAS"};
 constexpr std::string_view kBrake[] = {"BRAKE"};
 constexpr std::string_view kLeft[] = {"HANDLING_LEFT"};
 constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
-constexpr std::string_view kHandbrake[] = {"HANDBRAKE"};
 constexpr std::string_view kNitrous[] = {"NOS"};
 constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
 constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame",
@@ -20,8 +19,8 @@ constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "
 constexpr KeyBinding kBindings[] = {
     {BoundKey::Gas, "up / W", kGas},          {BoundKey::Brake, "down / S", kBrake},
     {BoundKey::Left, "left / A", kLeft},      {BoundKey::Right, "right / D", kRight},
-    {BoundKey::Handbrake, "space", kHandbrake}, {BoundKey::Nitrous, "N", kNitrous},
-    {BoundKey::SwitchCam, "C", kSwitchCam},   {BoundKey::Back, "Esc", kBack},
+    {BoundKey::Nitrous, "N", kNitrous},       {BoundKey::SwitchCam, "C", kSwitchCam},
+    {BoundKey::Back, "Esc", kBack},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // onto this table (window/input_router.cpp); `buttons` shows each control's key from it, so the two
 // cannot disagree.
 //   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
-//   space   HANDBRAKE    N         NOS          C         SwitchCam
+//   N       NOS          C         SwitchCam
 //   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
 //           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
 #include <span>
@@ -17,7 +17,7 @@ class GameObject;
 
 namespace app {
 
-enum class BoundKey { Gas, Brake, Left, Right, Handbrake, Nitrous, SwitchCam, Back };
+enum class BoundKey { Gas, Brake, Left, Right, Nitrous, SwitchCam, Back };
 
 struct KeyBinding {
   BoundKey key;

@@ -1,7 +1,5 @@
 #include "app/race_commands.h"
 
-#include <charconv>
-#include <cmath>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -37,11 +35,7 @@ void ParseExpectScore(const ArgumentReader& a, Command& c) {
   std::istringstream in(a.Need());
   std::string op, number, extra;
   in >> op >> number >> extra;
-  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
-    a.Fail("expect score: OP must be <, <=, =, >= or >, got " + Quote(op));
-  auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), c.number);
-  if (number.empty() || ec != std::errc() || p != number.data() + number.size() || !std::isfinite(c.number))
-    a.Fail("expect score: NUMBER must be a number, got " + Quote(number));
+  c.number = a.Comparison(op, number, "expect score");
   if (!extra.empty()) a.Fail("expect score takes OP NUMBER only, not " + Quote(extra));
   c.words = {op};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -123,6 +124,20 @@ double ArgumentReader::Whole(const std::string& text, const std::string& what, d
     Fail(range.str());
   }
   return v;
+}
+
+std::string ReadScriptFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double ArgumentReader::Comparison(const std::string& op, const std::string& number, const std::string& command) const {
+  if (op != "<" && op != "<=" && op != "=" && op != ">=" && op != ">")
+    Fail(command + ": OP must be <, <=, =, >= or >, got " + Quote(op));
+  return Number(number, command + ": NUMBER");
 }
 
 std::pair<std::string, std::string> ArgumentReader::Assignment(const std::string& text) const {
@@ -296,7 +311,7 @@ RunResult ScriptRunner::Run(const std::vector<Command>& commands) {
     RunResult r = RunOne(c);
     if (r.status != 0 || r.quit) return r;
   }
-  return {0, true};
+  return {0, false};
 }
 
 }  // namespace app

@@ -130,6 +130,9 @@ class ArgumentReader {
   double Number(const std::string& text, const std::string& what) const;
   // A whole number within [min, max].
   double Whole(const std::string& text, const std::string& what, double min, double max) const;
+  // The NUMBER of an expect command's "OP NUMBER", once OP is one of < <= = >= > (CompareNumbers);
+  // fails naming the command ("expect score: OP must be ...").
+  double Comparison(const std::string& op, const std::string& number, const std::string& command) const;
   // "KEY = VALUE" split on the first " = " (or a trailing " =" for an empty value).
   std::pair<std::string, std::string> Assignment(const std::string& text) const;
   // \n, \t and \\ escapes.
@@ -164,6 +167,9 @@ struct CommandSpec {
 
 // Every command, in the order `help` lists them.
 const std::vector<CommandSpec>& CommandTable();
+
+// The text of a script file; throws std::runtime_error("cannot read script <path>").
+std::string ReadScriptFile(const std::string& path);
 
 // Throws ScriptError("<source>:<line>: <what was wrong>").
 std::vector<Command> ParseScript(const std::string& text, const std::string& source);
@@ -201,7 +207,8 @@ class ScriptRunner {
   ScriptRunner(GameSession& session, HeadlessHost& host, std::ostream& out, std::ostream& err, std::string source)
       : context_(session, host, out), err_(err), source_(std::move(source)) {}
 
-  // Runs commands in order; stops at the first failure or at quit.
+  // Runs commands in order; stops at the first failure or at quit (quit is true only when a
+  // `quit` ran: commands that simply run out leave it false).
   RunResult Run(const std::vector<Command>& commands);
   // Runs one command; failures are reported and returned, never thrown.
   RunResult RunOne(const Command& command);

@@ -292,7 +292,7 @@ class HighwayBuilder {
     input.brakeButton = &brake;
     input.leftButton = &steerLeft;
     input.rightButton = &steerRight;
-    input.nosButton = &nos;  // no handbrake button on this HUD: it reads 0
+    input.nosButton = &nos;
     input.headlightButton = &headlight;
 
     Button("SwitchCam", canvas, {400, kTopRowY}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));

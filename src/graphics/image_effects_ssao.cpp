@@ -1,6 +1,7 @@
 #include "graphics/image_effects_ssao.h"
 
 #include "graphics/button_colour.h"
+#include "graphics/stored_switch.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/prefs.h"
 #include "settings/prefs_encrypted_keys.h"
@@ -19,12 +20,7 @@ void ImageEffects_SSAO::Start() {
 }
 
 void ImageEffects_SSAO::OnClick() {
-  const int stored = store::Prefs::GetInt(SsaoKey());
-  if (stored == 0) {
-    store::Prefs::SetInt(SsaoKey(), 1);
-  } else if (stored == 1) {
-    store::Prefs::SetInt(SsaoKey(), 0);
-  }
+  FlipStoredSwitch(SsaoKey());
   Check();
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "graphics/button_colour.h"
+#include "graphics/stored_switch.h"
 #include "platform/engine/engine.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/fps_counter.h"
@@ -51,12 +52,7 @@ void ResolutionChanger::ScreenResolutionCheck() {
 
 void ResolutionChanger::FPSOnClick() {
   if (!IsDebugBuild()) return;
-  const int stored = store::Prefs::GetInt(ShowFpsKey());
-  if (stored == 0) {
-    store::Prefs::SetInt(ShowFpsKey(), 1);
-  } else if (stored == 1) {
-    store::Prefs::SetInt(ShowFpsKey(), 0);
-  }
+  FlipStoredSwitch(ShowFpsKey());
   FPSCheck();
 }
 

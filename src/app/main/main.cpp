@@ -11,12 +11,10 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/console.h"
 #include "app/data_dir_lock.h"
@@ -65,14 +63,6 @@ engine::Settings ResolveSettings(const CommonOptions& o) {
   return s;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---- play ----
 
 struct PlayOptions {
@@ -87,7 +77,7 @@ int Play(const PlayOptions& o) {
   std::string source = o.scriptFile.empty() ? "tour" : o.scriptFile;
   // A terminal without a script gets the console; anything else runs commands parsed in full first.
   bool console = o.scriptFile.empty() && isatty(STDIN_FILENO);
-  if (!console) commands = app::ParseScript(o.scriptFile.empty() ? app::kBuiltInTour : ReadFile(o.scriptFile), source);
+  if (!console) commands = app::ParseScript(o.scriptFile.empty() ? app::kBuiltInTour : app::ReadScriptFile(o.scriptFile), source);
 
   app::stop_signals::Install();  // from here a signal ends the run as quit does
   app::DataDirLock lock(app::ResolveDataDir(settings));  // held for the whole run

@@ -32,7 +32,6 @@ const KeyBinding* BindingForKey(SDL_Keycode key) {
     case SDLK_DOWN: case SDLK_s: return &BindingOf(BoundKey::Brake);
     case SDLK_LEFT: case SDLK_a: return &BindingOf(BoundKey::Left);
     case SDLK_RIGHT: case SDLK_d: return &BindingOf(BoundKey::Right);
-    case SDLK_SPACE: return &BindingOf(BoundKey::Handbrake);
     case SDLK_n: return &BindingOf(BoundKey::Nitrous);
     case SDLK_c: return &BindingOf(BoundKey::SwitchCam);
     case SDLK_ESCAPE: return &BindingOf(BoundKey::Back);

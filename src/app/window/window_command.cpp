@@ -1,10 +1,8 @@
 #include "app/window/window_command.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/data_dir_lock.h"
 #include "app/game_session.h"
@@ -18,14 +16,6 @@
 namespace app::window {
 
 namespace {
-
-std::string ReadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& rendererName, int width, int height) {
   if (t.frames == 0) return;
@@ -47,7 +37,7 @@ void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& 
 int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& options) {
   std::vector<Command> commands;
   const std::string source = options.scriptFile.empty() ? "window" : options.scriptFile;
-  if (!options.scriptFile.empty()) commands = ParseScript(ReadScript(options.scriptFile), source);
+  if (!options.scriptFile.empty()) commands = ParseScript(ReadScriptFile(options.scriptFile), source);
 
   // Before SDL starts: SDL keeps handlers it finds installed, and the hint keeps it from its own.
   stop_signals::Install();
@@ -81,15 +71,9 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   host.SetHooks(&hooks);
   ScriptRunner runner(session, host, std::cout, std::cerr, source);
 
-  int status = 0;
-  bool quit = false;
-  for (const Command& c : commands) {
-    RunResult r = runner.RunOne(c);
-    status = r.status;
-    quit = r.quit;
-    if (status != 0 || quit) break;
-  }
-  if (status == 0 && !quit)
+  const RunResult ran = runner.Run(commands);
+  int status = ran.status;
+  if (status == 0 && !ran.quit)  // the script ran out: the player goes on until the window closes
     while (!host.QuitRequested()) host.Step();
   host.SetHooks(nullptr);
   status = FinalStatus(status, session.Shutdown(), std::cerr);

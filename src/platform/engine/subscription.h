@@ -5,8 +5,8 @@
 // Contract:
 //  - Made by Event::Connect / EventSink::Connect; a default-constructed one links nothing.
 //  - Moving hands the link over; the moved-from one links nothing.
-//  - Copying gives an empty Subscription: a copied component (Instantiate) subscribes for itself
-//    when it is enabled, it never shares or steals the original's link.
+//  - It cannot be copied: a copy would share or steal the link. A copied component (Instantiate)
+//    subscribes for itself when it is enabled (its KeepWhileEnabled list is not copied).
 //  - The event must outlive the Subscription (the game's events are static; a service's event
 //    lives as long as the service, which outlives the scene graph).
 //  - Main-thread value, like the component that holds it; the unsubscribe itself is thread-safe.
@@ -29,11 +29,8 @@ class Subscription {
     }
     return *this;
   }
-  Subscription(const Subscription&) {}
-  Subscription& operator=(const Subscription& other) {
-    if (this != &other) Reset();
-    return *this;
-  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
 
   // Unsubscribes now; does nothing when nothing is linked.
   void Reset() {

@@ -36,7 +36,6 @@ void TouchInput::Update() {
   gas = ValueOf(gasButton);
   brake = ValueOf(brakeButton);
   steer = tiltSteering ? Tilt(engine().app().tilt) : ValueOf(rightButton) - ValueOf(leftButton);
-  handbrake = ValueOf(handbrakeButton);
   nos = ValueOf(nosButton);
   const float lastHeadlight = headlight;
   headlight = ValueOf(headlightButton);
@@ -45,7 +44,6 @@ void TouchInput::Update() {
     car->throttleInput = gas;
     car->brakeInput = brake;
     car->steerInput = steer;
-    car->handbrakeInput = handbrake;
     car->boostInput = nos;
   }
 }
@@ -55,7 +53,6 @@ void TouchInput::VisitRefs(engine::RefVisitor& v) {
   v(brakeButton);
   v(leftButton);
   v(rightButton);
-  v(handbrakeButton);
   v(nosButton);
   v(headlightButton);
   v(vehicle);

@@ -1,7 +1,7 @@
 #pragma once
 // The vehicle-physics package's touch-input component: every frame it reads the value of each
 // touch button it holds (0 for a missing one) and writes them as the player car's inputs:
-// throttle = gas, brake = brake, steer = right − left, handbrake, boost = nitrous. The headlight
+// throttle = gas, brake = brake, steer = right − left, boost = nitrous. The headlight
 // button is a switch: each press (its value leaving 0) turns the car's low-beam headlights over.
 // The player car is the one announced by onPlayerSpawned (or set directly); without one it only
 // reads.
@@ -32,14 +32,13 @@ class TouchInput : public engine::Behaviour<TouchInput> {
   engine::Ref<TouchButton> brakeButton;
   engine::Ref<TouchButton> leftButton;
   engine::Ref<TouchButton> rightButton;
-  engine::Ref<TouchButton> handbrakeButton;
   engine::Ref<TouchButton> nosButton;
   engine::Ref<TouchButton> headlightButton;
   engine::Ref<VehicleController> vehicle;
   bool tiltSteering = false;  // decided in OnEnable
 
   // The values read last frame.
-  float gas = 0, brake = 0, steer = 0, handbrake = 0, nos = 0, headlight = 0;
+  float gas = 0, brake = 0, steer = 0, nos = 0, headlight = 0;
 
   void OnEnable() override;
   void Update() override;

@@ -48,7 +48,7 @@ void VehicleController::Update() {
   const float base = std::max(0.0f, maximumSpeed) / 3.6f;
   const float top = TopSpeed();
   const float throttle = engineRunning ? std::clamp(throttleInput, 0.0f, 1.0f) : 0.0f;
-  const float brake = canControl ? std::clamp(std::max(brakeInput, handbrakeInput), 0.0f, 1.0f) : 0.0f;
+  const float brake = canControl ? std::clamp(brakeInput, 0.0f, 1.0f) : 0.0f;
   const float turbo = turboInstalled ? 1 + std::max(0.0f, boost.turboAccelerationGain) : 1.0f;
   const float acceleration = base / kAccelerationSeconds * turbo;
   const float before = speed;

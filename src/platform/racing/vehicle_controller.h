@@ -5,21 +5,23 @@
 //
 // Drive, each frame while the engine runs (deltaTime is game time):
 //   speed (m/s) += throttle × acceleration × dt, −= brake × braking deceleration × dt, −= coasting
-//   drag × dt without throttle; handbrake brakes at full strength; turbo (turboInstalled) multiplies
+//   drag × dt without throttle; turbo (turboInstalled) multiplies
 //   the acceleration by 1 + boost.turboAccelerationGain. speed stays within 0 .. the top speed,
 //   maximumSpeed / 3.6 (maximumSpeed is km/h); above it (NOS let go) the car slows back to it.
 // Nitrous (nitrousInstalled): while the NOS input is held and the meter (nitrous, 0..1) is not
 //   empty, the top speed rises by boost.topSpeedGainKmh, the acceleration by half, and the meter
 //   drains in boost.drainSeconds; released, it refills in boost.refillSeconds. Without NOS
 //   installed the input does nothing.
-//   x += steer × handling × kSteerRate × dt, only while the car rolls.
+//   x += steer × handling × kSteerRate × min(1, speed / 10 m/s) × dt, only while the car rolls, so
+//   steering builds up with speed.
 //   With control off (canControl false) only the throttle reaches the car: the intro drive-in on the
-//   pinned gas; steering, brake, handbrake and NOS need control.
+//   pinned gas; steering, brake and NOS need control.
 // Highway helper (useHighwayHelpers, on by default): beyond x = +roadWidth the steering input is held
 // within −1..0, beyond −roadWidth within 0..1, so the car can always steer back but never further
 // out. roadWidth comes from the scene's RoadBounds when the controller starts (none: no limit).
-// Gear: 0 while standing, else 1 + the sixth of the top speed the car is in (1..6); others may
-// write currentGear, the drive sets it again on the next moving frame.
+// Gear: 0 (neutral) until the car first rolls and after KillEngine; while rolling 1 + the sixth of
+// the top speed the car is in (1..6). A car braked to a stand keeps its last gear (1). Others may
+// write currentGear; the drive sets it again on the next moving frame.
 #include <limits>
 
 #include "platform/engine/component.h"
@@ -36,7 +38,7 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   bool canControl = true;           // player input reaches the car
   bool engineRunning = true;
   bool lowBeamHeadLightsOn = false;
-  int currentGear = 0;              // 0 neutral, -1 reverse, 1.. forward gears
+  int currentGear = 0;              // 0 neutral, 1..6 forward gears (no reverse)
 
   // Performance the mod applier sets from the catalogue figures and the upgrade levels.
   float maximumSpeed = 0;   // km/h
@@ -47,7 +49,6 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   float throttleInput = 0;
   float brakeInput = 0;
   float steerInput = 0;
-  float handbrakeInput = 0;
   float boostInput = 0;
 
   // Extras the mod applier sets from what was bought for the car; their figures.
@@ -73,7 +74,6 @@ class VehicleController : public engine::Behaviour<VehicleController> {
 
   // Stops the engine and leaves the car in neutral.
   void KillEngine();
-  void StartEngine() { engineRunning = true; }
 
   void Start() override;
   void Update() override;

@@ -47,4 +47,9 @@ bool Button::Press() {
   return true;
 }
 
+bool Pressable(const engine::GameObject& o) {
+  const auto* button = o.GetComponent<Button>();
+  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
+}
+
 }  // namespace ui

@@ -52,4 +52,8 @@ class Button : public engine::Behaviour<Button> {
   void VisitRefs(engine::RefVisitor& v) override { onClick.VisitRefs(v); }
 };
 
+// The object has a Button that a player could click now: the object active in the hierarchy, the
+// Button enabled and interactable (what `buttons` lists and `press` takes).
+bool Pressable(const engine::GameObject& o);
+
 }  // namespace ui

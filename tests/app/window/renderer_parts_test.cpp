@@ -143,7 +143,7 @@ TEST(KeyMap, KeysStandForTheSceneButtonsByName) {
       {SDLK_DOWN, {"BRAKE"}},     {SDLK_s, {"BRAKE"}},
       {SDLK_LEFT, {"HANDLING_LEFT"}}, {SDLK_a, {"HANDLING_LEFT"}},
       {SDLK_RIGHT, {"HANDLING_RIGHT"}}, {SDLK_d, {"HANDLING_RIGHT"}},
-      {SDLK_SPACE, {"HANDBRAKE"}}, {SDLK_n, {"NOS"}}, {SDLK_c, {"SwitchCam"}},
+      {SDLK_SPACE, {}}, {SDLK_n, {"NOS"}}, {SDLK_c, {"SwitchCam"}},
       {SDLK_ESCAPE, {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame", "EnableMenu homeMenu",
                        "BackToMenu"}},
       {SDLK_q, {}},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -43,17 +45,18 @@ TEST(SubscriptionTest, UnsubscribesWhenResetAssignedOverOrDestroyed) {
   a.Reset();  // twice is harmless
 }
 
-TEST(SubscriptionTest, MoveHandsTheLinkOverAndCopyIsEmpty) {
+static_assert(!std::is_copy_constructible_v<Subscription> && !std::is_copy_assignable_v<Subscription>,
+              "a copy would share or steal the link");
+
+TEST(SubscriptionTest, MoveHandsTheLinkOver) {
   Event<int> ev;
   Subscription a = ev.Connect(Handler::From([](int) {}));
   Subscription moved = std::move(a);
   EXPECT_FALSE(a.linked());  // NOLINT(bugprone-use-after-move): the contract says so
   EXPECT_TRUE(moved.linked());
-  {
-    Subscription copy = moved;
-    EXPECT_FALSE(copy.linked());
-  }
-  EXPECT_EQ(ev.SubscriberCount(), 1u) << "a copy going away must not unsubscribe the original";
+  EXPECT_EQ(ev.SubscriberCount(), 1u);
+  moved = Subscription();
+  EXPECT_EQ(ev.SubscriberCount(), 0u) << "assigned over: the link goes";
 }
 
 TEST(SubscriptionTest, SinkSubscribesButOnlyTheOwnerRaises) {

@@ -144,7 +144,6 @@ TEST_F(HighwayRacingTest, TouchInputDrivesTheCarAndMissingButtonsReadZero) {
   EXPECT_EQ(car.throttleInput, 1);
   EXPECT_EQ(car.steerInput, 0.5f);
   EXPECT_EQ(car.brakeInput, 0);
-  EXPECT_EQ(car.handbrakeInput, 0);
   EXPECT_EQ(car.boostInput, 0);
 }
 
