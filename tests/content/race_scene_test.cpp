@@ -179,6 +179,24 @@ TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
   }
 }
 
+// Between the crash and the game-over panel the HUD's MENU still works (Esc in the window): the
+// run's result is the crash's, recorded the moment it happened, whatever the player does next.
+TEST(RaceResult, MenuPressedBetweenTheCrashAndTheGameOverPanelKeepsTheRunsBest) {
+  RaceScene s(0, 0, "3.4:600");
+  Prefs::SetInt("Currency", 1000);
+  s.RunWhile(State::Waiting, 10);
+  ui::SendPointerDown(*s.e.Find("GAS"));
+  s.RunWhile(State::Racing, 30);
+  ASSERT_EQ(s.Race().state(), State::Crashed);
+  const int score = s.Race().Score();
+  const int earnings = s.Race().Earnings();
+  s.e.Find("BackToMenu")->GetComponent<ui::Button>()->onClick.Invoke();
+  s.Run(0.5f);
+  ASSERT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
+  s.prefs.reset();
+  EXPECT_EQ(OnDisk(s.dir), (Stored{1000 + earnings, 1, score}));
+}
+
 // The database turns unusable under the game (another connection renames its table, so every
 // commit fails, as on a full disk) just before the crash, and usable again a little later.
 TEST(RaceResult, AResultThatCouldNotBeSavedStaysPendingAndIsSavedOnceByARetry) {
