@@ -5,7 +5,6 @@
 // one thread once warm; the pool variants spread the rows over the engine's task pool.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "content/default_settings.h"
@@ -13,7 +12,6 @@
 #include "graphics/motion_blur_renderer.h"
 #include "platform/engine/engine.h"
 #include "platform/post/post_process_stack.h"
-#include "support/alloc_counter.h"
 #include "support/frame_ratio.h"
 
 namespace {
@@ -43,19 +41,7 @@ void RunFrames(benchmark::State& state, Effect effect) {
   const int bands = static_cast<int>(state.range(0));
   EffectScene scene(effect, bands > 1 ? bands - 1 : 1);
   if (bands > 1) scene.stack().SetParallel(&scene.engine.tasks(), bands);
-  const post::Image source = bench_support::NoiseFrame();
-  post::Image destination;
-  for (int i = 0; i < 3; ++i) scene.stack().Render(source, destination);  // warm
-  if (scene.stack().LastRun().size() != 1) state.SkipWithError("the effect did not run");
-
-  const long long before = bench_support::allocations.load();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    scene.stack().Render(source, destination);
-    benchmark::ClobberMemory();
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  bench_support::ReportFrames(state, elapsed, bench_support::allocations.load() - before, source, destination);
+  bench_support::TimeStackFrames(state, scene.stack(), effect == Effect::Bloom ? "Bloom" : "Motion Blur");
 }
 
 void BM_BloomFrame(benchmark::State& state) { RunFrames(state, Effect::Bloom); }

@@ -45,19 +45,7 @@ void BM_SharpenFrame(benchmark::State& state) {
   const int bands = static_cast<int>(state.range(0));
   SharpenScene scene(bands > 1 ? bands - 1 : 1);
   if (bands > 1) scene.stack().SetParallel(&scene.engine.tasks(), bands);
-  const post::Image source = NoiseFrame();
-  post::Image destination;
-  for (int i = 0; i < 3; ++i) scene.stack().Render(source, destination);  // warm
-  if (scene.stack().LastRun().size() != 1) state.SkipWithError("the sharpen effect did not run");
-
-  const long long before = bench_support::allocations.load();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    scene.stack().Render(source, destination);
-    benchmark::ClobberMemory();
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ReportFrames(state, elapsed, bench_support::allocations.load() - before, source, destination);
+  bench_support::TimeStackFrames(state, scene.stack(), "Sharpen");
 }
 // bands: 1 = the calling thread alone; n > 1 = n bands, n − 1 on pool workers and one on the caller.
 BENCHMARK(BM_SharpenFrame)->ArgName("bands")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,14 +2,18 @@
 // What the post-processing benchmarks share: a 1080×1920 portrait frame of noise, and the report
 // of a frame's time as a ratio to memcpy of the same frame, timed in the same run right after it
 // ("x_memcpy"), with the allocations per frame ("allocs_per_frame", 0 once warm on one thread).
+// Include from the program's one .cpp (it brings the allocation counter).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "platform/post/image.h"
+#include "platform/post/post_process_stack.h"
+#include "support/alloc_counter.h"
 
 namespace bench_support {
 
@@ -44,6 +48,25 @@ inline void ReportFrames(benchmark::State& state, std::chrono::steady_clock::dur
   state.counters["memcpy_us"] = benchmark::Counter(memcpyNs / 1000.0);
   state.counters["x_memcpy"] = benchmark::Counter(ns / memcpyNs);
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+}
+
+// Times stack.Render over a noise frame once per benchmark loop, after three warm frames, and
+// reports it as above; `effect` names the one effect the stack must run (skipped otherwise).
+inline void TimeStackFrames(benchmark::State& state, post::PostProcessStack& stack, const char* effect) {
+  const post::Image source = NoiseFrame();
+  post::Image destination;
+  for (int i = 0; i < 3; ++i) stack.Render(source, destination);  // warm
+  if (stack.LastRun().size() != 1 || *stack.LastRun().front() != effect)
+    state.SkipWithError((std::string("the stack did not run ") + effect + " alone").c_str());
+
+  const long long before = allocations.load();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    stack.Render(source, destination);
+    benchmark::ClobberMemory();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ReportFrames(state, elapsed, allocations.load() - before, source, destination);
 }
 
 }  // namespace bench_support
