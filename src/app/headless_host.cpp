@@ -49,6 +49,11 @@ void HeadlessHost::Step() {
   if (hooks_) hooks_->AfterStep();
 }
 
+double HeadlessHost::VisibleFraction(const engine::GameObject& root) {
+  if (!hooks_) throw std::runtime_error("visible needs a window: run the script with nightlane window");
+  return hooks_->VisibleFraction(root);
+}
+
 void HeadlessHost::Screenshot(const std::string& file) {
   if (!hooks_) throw std::runtime_error("screenshot needs a window: run the script with nightlane window");
   hooks_->Screenshot(file);

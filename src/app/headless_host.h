@@ -24,6 +24,9 @@ class StepHooks {
   virtual void AfterStep() = 0;
   // Writes the last presented frame as a PNG; throws std::runtime_error naming what failed.
   virtual void Screenshot(const std::string& file) = 0;
+  // The share (0..1) of the frame's pixels where root or anything under it is the nearest
+  // surface; throws std::runtime_error naming what failed.
+  virtual double VisibleFraction(const engine::GameObject& root) = 0;
 };
 
 class HeadlessHost {
@@ -44,6 +47,8 @@ class HeadlessHost {
   void SetHooks(StepHooks* hooks) { hooks_ = hooks; }
   // The script's `screenshot FILE`: throws std::runtime_error when no window draws the frame.
   void Screenshot(const std::string& file);
+  // The script's `visible PATH`: throws std::runtime_error when no window draws the frame.
+  double VisibleFraction(const engine::GameObject& root);
 
  private:
   void Pace();

@@ -31,6 +31,8 @@
 //                                      ("Motion Blur, Bloom, Sharpen"; "none")
 //   kill player                        the player car dies (its player-died event is raised)
 //   screenshot FILE                    write the window's frame as a PNG (nightlane window only)
+//   visible PATH                       the share of the window's pixels PATH is nearest in (window only)
+//   expect visible PATH OP FRACTION    fail unless that share compares with FRACTION (window only)
 //   race | score                       print the race ("<state> <mode> score N speed N km/h
 //                                      [time left S]") / the score
 //   expect race STATE                  waiting | racing | paused | crashed | game over

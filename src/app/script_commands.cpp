@@ -112,6 +112,12 @@ std::vector<CommandSpec> MakeTable() {
        nullptr, RunKillPlayer},
       {"screenshot", "FILE", "write the window's frame as a PNG (nightlane window only)", "screenshot menu.png",
        "In `nightlane play` there is no frame: the line fails.", C::Nothing, {}, ParsePath, RunScreenshot},
+      {"visible", "PATH", "print the share of the window's pixels where PATH (or anything under it) is nearest",
+       "visible StreetHatch (Clone)", "0 to 1, from an object-id pass of the current frame; nightlane window only.", C::Object, {},
+       ParsePath, RunVisible},
+      {"expect visible", "PATH OP FRACTION", "fail unless the share of pixels PATH covers compares with FRACTION",
+       "expect visible tailLightMesh > 0.001", "OP is <, <=, =, >= or >; FRACTION 0 to 1; nightlane window only.",
+       C::Object, {}, ParseExpectVisible, RunExpectVisible},
       // The race (race_commands.cpp).
       {"race", "", "print the race: state, mode, score, speed, distance, lane, nitrous, and the time left (time attack) or the bomb's countdown (bomb), one decimal", "race", "",
        C::Nothing, {}, nullptr, RunRace},

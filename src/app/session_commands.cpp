@@ -2,6 +2,7 @@
 // log and help (their rows are in script_commands.cpp).
 #include "app/session_commands.h"
 
+#include <cstdio>
 #include <limits>
 #include <ostream>
 
@@ -97,6 +98,34 @@ void RunWait(ScriptContext& s, const Command& c) { s.host.Advance(c.number); }
 void RunFrames(ScriptContext& s, const Command& c) { s.host.Frames(static_cast<std::uint64_t>(c.number)); }
 
 void RunScreenshot(ScriptContext& s, const Command& c) { s.host.Screenshot(c.path); }
+
+// "PATH OP FRACTION": the last two words are the comparison, so a path may hold spaces.
+void ParseExpectVisible(const ArgumentReader& a, Command& c) {
+  const std::string& rest = a.Need();
+  const std::size_t numberAt = rest.find_last_of(' ');
+  const std::size_t opAt = numberAt == std::string::npos || numberAt == 0 ? std::string::npos : rest.find_last_of(' ', numberAt - 1);
+  if (opAt == std::string::npos || opAt == 0) a.Fail("expect visible needs PATH OP FRACTION");
+  const std::string op = rest.substr(opAt + 1, numberAt - opAt - 1);
+  c.number = a.Comparison(op, rest.substr(numberAt + 1), "expect visible");
+  if (c.number < 0 || c.number > 1) a.Fail("expect visible: FRACTION must be within 0 and 1");
+  c.path = rest.substr(0, opAt);
+  c.words = {op};
+}
+
+void RunVisible(ScriptContext& s, const Command& c) {
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.4f", s.host.VisibleFraction(s.Object(c.path)));
+  s.out << shown << '\n';
+}
+
+void RunExpectVisible(ScriptContext& s, const Command& c) {
+  const double fraction = s.host.VisibleFraction(s.Object(c.path));
+  if (!CompareNumbers(fraction, c.words[0], c.number)) {
+    char message[96];
+    std::snprintf(message, sizeof message, " %g: it is %.4f", c.number, fraction);
+    throw ExpectationFailed("expect visible " + c.path + " " + c.words[0] + message);
+  }
+}
 
 void RunQuit(ScriptContext& s, const Command&) { s.quit = true; }
 

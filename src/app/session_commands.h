@@ -4,7 +4,7 @@
 //   wait SECONDS | frames N                  advance game time
 //   setting [KEY]                            print the settings in effect
 //   expect pref int KEY = N | expect pref string KEY = VALUE | expect log TEXT
-//   screenshot FILE | help [COMMAND] | quit
+//   screenshot FILE | visible PATH | expect visible PATH OP FRACTION | help [COMMAND] | quit
 #include "app/script.h"
 
 namespace app {
@@ -24,6 +24,9 @@ void RunExpectPrefInt(ScriptContext& s, const Command& c);
 void RunExpectPrefString(ScriptContext& s, const Command& c);
 void RunExpectLog(ScriptContext& s, const Command& c);
 void RunScreenshot(ScriptContext& s, const Command& c);
+void ParseExpectVisible(const ArgumentReader& a, Command& c);
+void RunVisible(ScriptContext& s, const Command& c);
+void RunExpectVisible(ScriptContext& s, const Command& c);
 void RunHelp(ScriptContext& s, const Command& c);
 void RunQuit(ScriptContext& s, const Command& c);
 

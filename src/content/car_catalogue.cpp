@@ -1,7 +1,9 @@
 #include <string>
 
+#include "content/car_models.h"
 #include "content/scenes.h"
 #include "highway/car_tail_light_emissive_controller.h"
+#include "platform/engine/light.h"
 #include "platform/engine/renderer.h"
 #include "platform/racing/customisation_catalogue.h"
 #include "platform/racing/mod_applier.h"
@@ -21,16 +23,25 @@ struct CarData {
   float braking;
   int price;
   engine::Color paint;
+  CarShape shape;
 };
 
 // Append only: a car's position is its car index in the store ("SelectedPlayerCarIndex"), and its
 // name keys its ownership and upgrades, so neither may change for a car that has shipped.
+// Shapes: half length, half width, sill, nose, belt, roof, hood, deck, cabin inset, wheel radius.
+// NightRunner's paint is a dark graphite, not black: lit from above it keeps its shape against the
+// night and the garage floor.
 constexpr CarData kCars[] = {
-    {"StreetHatch", 180, 0.55f, 0.50f, 0, {0.85f, 0.85f, 0.9f, 1}},
-    {"MetroCoupe", 205, 0.60f, 0.55f, 25000, {0.1f, 0.35f, 0.8f, 1}},
-    {"NightRunner", 230, 0.65f, 0.60f, 60000, {0.1f, 0.1f, 0.12f, 1}},
-    {"VortexR", 260, 0.72f, 0.68f, 150000, {0.9f, 0.45f, 0.05f, 1}},
-    {"ApexHyper", 310, 0.80f, 0.75f, 450000, {0.75f, 0.05f, 0.1f, 1}},
+    {"StreetHatch", 180, 0.55f, 0.50f, 0, {0.85f, 0.85f, 0.9f, 1},
+     {2.0f, 0.9f, 0.3f, 0.75f, 1.0f, 1.5f, 1.15f, 0.25f, 0.16f, 0.34f}},
+    {"MetroCoupe", 205, 0.60f, 0.55f, 25000, {0.1f, 0.35f, 0.8f, 1},
+     {2.25f, 0.95f, 0.3f, 0.72f, 0.98f, 1.4f, 1.5f, 0.7f, 0.16f, 0.36f}},
+    {"NightRunner", 230, 0.65f, 0.60f, 60000, {0.2f, 0.22f, 0.27f, 1},
+     {2.3f, 0.97f, 0.28f, 0.66f, 0.94f, 1.33f, 1.7f, 0.75f, 0.2f, 0.37f}},
+    {"VortexR", 260, 0.72f, 0.68f, 150000, {0.9f, 0.45f, 0.05f, 1},
+     {2.3f, 1.0f, 0.26f, 0.6f, 0.9f, 1.25f, 1.8f, 0.8f, 0.22f, 0.38f}},
+    {"ApexHyper", 310, 0.80f, 0.75f, 450000, {0.75f, 0.05f, 0.1f, 1},
+     {2.35f, 1.03f, 0.22f, 0.52f, 0.84f, 1.15f, 1.95f, 0.85f, 0.25f, 0.38f}},
 };
 
 engine::Renderer& Lamp(engine::Engine& e, engine::GameObject& parent, const char* name, engine::Vector3 at,
@@ -46,13 +57,27 @@ engine::Renderer& Lamp(engine::Engine& e, engine::GameObject& parent, const char
   return r;
 }
 
-// The headlights (front) and the siren on the roof, lit by VehicleLights.
-void Lamps(engine::Engine& e, engine::GameObject& car, const std::string& name) {
+// The headlights (front lamps and the low beam's spot light down the road) and the siren on the
+// roof, lit by VehicleLights.
+void Lamps(engine::Engine& e, engine::GameObject& car, const std::string& name, const CarShape& shape) {
   auto& lights = car.AddComponent<racing::VehicleLights>();
-  lights.headLightMesh = &Lamp(e, car, "headLightMesh", {0, 0.75f, 2.3f}, {0.8f, 0.1f, 0.05f}, name + "_headlight",
-                               {0.9f, 0.9f, 0.85f, 1});
+  engine::Renderer& head = Lamp(e, car, "headLightMesh", {}, {}, name + "_headlight", {0.9f, 0.9f, 0.85f, 1});
+  head.geometry = CarHeadLampMesh(name + "_headlamps", shape);
+  head.localBounds = head.geometry->bounds();
+  lights.headLightMesh = &head;
+  engine::GameObject& beam = e.CreateObject("headLight", &car.transform());
+  beam.transform().localPosition = {0, shape.nose, shape.halfLength};
+  beam.transform().localRotation = engine::Quaternion::Euler(8, 0, 0);
+  auto& spot = beam.AddComponent<engine::Light>();
+  spot.type = engine::LightType::Spot;
+  spot.color = {1, 0.95f, 0.82f, 1};
+  spot.intensity = 4;
+  spot.range = 70;
+  spot.spotAngle = 50;
+  spot.SetEnabled(false);
+  lights.headLight = &spot;
   engine::GameObject& mount = e.CreateObject("sirenMount", &car.transform());
-  mount.transform().localPosition = {0, 1.45f, -0.2f};
+  mount.transform().localPosition = {0, shape.roof + 0.05f, -0.2f};
   lights.sirenMount = &mount;
   lights.sirenRed = &Lamp(e, mount, "sirenRed", {-0.3f, 0, 0}, {0.25f, 0.08f, 0.1f}, name + "_siren_red", {0.5f, 0, 0, 1});
   lights.sirenBlue = &Lamp(e, mount, "sirenBlue", {0.3f, 0, 0}, {0.25f, 0.08f, 0.1f}, name + "_siren_blue", {0, 0, 0.5f, 1});
@@ -84,18 +109,6 @@ constexpr WheelData kWheelSets[] = {
     {"Wheel_DeepDish", {0.9f, 0.9f, 0.92f, 1}, 10000},
 };
 
-// Wheel centres, metres from the car's origin: left/right, height, front/back.
-struct WheelSpot {
-  const char* name;
-  engine::Vector3 at;
-};
-constexpr WheelSpot kWheelSpots[] = {
-    {"wheelFrontLeft", {-0.85f, 0.35f, 1.45f}},
-    {"wheelFrontRight", {0.85f, 0.35f, 1.45f}},
-    {"wheelRearLeft", {-0.85f, 0.35f, -1.45f}},
-    {"wheelRearRight", {0.85f, 0.35f, -1.45f}},
-};
-
 void CreateCustomisationCatalogue(engine::Engine& e) {
   auto& catalogue = e.Extension<racing::CustomisationCatalogue>();
   catalogue.paints.clear();
@@ -117,22 +130,31 @@ void CreateCarCatalogue(engine::Engine& e) {
     controller.handling = car.handling;
     controller.maximumBrake = car.braking;
     auto& body = prefab.AddComponent<engine::Renderer>();
-    body.localBounds = {{0, 0.7f, 0}, {0.95f, 0.7f, 2.3f}};
-    body.MakeMaterial(std::string(car.name) + "_body").SetColor("_Color", car.paint);
+    DressCarBody(body, car.name, car.shape, car.paint);
     auto& mods = prefab.AddComponent<racing::ModApplier>();
     mods.bodyRenderer = &body;
-    for (const WheelSpot& spot : kWheelSpots) {
-      engine::GameObject& wheel = e.CreateObject(spot.name, &prefab.transform());
-      wheel.transform().localPosition = spot.at;
+    // The wheels wear the wheel set's mesh and rims (material 0); material 1 is the tyre.
+    const float axle = WheelAxle(car.shape), track = WheelTrack(car.shape), radius = car.shape.wheelRadius;
+    const std::pair<const char*, engine::Vector3> spots[] = {{"wheelFrontLeft", {-track, radius, axle}},
+                                                             {"wheelFrontRight", {track, radius, axle}},
+                                                             {"wheelRearLeft", {-track, radius, -axle}},
+                                                             {"wheelRearRight", {track, radius, -axle}}};
+    auto tyreMaterial = std::make_shared<engine::Material>();
+    tyreMaterial->name = std::string(car.name) + "_tyre";
+    tyreMaterial->SetColor("_Color", {0.04f, 0.04f, 0.045f, 1});
+    for (const auto& [name, at] : spots) {
+      engine::GameObject& wheel = e.CreateObject(name, &prefab.transform());
+      wheel.transform().localPosition = at;
       auto& tyre = wheel.AddComponent<engine::Renderer>();
-      tyre.localBounds = {{0, 0, 0}, {0.14f, 0.35f, 0.35f}};
+      tyre.localBounds = {{0, 0, 0}, {0.14f, radius, radius}};
+      tyre.sharedMaterials = {nullptr, tyreMaterial};
       mods.wheelRenderers.push_back(&tyre);
     }
     // The tail lights: their own mesh and material (index 0), glowing on the brake.
     engine::GameObject& lights = e.CreateObject("tailLightMesh", &prefab.transform());
-    lights.transform().localPosition = {0, 0.8f, -2.25f};
     auto& lamp = lights.AddComponent<engine::Renderer>();
-    lamp.localBounds = {{0, 0, 0}, {0.8f, 0.08f, 0.05f}};
+    lamp.geometry = CarTailLampMesh(std::string(car.name) + "_taillamps", car.shape);
+    lamp.localBounds = lamp.geometry->bounds();
     engine::Material& red = lamp.MakeMaterial(std::string(car.name) + "_taillight");
     red.SetColor("_Color", {0.6f, 0.02f, 0.02f, 1});
     red.SetColor(CarTailLightEmissiveController::kEmissionColor, {1, 0, 0, 1});
@@ -140,7 +162,7 @@ void CreateCarCatalogue(engine::Engine& e) {
     auto& tail = prefab.AddComponent<CarTailLightEmissiveController>();
     tail.tailLightMesh = &lamp;
     tail.matIndex = 0;
-    Lamps(e, prefab, car.name);
+    Lamps(e, prefab, car.name, car.shape);
     catalogue.playerCars.push_back({&prefab, car.maxSpeed, car.handling, car.braking, false, car.price});
   }
   // The rest of the racing template's build data: the main menu plays one of these at random.

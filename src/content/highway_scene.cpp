@@ -5,6 +5,8 @@
 
 #include "cameras/gameplay_cam_controller.h"
 #include "cameras/gameplay_ui_fold.h"
+#include "content/car_models.h"
+#include "content/road_model.h"
 #include "content/scenes.h"
 #include "content/ui_anchors.h"
 #include "highway/race_earnings.h"
@@ -17,6 +19,7 @@
 #include "platform/cams/timeline_director.h"
 #include "platform/cams/tracked_dolly.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/light.h"
 #include "platform/engine/reflection_probe.h"
 #include "platform/engine/renderer.h"
 #include "platform/racing/gameplay_handler.h"
@@ -42,14 +45,33 @@ struct HighwayLook {
   engine::Color probeTint;
   int lightmapIndex;  // the baked lightmap the road templates sample
   engine::Color sky;  // the main camera's background colour
-  bool headLightsOn;  // the player car starts with its headlights on
+  // Light and air: the sun (or moon) as colour × intensity from its pitch and heading, the
+  // ambient light, the sky from horizon to top, fog from fogStart to fogEnd metres.
+  engine::Color sun;
+  float sunPitch, sunHeading;
+  engine::Color ambient;
+  engine::Color skyTop, skyHorizon;
+  float fogStart, fogEnd;
+  RoadLook road;
+  bool headLightsOn;  // the player car's low beam at the start
 };
 
 constexpr HighwayLook kLooks[] = {
     {"Highway Day", {0.32f, 0.32f, 0.34f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.6f, 0.62f, 0.65f, 1}, {1, 1, 1, 1}, 1.0f,
-     {1, 0.97f, 0.9f, 1}, 0, {0.53f, 0.71f, 0.9f, 1}, false},
-    {"Highway Night", {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.5f, 0.45f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0, 0, 0, 1}, 0.35f,
-     {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1}, true},
+     {1, 0.97f, 0.9f, 1}, 0, {0.53f, 0.71f, 0.9f, 1},
+     {0.9f, 0.86f, 0.78f, 1}, 50, -30, {0.42f, 0.45f, 0.5f, 1}, {0.3f, 0.5f, 0.85f, 1}, {0.72f, 0.82f, 0.93f, 1},
+     200, 1000,
+     {{0.93f, 0.93f, 0.9f, 1}, {0.28f, 0.28f, 0.3f, 1}, {0.3f, 0.45f, 0.22f, 1}, {0.35f, 0.35f, 0.37f, 1},
+      {0.8f, 0.8f, 0.75f, 1}, {0, 0, 0, 1}, false},
+     false},
+    // The night's surfaces are the day's (a little worn): the dark comes from the light.
+    {"Highway Night", {0.26f, 0.26f, 0.28f, 1}, {0.7f, 0.7f, 0.65f, 1}, {0.45f, 0.47f, 0.52f, 1}, {0, 0, 0, 1}, 0.35f,
+     {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1},
+     {0.16f, 0.18f, 0.28f, 1}, 35, 40, {0.07f, 0.075f, 0.1f, 1}, {0.01f, 0.015f, 0.04f, 1}, {0.05f, 0.06f, 0.11f, 1},
+     60, 500,
+     {{0.75f, 0.75f, 0.7f, 1}, {0.24f, 0.24f, 0.26f, 1}, {0.22f, 0.32f, 0.18f, 1}, {0.35f, 0.36f, 0.4f, 1},
+      {0.9f, 0.85f, 0.7f, 1}, {4, 3.4f, 2.4f, 1}, true},
+     true},
 };
 
 // The road: templates of one length (the pool's leapfrog is seamless only then), asphalt on the
@@ -64,6 +86,10 @@ constexpr float kIntroBottomCamZ = 150;
 constexpr int kShotPriority = 20;
 
 constexpr engine::Vector2 kScreen = kReferenceScreen;
+
+// The chase camera: the point it looks at, in the car's space, and where it stands from there.
+constexpr engine::Vector3 kChaseLookAhead{0, 1.0f, 5};
+constexpr engine::Vector3 kChaseOffset{0, 2.6f, -13};
 
 // The HUD, in canvas units from the screen's centre (1080x1920, y up). The car fills the middle of
 // the lower half, so the touch buttons keep to the bottom corners and the edge below the car:
@@ -84,8 +110,18 @@ constexpr float kTouchOuterX = 440, kTouchInnerX = 255;
 constexpr float kLanes[] = {-10.1f, -3.4f, 3.4f, 10.1f};
 constexpr float kPlayerStartLane = kLanes[2];
 constexpr int kTrafficPoolSize = 30;
-constexpr engine::Color kTrafficPaints[] = {
-    {0.8f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.3f, 0.7f, 1}};
+// Traffic in four shapes and paints: a saloon, a hatch, a van and an estate, all within the
+// footprint the collisions use.
+struct TrafficModel {
+  engine::Color paint;
+  CarShape shape;
+};
+constexpr TrafficModel kTrafficModels[] = {
+    {{0.8f, 0.1f, 0.1f, 1}, {2.2f, 0.95f, 0.3f, 0.72f, 0.98f, 1.42f, 1.45f, 0.7f, 0.16f, 0.35f}},
+    {{0.95f, 0.95f, 0.95f, 1}, {2.0f, 0.92f, 0.3f, 0.75f, 1.0f, 1.5f, 1.1f, 0.25f, 0.15f, 0.34f}},
+    {{0.15f, 0.3f, 0.7f, 1}, {2.2f, 1.0f, 0.35f, 0.95f, 1.15f, 2.1f, 0.8f, 0.08f, 0.06f, 0.38f}},
+    {{0.95f, 0.75f, 0.15f, 1}, {2.2f, 0.95f, 0.3f, 0.72f, 0.98f, 1.45f, 1.4f, 0.15f, 0.14f, 0.35f}},
+};
 constexpr engine::Vector3 kTrafficHalfExtents{1.0f, 0.75f, 2.2f};
 
 class HighwayBuilder {
@@ -102,6 +138,9 @@ class HighwayBuilder {
     auto& carSpawner = e_.CreateObject("PlayerCarSpawner").AddComponent<racing::PlayerCarSpawner>();
     carSpawner.spawnPoint = &spawnPoint;
     carSpawner.headLightsOn = look_.headLightsOn;
+    // The chase view looks at a point ahead of the car, so the car sits in the screen's lower half
+    // with the road open to the horizon above it (see Cameras).
+    carSpawner.tpsAnchorOffset = kChaseLookAhead;
     auto& controller = Cameras();
     auto& gameplay = e_.CreateObject("GameplayHandler").AddComponent<racing::GameplayHandler>();
     gameplay.raceStartEvent = &GameplayCamController::onCompleteIntroGamplayCutScene;
@@ -123,6 +162,18 @@ class HighwayBuilder {
     lens.farClipPlane = 1500;
     lens.backgroundColor = look_.sky;
     camera.AddComponent<cams::CameraBrain>();
+    auto& sky = e_.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
+    sky.ambientLight = look_.ambient;
+    sky.skyTop = look_.skyTop;
+    sky.skyHorizon = look_.skyHorizon;
+    sky.fog = true;
+    sky.fogStart = look_.fogStart;
+    sky.fogEnd = look_.fogEnd;
+    engine::GameObject& sunObject = e_.CreateObject("Sun");
+    sunObject.transform().localRotation = engine::Quaternion::Euler(look_.sunPitch, look_.sunHeading, 0);
+    auto& sun = sunObject.AddComponent<engine::Light>();
+    sun.type = engine::LightType::Directional;
+    sun.color = look_.sun;
     AddHighwayPostProcess(e_, camera);
     auto& probeObject = e_.CreateObject("reflectionProbe");
     probeObject.transform().localPosition = {0, 6, 0};
@@ -153,20 +204,66 @@ class HighwayBuilder {
     return r;
   }
 
+  // A part drawn from a mesh: its bounds are the mesh's.
+  engine::Renderer& MeshPart(engine::GameObject& road, const char* name, const char* layer,
+                             std::shared_ptr<const engine::Mesh> mesh,
+                             std::vector<std::shared_ptr<engine::Material>> materials, float lightmapX) {
+    engine::Renderer& r = Part(road, name, layer, {}, {}, nullptr, lightmapX);
+    r.localBounds = mesh->bounds();
+    r.geometry = std::move(mesh);
+    r.sharedMaterials = std::move(materials);
+    return r;
+  }
+
+  // Street lamps: one post a side, staggered, so a lamp stands every half copy.
+  void LampPosts(engine::GameObject& road, const std::string& base) {
+    static const auto mesh = LampPostMesh(9, 3.2f);
+    auto metal = Material(base + "_lampPost", look_.road.metal);
+    auto lamp = Material(base + "_lamp", look_.road.lamp);
+    lamp->SetColor("_EmissionColor", look_.road.lampEmission);
+    const float postX = kRoadWidth + 2.3f;
+    for (float side : {-1.0f, 1.0f}) {
+      engine::Renderer& post =
+          MeshPart(road, side < 0 ? "lampPostLeft" : "lampPostRight", "Environment", mesh, {metal, lamp}, 0.5f);
+      engine::Transform& t = post.transform();
+      t.localPosition = {side * postX, 0, side < 0 ? kRoadLength * 0.25f : kRoadLength * 0.75f};
+      // The arm reaches +x: the left post's turns round to reach over the road too.
+      if (side < 0) t.localRotation = engine::Quaternion::Euler(0, 180, 0);
+      engine::GameObject& bulb = e_.CreateObject("lamp", &t);
+      bulb.transform().localPosition = {2.9f, 8.5f, 0};
+      auto& light = bulb.AddComponent<engine::Light>();
+      light.type = engine::LightType::Point;
+      light.color = {1, 0.82f, 0.6f, 1};
+      light.intensity = 1.6f;
+      light.range = 26;
+      light.SetEnabled(look_.road.lampsLit);
+    }
+  }
+
   engine::GameObject& RoadTemplate(const char* name, float z, bool withSign) {
+    static const auto surface = RoadSurfaceMesh(kRoadLength, kRoadWidth, 0.05f);
+    static const auto rail = GuardRailMesh(kRoadLength);
+    static const auto verge = VergeMesh(kRoadLength, kRoadWidth + 3.3f, kRoadWidth + 140);
     engine::GameObject& road = e_.CreateObject(name);
     road.transform().localPosition = {0, 0, z};
     road.isStatic = true;
     const std::string base = name;
     auto asphalt = Material(base + "_asphalt", look_.asphalt);
+    auto paint = Material(base + "_paint", look_.road.marking);
+    auto shoulder = Material(base + "_shoulder", look_.road.shoulder);
     auto kerb = Material(base + "_kerb", look_.kerb);
     auto barrier = Material(base + "_barrier", look_.barrier);
     const float half = kRoadLength / 2;
-    Part(road, "asphalt", "Asphalt", {0, 0, half}, {kRoadWidth + 1, 0.05f, half}, asphalt, 0);
+    MeshPart(road, "asphalt", "Asphalt", surface, {asphalt, paint, shoulder}, 0);
     Part(road, "kerbLeft", "Road", {-kRoadWidth - 1.5f, 0.1f, half}, {0.5f, 0.1f, half}, kerb, 0.5f);
     Part(road, "kerbRight", "Road", {kRoadWidth + 1.5f, 0.1f, half}, {0.5f, 0.1f, half}, kerb, 0.5f);
-    Part(road, "barrierLeft", "Environment", {-kRoadWidth - 3, 0.6f, half}, {0.3f, 0.6f, half}, barrier, 0.5f);
-    Part(road, "barrierRight", "Environment", {kRoadWidth + 3, 0.6f, half}, {0.3f, 0.6f, half}, barrier, 0.5f);
+    MeshPart(road, "barrierLeft", "Environment", rail, {barrier}, 0.5f).transform().localPosition = {-kRoadWidth - 3, 0, 0};
+    // The right rail is the left one turned round: its posts stay on the verge's side.
+    engine::Renderer& right = MeshPart(road, "barrierRight", "Environment", rail, {barrier}, 0.5f);
+    right.transform().localPosition = {kRoadWidth + 3, 0, kRoadLength};
+    right.transform().localRotation = engine::Quaternion::Euler(0, 180, 0);
+    MeshPart(road, "verge", "Environment", verge, {Material(base + "_ground", look_.road.ground)}, 0.5f);
+    LampPosts(road, base);
     if (withSign) Part(road, "gantry", "Environment", {0, 6, half}, {kRoadWidth + 3, 0.5f, 0.4f}, barrier, 0.5f);
     return road;
   }
@@ -192,8 +289,10 @@ class HighwayBuilder {
   }
 
   GameplayCamController& Cameras() {
+    // Chase view: 8 m behind and 3.6 m above the car, looking 5 m ahead of it; on a 540x960
+    // screen the car covers about a tenth of it, between the middle and the buttons.
     auto& tps = Camera("tpsCamera", {0, 3, -7}, 10);
-    tps.followOffset = {0, 1.2f, -6.5f};
+    tps.followOffset = kChaseOffset;
     auto& com = Camera("comCamera", {0, 1, 0}, 10);
     com.followOffset = {0, 0, 0};
     auto& orbit = Camera("orbitCamera", {0, 3, -8}, 10);
@@ -334,15 +433,14 @@ class HighwayBuilder {
     engine::GameObject& templates = e_.CreateObject("trafficTemplates");
     auto& spawner = e_.CreateObject("Traffic").AddComponent<racing::TrafficSpawner>();
     int i = 0;
-    for (const engine::Color& paint : kTrafficPaints) {
+    for (const TrafficModel& model : kTrafficModels) {
       engine::GameObject& car = e_.CreateObject("TrafficCar" + std::to_string(++i), &templates.transform());
       auto& body = car.AddComponent<engine::Renderer>();
-      body.localBounds = {{0, kTrafficHalfExtents.y, 0}, kTrafficHalfExtents};
-      body.MakeMaterial("traffic_body_" + std::to_string(i)).SetColor("_Color", paint);
+      DressTrafficCar(body, "traffic_" + std::to_string(i), model.shape, model.paint);
       // Indicators at the rear corners (each copy gets materials of its own from the spawner).
-      for (const auto& [name, x] : {std::pair{"indicatorLeft", -0.85f}, std::pair{"indicatorRight", 0.85f}}) {
+      for (const auto& [name, x] : {std::pair{"indicatorLeft", -1.0f}, std::pair{"indicatorRight", 1.0f}}) {
         engine::GameObject& lamp = e_.CreateObject(name, &car.transform());
-        lamp.transform().localPosition = {x, 0.8f, -kTrafficHalfExtents.z};
+        lamp.transform().localPosition = {x * (model.shape.halfWidth - 0.2f), model.shape.belt - 0.07f, -model.shape.halfLength - 0.01f};
         auto& glass = lamp.AddComponent<engine::Renderer>();
         glass.localBounds = {{0, 0, 0}, {0.12f, 0.08f, 0.04f}};
         engine::Material& amber = glass.MakeMaterial(std::string("traffic_indicator_") + name);

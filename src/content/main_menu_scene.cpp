@@ -28,6 +28,8 @@
 #include "platform/cams/tracked_dolly.h"
 #include "platform/cams/virtual_camera.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/light.h"
+#include "platform/engine/renderer.h"
 #include "platform/post/ambient_occlusion.h"
 #include "platform/post/profile.h"
 #include "platform/post/volume.h"
@@ -161,8 +163,34 @@ void BuildCustomisationShops(MenuBuilder& b, engine::GameObject& colours, engine
 //                       debugPanel of development builds
 //   postProcess         the volume with ambient occlusion, bloom, motion blur and sharpen; ResolutionChanger (frame rate)
 //   loadingScreen       background and progress bar;  popupMessage  over everything
+// The garage the menu's car stands in: a pale floor under it, a backdrop behind, a studio sky and a
+// key light from above, so every paint (the darkest too) stands out against its
+// surroundings. The key light comes from the side the cutscene camera starts on (+x, +z).
+void BuildGarageSet(engine::Engine& e) {
+  auto& sky = e.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
+  sky.ambientLight = {0.45f, 0.45f, 0.5f, 1};
+  sky.skyTop = {0.08f, 0.09f, 0.14f, 1};
+  sky.skyHorizon = {0.3f, 0.32f, 0.4f, 1};
+  engine::GameObject& key = e.CreateObject("keyLight");
+  key.transform().localRotation = engine::Quaternion::Euler(50, -120, 0);
+  auto& light = key.AddComponent<engine::Light>();
+  light.type = engine::LightType::Directional;
+  light.intensity = 0.7f;
+  auto part = [&e](const char* name, engine::Vector3 centre, engine::Vector3 extents, engine::Color colour) {
+    engine::GameObject& o = e.CreateObject(name);
+    o.isStatic = true;
+    o.layer = engine::LayerMask::NameToLayer("Environment");
+    auto& r = o.AddComponent<engine::Renderer>();
+    r.localBounds = {centre, extents};
+    r.MakeMaterial(std::string("garage_") + name).SetColor("_Color", colour);
+  };
+  part("garageFloor", {0, -0.05f, 0}, {9, 0.05f, 9}, {0.55f, 0.56f, 0.6f, 1});
+  part("garageBackdrop", {0, 4, 9}, {9, 4, 0.1f}, {0.32f, 0.34f, 0.42f, 1});
+}
+
 void BuildMainMenuScene(engine::Engine& e) {
   MenuBuilder b(e);
+  BuildGarageSet(e);
 
   engine::GameObject& config = e.CreateObject("AutoConfiguration");
   auto& autoConfiguration = config.AddComponent<AutoConfiguration>();

@@ -115,4 +115,46 @@ void SharpenPass(const post::PropertySheet& sheet, const post::Image& source, po
   SharpenRows(sheet.GetFloat("_Size"), sheet.GetFloat("_Inten"), source, destination, rowBegin, rowEnd);
 }
 
-post::Shader SharpenShader() { return {std::string(kSharpenShaderName), {&SharpenPass}}; }
+namespace {
+
+// Pass 0 on the GPU: the CPU pass's integer arithmetic step for step (texelFetch of whole pixels,
+// weights in 1/32, intensity in 1/256, the same rounding), so both give the same bytes. The tap
+// pairs are symmetric, so the texture's rows running bottom to top changes nothing.
+constexpr const char* kSharpenGlsl = R"(
+uniform float _Size;
+uniform float _Inten;
+
+ivec4 Tap(ivec2 p, ivec2 size) {
+  return ivec4(texelFetch(_MainTex, clamp(p, ivec2(0), size - 1), 0) * 255.0 + 0.5);
+}
+
+// Whole pixels of the offset along an axis of extent pixels, and the far tap's weight in 1/32.
+ivec2 Axis(int extent) {
+  float pixels = min(abs(_Size) * float(extent), float(extent));
+  float whole = floor(pixels);
+  return ivec2(int(whole), int(floor((pixels - whole) * 32.0 + 0.5)));
+}
+
+void main() {
+  ivec2 size = ivec2(_MainTex_Size);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  if (isnan(_Size) || isinf(_Size) || isnan(_Inten) || isinf(_Inten)) {
+    fragColor = texelFetch(_MainTex, p, 0);
+    return;
+  }
+  ivec2 ax = Axis(size.x), ay = Axis(size.y);
+  int k = int(floor(clamp(_Inten, 0.0, 8.0) * 256.0 + 0.5));
+  ivec4 c = Tap(p, size);
+  ivec2 nx = ivec2(ax.x, 0), fx = ivec2(ax.x + 1, 0), ny = ivec2(0, ay.x), fy = ivec2(0, ay.x + 1);
+  ivec4 laplacian = (32 - ax.y) * (2 * c - Tap(p - nx, size) - Tap(p + nx, size)) +
+                    ax.y * (2 * c - Tap(p - fx, size) - Tap(p + fx, size)) +
+                    (32 - ay.y) * (2 * c - Tap(p - ny, size) - Tap(p + ny, size)) +
+                    ay.y * (2 * c - Tap(p - fy, size) - Tap(p + fy, size));
+  ivec4 change = (((laplacian * k) >> 14) + 1) >> 1;
+  fragColor = vec4(clamp(c + change, 0, 255)) / 255.0;
+}
+)";
+
+}  // namespace
+
+post::Shader SharpenShader() { return {std::string(kSharpenShaderName), {&SharpenPass}, {kSharpenGlsl}}; }

@@ -80,8 +80,8 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"expect text currency 5000", "s.nls:4: expect text needs PATH = VALUE"},
       {"expect pref bool X = 1", "s.nls:4: expect pref takes int or string, not \"bool\""},
       {"expect pref int Currency = lots", "s.nls:4: N must be a number, got \"lots\""},
-      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, race or score, not \"colour\""},
-      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, race or score"},
+      {"expect colour x", "s.nls:4: expect takes text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, visible, race or score, not \"colour\""},
+      {"expect", "s.nls:4: expect needs text, active, inactive, scene, pref, log, position, camera, emission, color, mesh, post, visible, race or score"},
       {"expect race flying", "s.nls:4: expect race takes waiting, racing, paused, crashed or game over, not \"flying\""},
       {"expect score about 5", "s.nls:4: expect score: OP must be <, <=, =, >= or >, got \"about\""},
       {"expect score > lots", "s.nls:4: expect score: NUMBER must be a number, got \"lots\""},
@@ -102,6 +102,11 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheFault) {
       {"camera tps", "s.nls:4: camera takes no arguments"},
       {"expect emission lamp = 1 0 0", "s.nls:4: expect emission needs four numbers R G B A"},
       {"expect emission lamp 1 0 0 1", "s.nls:4: expect emission needs PATH = R G B A"},
+      {"expect visible car", "s.nls:4: expect visible needs PATH OP FRACTION"},
+      {"expect visible car about 0.1", "s.nls:4: expect visible: OP must be <, <=, =, >= or >, got \"about\""},
+      {"expect visible car > most", "s.nls:4: expect visible: NUMBER must be a number, got \"most\""},
+      {"expect visible car > 5", "s.nls:4: expect visible: FRACTION must be within 0 and 1"},
+      {"visible", "s.nls:4: visible needs PATH"},
       {"kill", "s.nls:4: kill needs player"},
       {"kill traffic", "s.nls:4: kill takes player, not \"traffic\""},
       // A number followed by anything is not that number: a unit, a typo, a second word.
@@ -265,6 +270,10 @@ TEST(ScriptParse, HighwayCommandsKeepPathsWithSpacesAndTheirArguments) {
   EXPECT_EQ(e.path, "tailLightMesh");
   EXPECT_EQ(e.words, (std::vector<std::string>{"5", "0", "0", "5"}));
   EXPECT_EQ(ParseCommand("kill player", 1, "t").verb, "kill player");
+  Command v = ParseCommand("expect visible StreetHatch (Clone) >= 0.05", 1, "t");
+  EXPECT_EQ(v.path, "StreetHatch (Clone)") << "a path with spaces: the comparison is the last two words";
+  EXPECT_EQ(v.words, (std::vector<std::string>{">="}));
+  EXPECT_EQ(v.number, 0.05);
 }
 
 TEST(ScriptParse, WholeScriptSkipsCommentsAndFailsBeforeRunning) {

@@ -1,6 +1,7 @@
 #include "app/window/text_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/window/text_wrap.h"
 
@@ -9,14 +10,6 @@ namespace app::window {
 namespace {
 
 constexpr int kMinPixelSize = 6;
-constexpr std::uint64_t kKeepFrames = 300;
-
-std::filesystem::path RequireFont(const std::filesystem::path& dir, const char* file) {
-  std::filesystem::path path = dir / file;
-  if (!std::filesystem::is_regular_file(path))
-    throw FontMissing("font not found: " + path.string() + " (install the Debian package fonts-dejavu-core)");
-  return path;
-}
 
 }  // namespace
 
@@ -46,76 +39,54 @@ void ParseMarkup(std::string_view text, std::vector<TextRun>& out) {
   flush(text.size());
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontDir)
-    : renderer_(renderer),
-      regularPath_(RequireFont(fontDir, "DejaVuSans.ttf")),
-      boldPath_(RequireFont(fontDir, "DejaVuSans-Bold.ttf")) {
-  if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-}
-
-TextRenderer::~TextRenderer() {
-  for (auto& [key, glyphs] : cache_) SDL_DestroyTexture(glyphs.texture);
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-  TTF_Quit();
-}
-
-TTF_Font* TextRenderer::Font(int pixelSize, bool bold) {
-  auto [it, added] = fonts_.try_emplace({pixelSize, bold}, nullptr);
-  if (added) {
-    const std::filesystem::path& path = bold ? boldPath_ : regularPath_;
-    it->second = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!it->second) {
-      fonts_.erase(it);
-      throw FontMissing("cannot open font " + path.string() + ": " + TTF_GetError() +
-                        " (install the Debian package fonts-dejavu-core)");
-    }
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return 0xfffd;
   }
-  return it->second;
+  char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xc0) != 0x80) {
+      ++i;
+      return 0xfffd;
+    }
+    c = (c << 6) | (next & 0x3f);
+  }
+  i += static_cast<std::size_t>(length);
+  return c;
 }
 
-const TextRenderer::Glyphs* TextRenderer::Run(std::string_view text, int pixelSize, bool bold) {
-  key_.clear();
-  key_ += bold ? 'b' : 'r';
-  key_ += std::to_string(pixelSize);  // short: within the small-string buffer
-  key_ += '|';
-  key_ += text;
-  auto it = cache_.find(std::string_view(key_));
-  if (it == cache_.end()) {
-    Glyphs glyphs;
-    std::string zeroTerminated(text);
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(Font(pixelSize, bold), zeroTerminated.c_str(), {255, 255, 255, 255})) {
-      glyphs.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-      glyphs.width = surface->w;
-      glyphs.height = surface->h;
-      SDL_FreeSurface(surface);
-    }
-    it = cache_.emplace(key_, glyphs).first;
+float TextRenderer::RunWidth(const TextRun& run, int pixelSize) {
+  float width = 0;
+  char32_t previous = 0;
+  for (std::size_t i = 0; i < run.text.size();) {
+    const char32_t c = NextCodePoint(run.text, i);
+    if (previous) width += static_cast<float>(atlas_.Kerning(previous, c, pixelSize, run.bold));
+    width += static_cast<float>(atlas_.Get(c, pixelSize, run.bold).advance);
+    previous = c;
   }
-  it->second.lastUsed = frame_;
-  return &it->second;
+  return width;
 }
 
 float TextRenderer::LineWidth(std::size_t first, std::size_t last, int pixelSize) {
   float width = 0;
-  for (std::size_t i = first; i < last; ++i)
-    if (!runs_[i].text.empty()) width += static_cast<float>(Run(runs_[i].text, pixelSize, runs_[i].bold)->width);
+  for (std::size_t i = first; i < last; ++i) width += RunWidth(runs_[i], pixelSize);
   return width;
 }
 
 float TextRenderer::MeasureLine(std::string_view line, int pixelSize) {
-  // Measured, not rasterised: wrapping tries every word's prefix of a line.
   ParseMarkup(line, measureRuns_);
   float width = 0;
-  for (const TextRun& r : measureRuns_) {
-    if (r.text.empty()) continue;
-    measureText_.assign(r.text);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(Font(pixelSize, r.bold), measureText_.c_str(), &w, &h) == 0) width += static_cast<float>(w);
-  }
+  for (const TextRun& r : measureRuns_) width += RunWidth(r, pixelSize);
   return width;
 }
 
-void TextRenderer::Draw(std::string_view text, const SDL_FRect& rect, int pixelSize, SDL_Color colour, bool wrap) {
+void TextRenderer::Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch,
+                        bool wrap) {
   if (text.empty() || colour.a == 0 || pixelSize < 1) return;
   pixelSize = std::max(pixelSize, kMinPixelSize);
   if (wrap && rect.w > 0) {
@@ -123,9 +94,9 @@ void TextRenderer::Draw(std::string_view text, const SDL_FRect& rect, int pixelS
     text = wrapped_;
   }
   ParseMarkup(text, runs_);
-  // Lines: [begin, end) ranges of runs.
   std::size_t lineCount = 1;
   for (const TextRun& r : runs_) lineCount += r.lineBreak ? 1 : 0;
+  // Lines are [begin, end) ranges of runs; the widest decides the size.
   for (std::size_t begin = 0; begin < runs_.size();) {
     std::size_t end = begin + 1;
     while (end < runs_.size() && !runs_[end].lineBreak) ++end;
@@ -134,38 +105,27 @@ void TextRenderer::Draw(std::string_view text, const SDL_FRect& rect, int pixelS
       pixelSize = std::max(kMinPixelSize, static_cast<int>(static_cast<float>(pixelSize) * rect.w / width));
     begin = end;
   }
-  const float lineHeight = static_cast<float>(TTF_FontLineSkip(Font(pixelSize, false)));
+  const float lineHeight = static_cast<float>(atlas_.LineSkip(pixelSize));
   float y = rect.y + (rect.h - lineHeight * static_cast<float>(lineCount)) * 0.5f;
   for (std::size_t begin = 0; begin < runs_.size();) {
     std::size_t end = begin + 1;
     while (end < runs_.size() && !runs_[end].lineBreak) ++end;
     float x = rect.x + (rect.w - LineWidth(begin, end, pixelSize)) * 0.5f;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (runs_[i].text.empty()) continue;
-      const Glyphs* g = Run(runs_[i].text, pixelSize, runs_[i].bold);
-      if (g->texture) {
-        SDL_SetTextureColorMod(g->texture, colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(g->texture, colour.a);
-        const SDL_FRect at{x, y, static_cast<float>(g->width), static_cast<float>(g->height)};
-        SDL_RenderCopyF(renderer_, g->texture, nullptr, &at);
+    for (std::size_t r = begin; r < end; ++r) {
+      const TextRun& run = runs_[r];
+      char32_t previous = 0;
+      for (std::size_t i = 0; i < run.text.size();) {
+        const char32_t c = NextCodePoint(run.text, i);
+        if (previous) x += static_cast<float>(atlas_.Kerning(previous, c, pixelSize, run.bold));
+        const Glyph& g = atlas_.Get(c, pixelSize, run.bold);
+        batch.Quad(std::round(x), std::round(y), static_cast<float>(g.width), static_cast<float>(g.height), g.u0, g.v0,
+                   g.u1, g.v1, colour);
+        x += static_cast<float>(g.advance);
+        previous = c;
       }
-      x += static_cast<float>(g->width);
     }
     y += lineHeight;
     begin = end;
-  }
-}
-
-void TextRenderer::EndFrame() {
-  ++frame_;
-  if (frame_ % kKeepFrames != 0) return;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
   }
 }
 

@@ -10,26 +10,21 @@ namespace app::window {
 
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-SDL_Color ToSdl(engine::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
-
-void Fill(SDL_Renderer* r, const SDL_FRect& rect, engine::Color c) {
-  if (c.a <= 0) return;
-  const SDL_Color s = ToSdl(c);
-  SDL_SetRenderDrawColor(r, s.r, s.g, s.b, s.a);
-  SDL_RenderFillRectF(r, &rect);
-}
+Rgba8 ToRgba8(engine::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 engine::Color Tint(engine::Color c, float factor, float alpha) { return {c.r * factor, c.g * factor, c.b * factor, c.a * alpha}; }
 
 }  // namespace
 
-void UiRenderer::Draw(SDL_Renderer* renderer, const UiLayout& layout, const InputRouter& input) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+void UiRenderer::Draw(const UiLayout& layout, const InputRouter& input, SpriteBatch& batch) {
+  const float white = atlas_.WhiteU();
+  auto fill = [&](float x, float y, float w, float h, engine::Color c) {
+    if (c.a > 0) batch.Quad(x, y, w, h, white, white, white, white, ToRgba8(c));
+  };
   for (const UiItem& item : layout.items()) {
     const engine::GameObject& o = *item.object;
-    const SDL_FRect rect{item.x, item.y, item.width, item.height};
     if (const auto* image = o.GetComponent<ui::Image>(); image && image->enabled()) {
       const engine::Color base = SpriteColor(image->sprite);
       engine::Color c{base.r * image->color.r, base.g * image->color.g, base.b * image->color.b,
@@ -39,18 +34,19 @@ void UiRenderer::Draw(SDL_Renderer* renderer, const UiLayout& layout, const Inpu
         else if (input.pressed() == &o) c = Tint(c, 0.78f, 1);
         else if (input.hovered() == &o) c = Tint(c, 0.96f, 1);
       }
-      Fill(renderer, rect, c);
+      fill(item.x, item.y, item.width, item.height, c);
     }
     if (const auto* slider = o.GetComponent<ui::Slider>(); slider && slider->enabled()) {
-      Fill(renderer, rect, {0.12f, 0.13f, 0.18f, 0.9f * item.alpha});
+      fill(item.x, item.y, item.width, item.height, {0.12f, 0.13f, 0.18f, 0.9f * item.alpha});
       const float span = slider->maxValue - slider->minValue;
       const float t = span != 0 ? std::clamp((slider->value() - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
-      Fill(renderer, {rect.x, rect.y, rect.w * t, rect.h}, {0.98f, 0.76f, 0.12f, item.alpha});
+      fill(item.x, item.y, item.width * t, item.height, {0.98f, 0.76f, 0.12f, item.alpha});
     }
     if (const auto* text = o.GetComponent<ui::Text>(); text && text->enabled()) {
       engine::Color c = text->color;
       c.a *= item.alpha;
-      text_.Draw(text->text, rect, static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToSdl(c),
+      text_.Draw(text->text, {item.x, item.y, item.width, item.height},
+                 static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToRgba8(c), batch,
                  text->wrap);
     }
   }

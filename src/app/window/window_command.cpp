@@ -10,7 +10,7 @@
 #include "app/script.h"
 #include "app/stop_signals.h"
 #include "app/window/sdl_window.h"
-#include "app/window/text_renderer.h"
+#include "app/window/frame_renderer.h"
 #include "app/window/window_host.h"
 
 namespace app::window {
@@ -18,18 +18,20 @@ namespace app::window {
 namespace {
 
 void PrintFrameTimes(const FrameTimes& t, std::ostream& out, const std::string& rendererName, int width, int height) {
+  out << "renderer: " << rendererName << "\n";
   if (t.frames == 0) return;
   auto row = [&](const char* name, const FrameTimes::Figure& f) {
     char line[96];
     std::snprintf(line, sizeof line, "| %-8s | %8.3f | %8.3f |\n", name, f.totalMs / static_cast<double>(t.frames), f.maxMs);
     out << line;
   };
-  out << "frame times over " << t.frames << " frames at " << width << "x" << height << " (" << rendererName << ")\n"
+  out << "frame times over " << t.frames << " frames at " << width << "x" << height << "\n"
       << "| stage    | mean ms  | max ms   |\n|----------|----------|----------|\n";
   row("logic", t.logic);
   row("render", t.render);
   row("post", t.post);
   row("present", t.present);
+  row("total", t.total);
 }
 
 }  // namespace
@@ -49,8 +51,12 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   } catch (const NoDisplay& e) {
     std::cerr << "nightlane: no display: " << e.what() << "; try nightlane play\n";
     return 3;
+  } catch (const NoGl& e) {
+    std::cerr << "nightlane: no OpenGL ES 3.0: " << e.what()
+              << "; install the Debian packages libgl1-mesa-dri and libegl1, or try nightlane play\n";
+    return 3;
   }
-  TextRenderer text(window->renderer(), settings.GetString("fontDir"));
+  FrameRenderer renderer(settings.GetString("fontDir"));
   const DataDirLock lock(ResolveDataDir(settings));  // one game per data directory, as `play`
   // The window's facts replace the headless stand-ins (the debug panel shows them).
   int width = 0, height = 0;
@@ -59,15 +65,16 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   settings.Set("screenHeight", height);
   SDL_version sdl{};
   SDL_GetVersion(&sdl);
-  settings.Set("graphicsDeviceName", "SDL2 " + window->RendererName() + " renderer");
-  settings.Set("graphicsDeviceType", window->RendererName());
-  settings.Set("graphicsDeviceVersion", "SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
+  settings.Set("graphicsDeviceName", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  settings.Set("graphicsDeviceType", "OpenGLES3");
+  settings.Set("graphicsDeviceVersion", reinterpret_cast<const char*>(glGetString(GL_VERSION)) + std::string(", SDL ") +
+                                            std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
                                             std::to_string(sdl.patch));
 
   GameSession session(std::move(settings));
   session.Boot();
   HeadlessHost host(session, /*realtime=*/true);
-  WindowHost hooks(session, *window, text, options.postProcess);
+  WindowHost hooks(session, *window, renderer, {options.postProcess, options.frameStats});
   host.SetHooks(&hooks);
   ScriptRunner runner(session, host, std::cout, std::cerr, source);
 

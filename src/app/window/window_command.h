@@ -4,7 +4,8 @@
 //
 // Exit status: the script's (0, 1 for a failed expectation, 2 for a command that could not run);
 // 0 when the window is closed or the game quits; 3 when there is no display to open a window on
-// ("nightlane: no display: … try nightlane play"). Other errors (a missing font, a bad setting)
+// ("nightlane: no display: … try nightlane play") or no OpenGL ES 3.0 driver ("nightlane: no
+// OpenGL ES 3.0: …; install the Debian packages libgl1-mesa-dri and libegl1, …"). Other errors (a missing font, a bad setting)
 // are thrown for main to report. However the run ends, the session shuts down and the store is
 // saved, as in `play`.
 #include <string>

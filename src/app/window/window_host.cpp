@@ -5,7 +5,6 @@
 
 #include "app/window/png_writer.h"
 #include "platform/engine/log.h"
-#include "platform/post/post_process_stack.h"
 
 namespace app::window {
 
@@ -32,8 +31,13 @@ void FrameTimes::Figure::Add(double ms) {
   maxMs = std::max(maxMs, ms);
 }
 
-WindowHost::WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess)
-    : session_(session), window_(window), postProcess_(postProcess), ui_(text), text_(text) {}
+WindowHost::WindowHost(GameSession& session, SdlWindow& window, FrameRenderer& renderer, WindowHostOptions options)
+    : session_(session), window_(window), renderer_(renderer), options_(options) {}
+
+double WindowHost::StageEnd(Clock::time_point start) const {
+  if (options_.finishStages) glFinish();
+  return MillisecondsSince(start);
+}
 
 void WindowHost::ToPixels(float& x, float& y) const {
   float sx = 1, sy = 1;
@@ -106,8 +110,10 @@ void WindowHost::BeforeStep() {
 }
 
 void WindowHost::AfterStep() {
-  times_.logic.Add(MillisecondsSince(tickStart_));
+  const double logic = MillisecondsSince(tickStart_);
+  times_.logic.Add(logic);
   ++times_.frames;
+  frameMs_ = logic;
   Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;
@@ -120,40 +126,44 @@ void WindowHost::AfterStep() {
     }
   }
   const Clock::time_point presentStart = Clock::now();
-  SDL_RenderPresent(window_.renderer());
-  times_.present.Add(MillisecondsSince(presentStart));
+  window_.Present();
+  const double present = StageEnd(presentStart);
+  times_.present.Add(present);
+  times_.total.Add(frameMs_ + present);
 }
 
 void WindowHost::Screenshot(const std::string& file) {
   Render(nullptr);
   Capture(file);
-  SDL_RenderPresent(window_.renderer());
+  window_.Present();
+}
+
+double WindowHost::VisibleFraction(const engine::GameObject& root) {
+  window_.OutputSize(width_, height_);
+  return renderer_.VisibleFraction(session_.engine(), root, width_, height_);
 }
 
 void WindowHost::Render(FrameTimes* times) {
-  const Clock::time_point renderStart = Clock::now();
-  SDL_Renderer* r = window_.renderer();
+  Clock::time_point start = Clock::now();
   window_.OutputSize(width_, height_);
   engine::Engine& e = session_.engine();
-  world_.Draw(r, e, width_, height_);
-  double postMs = 0;
-  if (postProcess_) {
-    const Clock::time_point postStart = Clock::now();
-    post_.Apply(r, e.Extension<post::PostProcessStack>(), width_, height_);
-    postMs = MillisecondsSince(postStart);
-    if (times) times->post.Add(postMs);
-  }
+  renderer_.DrawWorld(e, width_, height_, options_.postProcess);
+  double render = StageEnd(start);
+  start = Clock::now();
+  renderer_.DrawPost(e, width_, height_);
+  const double post = StageEnd(start);
+  start = Clock::now();
   layout_.Build(e, width_, height_);
-  ui_.Draw(r, layout_, input_);
-  text_.EndFrame();
-  if (times) times->render.Add(MillisecondsSince(renderStart) - postMs);
+  renderer_.DrawUi(layout_, input_, width_, height_);
+  render += StageEnd(start);
+  if (!times) return;
+  times->render.Add(render);
+  if (options_.postProcess) times->post.Add(post);
+  frameMs_ += render + post;
 }
 
 void WindowHost::Capture(const std::string& file) {
-  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  if (SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) != 0)
-    throw std::runtime_error("screenshot " + file + ": " + SDL_GetError());
-  WritePng(file, width_, height_, pixels_);
+  WritePng(file, width_, height_, renderer_.ReadFrame(width_, height_));
 }
 
 }  // namespace app::window

@@ -1,31 +1,28 @@
 #pragma once
 // The window's part of every fixed step (HeadlessHost drives the steps in real time): input
-// before the tick, drawing and presenting after it, screenshots, and frame timing.
+// before the tick, drawing and presenting after it, screenshots, visible-fraction queries and
+// frame timing.
 //
 // Per step: BeforeStep pumps SDL events (closing the window asks the game to quit, mouse and keys
 // go through the InputRouter, F12 asks for a screenshot); the engine ticks; AfterStep draws the
-// world from the main camera, runs it through the post-processing stack (the screen-space UI
-// is not post-processed), draws the UI over it, and presents. A screenshot reads the drawn
-// frame back before it is presented.
+// frame through the FrameRenderer (world, GPU post stack, UI) and presents it. A screenshot reads
+// the drawn frame back before it is presented.
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "app/game_session.h"
 #include "app/headless_host.h"
+#include "app/window/frame_renderer.h"
 #include "app/window/input_router.h"
 #include "app/window/tilt_sensor.h"
-#include "app/window/post_pass.h"
 #include "app/window/sdl_window.h"
-#include "app/window/text_renderer.h"
 #include "app/window/ui_layout.h"
-#include "app/window/ui_renderer.h"
-#include "app/window/world_renderer.h"
 
 namespace app::window {
 
-// Milliseconds per step, for the frame-timing table.
+// Milliseconds per step, for the frame-timing table. GL queues its work: with finishStages the
+// host waits for the GPU at the end of each stage, so each figure is that stage's own cost.
 struct FrameTimes {
   struct Figure {
     double totalMs = 0, maxMs = 0;
@@ -33,46 +30,50 @@ struct FrameTimes {
   };
   std::uint64_t frames = 0;
   Figure logic;    // the engine's tick and the session's after-frame work
-  Figure render;   // world and UI drawn into the back buffer
-  Figure post;     // the world read back, through the post-processing stack, and drawn again
+  Figure render;   // world and UI drawn
+  Figure post;     // the post-processing stack's GPU passes
   Figure present;  // handing the frame to the display (waits for vsync where there is one)
+  Figure total;    // the four together, per frame
+};
+
+struct WindowHostOptions {
+  bool postProcess = true;    // false leaves the post-processing stack out (--no-post)
+  bool finishStages = false;  // time each stage to the GPU's end (--frame-stats)
 };
 
 class WindowHost : public StepHooks {
  public:
-  // postProcess false leaves the post-processing stack out of the frame (for comparison runs).
-  WindowHost(GameSession& session, SdlWindow& window, TextRenderer& text, bool postProcess = true);
+  WindowHost(GameSession& session, SdlWindow& window, FrameRenderer& renderer, WindowHostOptions options);
 
   void BeforeStep() override;
   void AfterStep() override;
   void Screenshot(const std::string& file) override;
+  double VisibleFraction(const engine::GameObject& root) override;
 
   const FrameTimes& times() const { return times_; }
 
  private:
-  // Draws the frame; times, when given, receives the render and post-processing figures.
+  // Draws the frame; times, when given, receives the stage figures.
   void Render(FrameTimes* times);
   void Capture(const std::string& file);
   void ToPixels(float& x, float& y) const;
   // The engine's pointer position follows the mouse: pixels from the bottom left, as on a phone.
   // Set before a press is handled, so what reads the position on pointer-down sees the press.
   void FeedPointer(float x, float y);
+  double StageEnd(std::chrono::steady_clock::time_point start) const;
 
   using Clock = std::chrono::steady_clock;
   GameSession& session_;
   SdlWindow& window_;
+  FrameRenderer& renderer_;
+  WindowHostOptions options_;
   UiLayout layout_;
   InputRouter input_;
   TiltSensor tilt_;
-  WorldRenderer world_;
-  PostPass post_;
-  bool postProcess_;
-  UiRenderer ui_;
-  TextRenderer& text_;
-  std::vector<std::uint8_t> pixels_;
   int width_ = 0, height_ = 0;
   bool screenshotKey_ = false;
   Clock::time_point tickStart_;
+  double frameMs_ = 0;
   FrameTimes times_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/mesh.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ class Renderer : public Behaviour<Renderer> {
   Bounds localBounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
   // The name of the shape a host draws inside localBounds ("Wheel_Sport"); empty for a plain box.
   std::string mesh;
+  // The triangles to draw, when the scene made them from data (a car body, a road copy); they take
+  // precedence over mesh and are drawn as they are, in the object's space. Shared with copies, like
+  // the materials; each vertex names its material slot.
+  std::shared_ptr<const Mesh> geometry;
   // The materials by index; entries may be shared with other renderers and may be null.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   // Baked lighting: the lightmap this renderer samples (-1 none) and where in it, as scale (x, y)

@@ -39,6 +39,8 @@ class CommandList {
   void BlitFullscreenTriangle(const Image& source, Image& destination, const PropertySheet* sheet, int pass, int width,
                               int height);
   const std::vector<BlitCommand>& commands() const { return commands_; }
+  // Forgets the recorded draws without running them (a GPU host runs them itself).
+  void Clear() { commands_.clear(); }
   // Runs the recorded draws in order, then forgets them. bands <= 1 or no pool: one thread.
   void Execute(engine::TaskPool* pool = nullptr, int bands = 1);
 

@@ -53,21 +53,49 @@ void PostProcessStack::Blend(Effect& effect) {
   }
 }
 
+class PostProcessStack::CpuExecutor final : public DrawExecutor {
+ public:
+  CpuExecutor(engine::TaskPool* pool, int bands) : pool_(pool), bands_(bands) {}
+  void Execute(CommandList& draws) override { draws.Execute(pool_, bands_); }
+  void Copy(const Image& source, Image& destination) override {
+    destination.Resize(source.width, source.height);
+    std::memcpy(destination.pixels.data(), source.pixels.data(), source.pixels.size());
+  }
+
+ private:
+  engine::TaskPool* pool_;
+  int bands_;
+};
+
 void PostProcessStack::Render(const Image& source, Image& destination, bool sceneView) {
+  destination.Resize(source.width, source.height);
+  CpuExecutor executor(pool_, bands_);
+  Render(source, destination, sceneView, executor);
+}
+
+void PostProcessStack::Plan(bool sceneView) {
   std::sort(volumes_.begin(), volumes_.end(), [](const PostProcessVolume* a, const PostProcessVolume* b) {
     return a->priority != b->priority ? a->priority < b->priority : a->enabledSequence_ < b->enabledSequence_;
   });
   toRun_.clear();
-  lastRun_.clear();
   for (Effect& effect : effects_) {
     Blend(effect);
     if (effect.renderer && effect.blended->IsEnabledAndSupported() && (!sceneView || effect.allowInSceneView))
       toRun_.push_back(&effect);
   }
+}
 
-  destination.Resize(source.width, source.height);
+bool PostProcessStack::WillRun(bool sceneView) {
+  Plan(sceneView);
+  return !toRun_.empty();
+}
+
+void PostProcessStack::Render(const Image& source, Image& destination, bool sceneView, DrawExecutor& executor) {
+  Plan(sceneView);
+  lastRun_.clear();
+
   if (toRun_.empty()) {
-    std::memcpy(destination.pixels.data(), source.pixels.data(), source.pixels.size());
+    executor.Copy(source, destination);
     return;
   }
   PostProcessRenderContext context;
@@ -80,7 +108,7 @@ void PostProcessStack::Render(const Image& source, Image& destination, bool scen
     context.source = i == 0 ? &source : &temporaries_[(i - 1) % 2];
     context.destination = i + 1 == n ? &destination : &temporaries_[i % 2];
     toRun_[i]->renderer->Render(context);
-    command_.Execute(pool_, bands_);
+    executor.Execute(command_);
     lastRun_.push_back(&toRun_[i]->menuItem);
   }
 }

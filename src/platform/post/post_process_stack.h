@@ -34,6 +34,19 @@ namespace post {
 
 enum class EffectEvent { BeforeTransparent, BeforeStack, AfterStack };
 
+// Where an effect's recorded draws run. The stack's own runs them on the CPU images; a GPU host
+// passes one that maps the images (by address: the frame's source, the two temporaries, its
+// destination) to textures and runs each draw as a fragment pass, so the same renderers and
+// sheets drive both and no frame is read back.
+class DrawExecutor {
+ public:
+  virtual ~DrawExecutor() = default;
+  // Runs the draws of one effect in order and clears the list.
+  virtual void Execute(CommandList& draws) = 0;
+  // No effect runs this frame: destination shows source unchanged.
+  virtual void Copy(const Image& source, Image& destination) = 0;
+};
+
 class PostProcessStack {
  public:
   // Registers the built-in effects (ambient occlusion, whose renderer a geometry host adds).
@@ -56,6 +69,12 @@ class PostProcessStack {
   PropertySheetFactory& propertySheets() { return sheets_; }
 
   void Render(const Image& source, Image& destination, bool sceneView = false);
+  // Whether Render would run any effect now (the volumes blended as Render blends them), so a GPU
+  // host can draw straight to the screen when nothing runs.
+  bool WillRun(bool sceneView = false);
+  // The same blend and effects, with the draws run by executor (the images need hold no pixels:
+  // they name the frames). Allocates nothing once warm, as Render.
+  void Render(const Image& source, Image& destination, bool sceneView, DrawExecutor& executor);
   // Spreads each draw over bands of rows on pool (see CommandList::Execute); null for one thread.
   void SetParallel(engine::TaskPool* pool, int bands) {
     pool_ = pool;
@@ -95,6 +114,9 @@ class PostProcessStack {
                 std::unique_ptr<PostProcessEffectRendererBase> renderer, std::string menuItem, int stage,
                 bool allowInSceneView);
   void Blend(Effect& effect);
+  // Blends every effect and fills toRun_ (in run order).
+  void Plan(bool sceneView);
+  class CpuExecutor;
 
   std::vector<Effect> effects_;  // in run order
   std::vector<PostProcessVolume*> volumes_;

@@ -21,6 +21,8 @@ class PropertySheet {
   void SetFloat(std::string_view name, float value);
   // 0 for a float never set, as a shader property left at its default.
   float GetFloat(std::string_view name) const;
+  // Every float set so far, in the order first set.
+  const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
 
  private:
   const Shader* shader_;

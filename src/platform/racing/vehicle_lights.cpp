@@ -28,6 +28,7 @@ void VehicleLights::Update() {
   if (head != headLit_) {
     headLit_ = head;
     Light(headLightMesh, head ? headLightColor : engine::Color::Black());
+    if (engine::Light* beam = headLight.Get()) beam->SetEnabled(head == 1);
   }
 
   const auto* mods = mods_.Get(*this);
@@ -52,6 +53,7 @@ void VehicleLights::Update() {
 
 void VehicleLights::VisitRefs(engine::RefVisitor& v) {
   v(headLightMesh);
+  v(headLight);
   v(sirenMount);
   v(sirenRed);
   v(sirenBlue);

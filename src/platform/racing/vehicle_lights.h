@@ -6,11 +6,13 @@
 //   | lamp          | lit ("_EmissionColor")                 | dark            |
 //   |---------------|----------------------------------------|-----------------|
 //   | headLightMesh | headLightColor while lowBeamHeadLightsOn | black         |
+//   | headLight     | the low beam's light, enabled while on | disabled        |
 //   | sirenRed/Blue | in turn, every sirenFlashSeconds       | the other one   |
 // sirenMount (the siren's object) is active exactly while the siren is bought and mounted.
 // Each material is written only when its state changes; the materials are the renderers' shared
 // ones (every copy of a car model shows the same lamps, as one car is shown at a time).
 #include "platform/engine/component.h"
+#include "platform/engine/light.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/renderer.h"
@@ -24,6 +26,7 @@ class VehicleController;
 class VehicleLights : public engine::Behaviour<VehicleLights> {
  public:
   engine::Ref<engine::Renderer> headLightMesh;
+  engine::Ref<engine::Light> headLight;
   engine::Ref<engine::GameObject> sirenMount;
   engine::Ref<engine::Renderer> sirenRed, sirenBlue;
   engine::Color headLightColor{1, 0.95f, 0.8f, 1};

@@ -1,21 +1,25 @@
-// The window host's parts that need no display: text markup, the world's projection and drawing
-// order, the key map and the PNG writer.
+// The window host's parts that need no display: text markup and UTF-8, the generated meshes, what
+// a frame collects of the world (items, materials, lights), the key map and the PNG writer.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/window/camera_pose.h"
-#include "app/window/drawable_boxes.h"
+#include "app/window/frame_scene.h"
 #include "app/window/input_router.h"
 #include "app/window/png_writer.h"
 #include "app/window/text_renderer.h"
-#include "app/window/world_renderer.h"
+#include "content/car_models.h"
+#include "content/scenes.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/light.h"
 #include "platform/engine/renderer.h"
+#include "platform/racing/player_car_catalogue.h"
 
 namespace {
 
@@ -53,85 +57,156 @@ TEST(TextMarkup, BoldRunsAndLinesSplitTheText) {
   }
 }
 
-// A unit cube at z = distance in front of a camera at the origin looking down +z.
-app::window::DrawBox Cube(float distance, engine::Color color, engine::Color emission = engine::Color::Black()) {
-  app::window::DrawBox box;
-  for (int i = 0; i < 8; ++i)
-    box.corners[static_cast<std::size_t>(i)] = {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, distance + (i & 4 ? 0.5f : -0.5f)};
-  box.color = color;
-  box.emission = emission;
-  return box;
-}
-
-app::window::CameraPose Ahead() { return app::window::LookAt({0, 0, 0}, {0, 0, 1}, 60); }
-
-TEST(WorldTriangles, ABoxAheadIsDrawnCentredAndOneBehindIsNot) {
-  std::vector<SDL_Vertex> v;
-  app::window::BuildWorldTriangles({Cube(5, {1, 0, 0, 1})}, Ahead(), 540, 960, v);
-  ASSERT_EQ(v.size(), 6u) << "only the face towards the camera: two triangles";
-  float minX = 1e9f, maxX = -1e9f;
-  for (const SDL_Vertex& p : v) {
-    minX = std::min(minX, p.position.x);
-    maxX = std::max(maxX, p.position.x);
-  }
-  EXPECT_NEAR((minX + maxX) / 2, 270, 0.5f);
-
-  app::window::BuildWorldTriangles({Cube(-5, {1, 0, 0, 1})}, Ahead(), 540, 960, v);
-  EXPECT_TRUE(v.empty());
-}
-
-TEST(WorldTriangles, NearThingsAreDrawnAfterFarOnes) {
-  std::vector<SDL_Vertex> v;
-  app::window::BuildWorldTriangles({Cube(4, {0, 1, 0, 1}), Cube(20, {0, 0, 1, 1})}, Ahead(), 540, 960, v);
-  ASSERT_FALSE(v.empty());
-  EXPECT_GT(v.front().color.b, 0) << "the far blue box first";
-  EXPECT_GT(v.back().color.g, 0) << "the near green box last, over it";
-}
-
-TEST(WorldTriangles, ABoxCrossingTheNearPlaneIsClippedNotSmeared) {
-  // Beside the camera, from just behind it (z 0.05, inside the near plane) to 1.05 ahead.
-  app::window::DrawBox box = Cube(0.55f, {1, 1, 1, 1});
-  for (auto& c : box.corners) c.x += 0.8f;
-  std::vector<SDL_Vertex> v;
-  app::window::BuildWorldTriangles({box}, Ahead(), 540, 960, v);
-  ASSERT_FALSE(v.empty()) << "its side towards the camera is drawn";
-  for (const SDL_Vertex& p : v) {
-    EXPECT_GE(p.position.x, 270) << "stays right of the centre: nothing wraps through the camera";
-    EXPECT_LT(std::abs(p.position.y - 480), 960 * 8) << "bounded by the near plane";
+TEST(TextMarkup, Utf8DecodesAndMalformedBytesReadAsReplacements) {
+  struct Case {
+    const char* text;
+    std::vector<char32_t> codePoints;
+  } cases[] = {
+      {"AB", {'A', 'B'}},
+      {"\xc3\xa9", {0xe9}},                       // é
+      {"\xe2\x82\xac", {0x20ac}},                 // €
+      {"\xf0\x9f\x9a\x97", {0x1f697}},            // a car
+      {"\xc3", {0xfffd}},                         // cut short
+      {"\x80z", {0xfffd, 'z'}},                   // a stray continuation byte
+      {"\xe2\x28\xa1", {0xfffd, '(', 0xfffd}},    // a broken sequence resumes at the next byte
+  };
+  for (const Case& c : cases) {
+    std::vector<char32_t> out;
+    const std::string_view text = c.text;
+    for (std::size_t i = 0; i < text.size();) out.push_back(app::window::NextCodePoint(text, i));
+    EXPECT_EQ(out, c.codePoints) << c.text;
   }
 }
 
-TEST(WorldTriangles, EmissionBrightensTheColour) {
-  std::vector<SDL_Vertex> dim, bright;
-  app::window::BuildWorldTriangles({Cube(5, {0.3f, 0, 0, 1}, {1, 0, 0, 1})}, Ahead(), 540, 960, dim);
-  app::window::BuildWorldTriangles({Cube(5, {0.3f, 0, 0, 1}, {5, 0, 0, 5})}, Ahead(), 540, 960, bright);
-  ASSERT_FALSE(dim.empty());
-  ASSERT_FALSE(bright.empty());
-  EXPECT_GT(bright[0].color.r, dim[0].color.r);
-  EXPECT_EQ(bright[0].color.r, 255) << "a held brake light saturates";
+// Every triangle of a convex shape faces away from the shape's centre: back-face culling then
+// keeps exactly the faces towards the camera.
+void ExpectOutwardFaces(const engine::Mesh& mesh, engine::Vector3 centre) {
+  ASSERT_FALSE(mesh.indices.empty());
+  ASSERT_EQ(mesh.indices.size() % 3, 0u);
+  for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const engine::Vector3 a = mesh.vertices[mesh.indices[t]].position, b = mesh.vertices[mesh.indices[t + 1]].position,
+                          c = mesh.vertices[mesh.indices[t + 2]].position;
+    const engine::Vector3 n = engine::Vector3::Cross(b - a, c - a);
+    EXPECT_GT(engine::Vector3::Dot(n, (a + b + c) / 3.0f - centre), 0) << mesh.name << " triangle " << t / 3;
+    EXPECT_GT(engine::Vector3::Dot(n, mesh.vertices[mesh.indices[t]].normal), 0) << "the stored normal agrees";
+  }
 }
 
-TEST(DrawableBoxes, ActiveRenderersGiveWorldBoxesWithTheirMaterialColours) {
+TEST(MeshBuilder, ShapesAreClosedAndWoundOutwards) {
+  ExpectOutwardFaces(*engine::MeshBuilder("box").Box({1, 2, 3}, {0.5f, 1, 2}, 0).Build(), {1, 2, 3});
+  ExpectOutwardFaces(*engine::MeshBuilder("wheel").CylinderX({0, 0.4f, 1}, 0.4f, 0.1f, 12, 0, 1).Build(), {0, 0.4f, 1});
+  // A side profile given clockwise and the same counter-clockwise build the same outward prism.
+  const std::vector<engine::Vector2> profile{{-2, 0}, {2, 0}, {2, 0.7f}, {0.5f, 1}, {-1.5f, 1}};
+  std::vector<engine::Vector2> reversed(profile.rbegin(), profile.rend());
+  ExpectOutwardFaces(*engine::MeshBuilder("body").Prism(profile, 1, 0.8f, 0, 0).Build(), {0, 0.5f, 0});
+  ExpectOutwardFaces(*engine::MeshBuilder("body").Prism(reversed, 1, 0.8f, 0, 0).Build(), {0, 0.5f, 0});
+}
+
+TEST(MeshBuilder, VerticesKeepTheirSlotAndBoundsSpanThem) {
+  const auto mesh = engine::MeshBuilder("two").Box({0, 0, 0}, {1, 1, 1}, 0).Box({3, 0, 0}, {1, 1, 1}, 4).Build();
+  EXPECT_EQ(mesh->vertices.front().slot, 0);
+  EXPECT_EQ(mesh->vertices.back().slot, 4);
+  EXPECT_EQ(mesh->bounds().center, (engine::Vector3{1.5f, 0, 0}));
+  EXPECT_EQ(mesh->bounds().extents, (engine::Vector3{2.5f, 1, 1}));
+  EXPECT_TRUE(engine::MeshBuilder("degenerate").Prism({{0, 0}, {1, 0}}, 1, 1, 0, 0).Build()->vertices.empty());
+}
+
+TEST(CarModels, EveryCatalogueCarIsBodyCabinWheelsAndLampsInItsPaint) {
+  engine::Engine e;
+  content::CreateCarCatalogue(e);
+  for (const auto& car : e.Extension<racing::PlayerCarCatalogue>().playerCars) {
+    const engine::GameObject& prefab = *car.playerCar.Get();
+    SCOPED_TRACE(prefab.name());
+    const auto* body = prefab.GetComponent<engine::Renderer>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->geometry, nullptr) << "a generated body, not a box";
+    std::set<int> slots;
+    for (const auto& v : body->geometry->vertices) slots.insert(v.slot);
+    EXPECT_EQ(slots, (std::set<int>{content::kPaintSlot, content::kGlassSlot, content::kTrimSlot}));
+    const engine::Color paint = body->sharedMaterials[content::kPaintSlot]->GetColor("_Color");
+    const engine::Color glass = body->sharedMaterials[content::kGlassSlot]->GetColor("_Color");
+    EXPECT_GT(paint.r + paint.g + paint.b, glass.r + glass.g + glass.b) << "the glass is darker than the paint";
+    EXPECT_GT(paint.r + paint.g + paint.b, 0.5f) << "no car is black";
+    int wheels = 0;
+    for (const engine::Transform* child : prefab.transform().children())
+      if (child->gameObject().name().starts_with("wheel")) ++wheels;
+    EXPECT_EQ(wheels, 4);
+    EXPECT_NE(prefab.transform().Find("tailLightMesh")->gameObject().GetComponent<engine::Renderer>()->geometry, nullptr);
+    EXPECT_NE(prefab.transform().Find("headLightMesh")->gameObject().GetComponent<engine::Renderer>()->geometry, nullptr);
+    EXPECT_NE(prefab.transform().Find("headLight")->gameObject().GetComponent<engine::Light>(), nullptr);
+  }
+  for (const char* wheel : {"Wheel_Stock", "Wheel_Sport", "Wheel_Turbine", "Wheel_DeepDish"})
+    EXPECT_NE(content::NamedMesh(wheel), nullptr) << wheel;
+  EXPECT_EQ(content::NamedMesh("Wheel_Unknown"), nullptr);
+}
+
+TEST(FrameScene, RenderersGiveItemsWithTheirSlotsMaterialsAndPlaces) {
   engine::Engine e;
   engine::GameObject& car = e.CreateObject("Car");
   car.transform().localPosition = {10, 0, 0};
   auto& body = car.AddComponent<engine::Renderer>();
-  body.localBounds = {{0, 1, 0}, {1, 1, 2}};
-  body.MakeMaterial("body").SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
-  engine::GameObject& light = e.CreateObject("TailLight", &car.transform());
-  auto& lamp = light.AddComponent<engine::Renderer>();
-  lamp.MakeMaterial("tail").SetColor("_EmissionColor", {5, 0, 0, 5});
-  e.CreateObject("Hidden").AddComponent<engine::Renderer>().gameObject().SetActive(false);
+  body.geometry = engine::MeshBuilder("body").Box({0, 1, 0}, {1, 1, 2}, 0).Build();
+  body.localBounds = body.geometry->bounds();
+  body.MakeMaterial("paint").SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
+  auto glass = std::make_shared<engine::Material>();
+  glass->SetColor("_EmissionColor", {5, 0, 0, 5});
+  body.sharedMaterials.push_back(glass);
+  engine::GameObject& box = e.CreateObject("Box", &car.transform());
+  box.AddComponent<engine::Renderer>().localBounds = {{0, 0, 1}, {2, 3, 4}};
+  engine::GameObject& wheel = e.CreateObject("Wheel", &car.transform());
+  wheel.AddComponent<engine::Renderer>().mesh = "Wheel_Sport";
+  e.CreateObject("Hidden", &car.transform()).AddComponent<engine::Renderer>().gameObject().SetActive(false);
+  e.CreateObject("Off").AddComponent<engine::Renderer>().SetEnabled(false);
   e.Tick(0.016f);
 
-  std::vector<app::window::DrawBox> boxes;
-  app::window::CollectBoxes(e, boxes);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].corners[0], (engine::Vector3{9, 0, -2}));
-  EXPECT_EQ(boxes[0].corners[7], (engine::Vector3{11, 2, 2}));
-  EXPECT_EQ(boxes[0].color, (engine::Color{0.2f, 0.4f, 0.6f, 1}));
-  EXPECT_EQ(boxes[1].color, engine::Color::White()) << "no _Color: white";
-  EXPECT_EQ(boxes[1].emission, (engine::Color{5, 0, 0, 5}));
+  app::window::FrameScene scene;
+  app::window::CollectFrameScene(e, &content::NamedMesh, scene);
+  ASSERT_EQ(scene.items.size(), 3u) << "inactive objects and disabled renderers are not drawn";
+  const app::window::DrawItem& b = scene.items[0];
+  EXPECT_EQ(b.mesh, &body.geometry);
+  EXPECT_EQ(b.model.TransformPoint({0, 0, 0}), (engine::Vector3{10, 0, 0}));
+  EXPECT_EQ(b.albedo[0], (engine::Color{0.2f, 0.4f, 0.6f, 1}));
+  EXPECT_EQ(b.albedo[1], engine::Color::White()) << "no _Color: white";
+  EXPECT_EQ(b.emission[1], (engine::Color{5, 0, 0, 5}));
+  EXPECT_EQ(b.emission[5], (engine::Color{5, 0, 0, 5})) << "slots past the materials take the last one";
+  // A box fills its bounds: the unit box's corner (1, 1, 1) lands on the bounds' corner.
+  EXPECT_EQ(scene.items[1].mesh->get(), nullptr);
+  EXPECT_EQ(scene.items[1].model.TransformPoint({1, 1, 1}), (engine::Vector3{12, 3, 5}));
+  EXPECT_EQ(scene.items[2].mesh, content::NamedMesh("Wheel_Sport"));
+  EXPECT_EQ(scene.nearToFar.size(), 3u);
+}
+
+TEST(FrameScene, TheSunTheNearestLampsAndTheNearestSpotLightTheWorld) {
+  engine::Engine e;
+  engine::GameObject& camera = e.CreateObject("Main Camera");
+  camera.AddComponent<engine::Camera>().isMainCamera = true;
+  for (int i = 0; i < 20; ++i) {
+    engine::GameObject& lamp = e.CreateObject("lamp");
+    lamp.transform().localPosition = {0, 8, 20.0f * static_cast<float>(20 - i)};
+    lamp.AddComponent<engine::Light>().type = engine::LightType::Point;
+  }
+  for (float z : {60.0f, 3.0f}) {
+    engine::GameObject& car = e.CreateObject("car");
+    car.transform().localPosition = {0, 0, z};
+    car.AddComponent<engine::Light>().type = engine::LightType::Spot;
+  }
+  engine::GameObject& moon = e.CreateObject("Sun");
+  moon.transform().localRotation = engine::Quaternion::Euler(90, 0, 0);  // shining straight down
+  auto& light = moon.AddComponent<engine::Light>();
+  light.type = engine::LightType::Directional;
+  light.color = {0.5f, 0.5f, 1, 1};
+  light.intensity = 0.5f;
+  e.Tick(0.016f);
+
+  app::window::FrameScene scene;
+  app::window::CollectFrameScene(e, nullptr, scene);
+  ASSERT_EQ(scene.points.size(), static_cast<std::size_t>(app::window::kMaxPointLights));
+  EXPECT_EQ(scene.points.front().position.z, 20) << "nearest the camera first";
+  EXPECT_EQ(scene.points.back().position.z, 20.0f * app::window::kMaxPointLights);
+  ASSERT_TRUE(scene.hasSpot);
+  EXPECT_EQ(scene.spot.position.z, 3);
+  EXPECT_NEAR(scene.sunDirection.y, 1, 1e-5f) << "towards the sun: up";
+  EXPECT_EQ(scene.sunColor, (engine::Color{0.25f, 0.25f, 0.5f, 0.5f}));
 }
 
 TEST(KeyMap, KeysStandForTheSceneButtonsByName) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -95,8 +96,8 @@ void ExpectRegions(const fs::path& file, std::initializer_list<Region> regions) 
 // Colours of the window's palette at 8 bits.
 constexpr Rgb kButton{28, 107, 219};
 constexpr Rgb kSplashBackground{13, 15, 31};
-// The home panel (0.04, 0.05, 0.10, 0.55) over the clear colour (10, 12, 22).
-constexpr Rgb kHomeBackground{10, 12, 24};
+// The home panel (0.04, 0.05, 0.10, 0.55) over the garage's floor.
+constexpr Rgb kHomeBackground{68, 71, 86};
 // The shop panel (0.09, 0.05, 0.16, 0.92) over the clear colour.
 constexpr Rgb kShopBackground{22, 13, 39};
 
@@ -171,14 +172,15 @@ class WindowTest : public testing::Test {
     return script;
   }
 
-  // The window under the test's X server; the software renderer keeps the GPU driver out of it.
+  // The window under the test's X server (Mesa's software GL under Xvfb). Its rasteriser keeps to two
+  // threads: the suite runs several windows at once, each would otherwise start one per core.
   std::unique_ptr<Process> StartWindow(std::vector<std::string> extra, const XServer* server = server_) {
     std::vector<std::string> args{NIGHTLANE_BINARY, "window", "--data-dir", (dir_ / "data").string(),
                                   "--set", "websiteUrl=" + web_.Url(), "--set", "randomSeed=7"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(
         args,
-        std::vector<std::string>{"DISPLAY=" + server->display(), "SDL_RENDER_DRIVER=software", "WAYLAND_DISPLAY=",
+        std::vector<std::string>{"DISPLAY=" + server->display(), "WAYLAND_DISPLAY=", "LP_NUM_THREADS=2",
                                  "ASAN_OPTIONS=" + WindowAsanOptions()},
         (dir_ / "output.txt").string());
   }
@@ -273,11 +275,45 @@ TEST_F(WindowTest, TheBrakeLightGlowsWhileBrakeIsHeld) {
   auto window = StartWindow({"--script", script.string()});
   ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
   // The tail-light strip across the back of the player car, seen from the chase camera.
-  const Region tail{"tail light", 160, 692, 220, 18, {}};
+  const Region tail{"left tail lamp", 170, 678, 45, 9, {}};
   const Rgb driving = Mean(ReadPng(dir_ / "driving.png"), tail);
   const Rgb braking = Mean(ReadPng(dir_ / "braking.png"), tail);
   EXPECT_GT(driving.r, 2 * driving.g) << "red while driving";
   EXPECT_GE(braking.r, driving.r + 40) << "brighter while braking: " << driving.r << " then " << braking.r;
+}
+
+// A 300 m drive at speed, the traffic parked far off the road: on every sampled frame the chase
+// camera shows the player's car over 2 to 30 % of the window (the object-id pass counts the pixels
+// where the car is the nearest surface, so a road copy drawn over it would show). Then the
+// headlights are switched over (on by night, off by day) and the frame shot again.
+void DriveThreeHundredMetres(const std::string& scene, const fs::path& dir,
+                             const std::function<std::unique_ptr<Process>(std::vector<std::string>)>& start,
+                             const fs::path& script) {
+  std::string text = "wait 5\npress SelectMode 0\nwait 1\npress SelectScene " + scene + "\nwait 10\nexpect scene " +
+                     scene + "\ndown GAS\n";
+  for (int sample = 0; sample < 40; ++sample)
+    text += "wait 0.25\nexpect visible StreetHatch (Clone) > 0.02\nexpect visible StreetHatch (Clone) < 0.3\n";
+  text += "expect position StreetHatch (Clone) z > 300\nscreenshot " + (dir / "before.png").string() +
+          "\ndown HEADLIGHT\nwait 0.2\nup HEADLIGHT\nwait 0.1\nscreenshot " + (dir / "after.png").string() + "\nquit\n";
+  std::ofstream(script) << text;
+  auto window = start({"--script", script.string(), "--set", "trafficPlacement=40:5000"});
+  ASSERT_EQ(window->Wait(110), 0) << Slurp(dir / "output.txt");
+}
+
+TEST_F(WindowTest, TheChaseCameraShowsTheCarOnEveryFrameOfA300MetreDriveByDay) {
+  auto start = [this](std::vector<std::string> extra) { return StartWindow(std::move(extra)); };
+  DriveThreeHundredMetres("2", dir_, start, dir_ / "script.nls");
+}
+
+TEST_F(WindowTest, TheChaseCameraShowsTheCarAtNightAndTheHeadlightsLightTheRoadAhead) {
+  auto start = [this](std::vector<std::string> extra) { return StartWindow(std::move(extra)); };
+  DriveThreeHundredMetres("3", dir_, start, dir_ / "script.nls");
+  if (HasFatalFailure()) return;
+  // The road between the car and the horizon, in the headlights' cone: on, then switched off.
+  const Region ahead{"the road ahead", 220, 440, 100, 60, {}};
+  const Rgb lit = Mean(ReadPng(dir_ / "before.png"), ahead), dark = Mean(ReadPng(dir_ / "after.png"), ahead);
+  EXPECT_GT(lit.r + lit.g + lit.b, dark.r + dark.g + dark.b + 30)
+      << "headlights on " << lit.r << " " << lit.g << " " << lit.b << ", off " << dark.r << " " << dark.g << " " << dark.b;
 }
 
 // The lowest and highest channel value in a region.
@@ -306,7 +342,8 @@ bool SameRegion(const Image& a, const Image& b, const Region& region) {
 
 // The garage's volume enables the sharpen pass: across the car's lower edge the frame overshoots
 // on both sides (brighter than the car, darker than the background) where the unprocessed frame
-// has only the two flat colours; the car's flat side and the splash (no volume) stay unchanged.
+// has only the two flat colours; the splash (no volume) stays unchanged. (The garage's camera moves,
+// so the two runs' frames are compared by their range, not pixel for pixel.)
 TEST_F(WindowTest, TheSharpenPassOvershootsEdgesAndLeavesFlatColoursAlone) {
   const std::string d = dir_.string();
   auto shoot = [&](const std::string& tag, std::vector<std::string> extra) {
@@ -322,12 +359,11 @@ TEST_F(WindowTest, TheSharpenPassOvershootsEdgesAndLeavesFlatColoursAlone) {
   ASSERT_EQ(post.width, 540);
   ASSERT_EQ(plain.width, 540);
 
-  const Region edge{"the car's lower edge", 200, 560, 140, 60, {}};
+  const Region edge{"the car's lower edge", 200, 520, 140, 80, {}};
   const auto [plainLow, plainHigh] = Range(plain, edge);
   const auto [postLow, postHigh] = Range(post, edge);
   EXPECT_GT(postHigh, plainHigh) << "the car's side brightens at the edge";
   EXPECT_LT(postLow, plainLow) << "the background darkens at the edge";
-  EXPECT_TRUE(SameRegion(post, plain, {"the car's flat side", 200, 500, 140, 40, {}}));
 
   const Image splashPost = ReadPng(dir_ / "splash-post.png"), splashPlain = ReadPng(dir_ / "splash-plain.png");
   ASSERT_EQ(splashPost.width, 540);
@@ -397,7 +433,7 @@ TEST_F(WindowTest, TheDayAndNightHighwaysHaveTheirOwnSky) {
     auto window = StartWindow({"--script", script.string()});
     ASSERT_EQ(window->Wait(120), 0) << Slurp(dir_ / "output.txt");
   }
-  ExpectRegions(dir_ / "highway2.png", {{"day sky", 150, 200, 240, 80, {135, 181, 230}}});
+  ExpectRegions(dir_ / "highway2.png", {{"day sky", 150, 200, 240, 80, {153, 181, 230}}});
   ExpectRegions(dir_ / "highway3.png", {{"night sky", 150, 200, 240, 80, {5, 8, 18}}});
 }
 
@@ -462,15 +498,22 @@ TEST_F(WindowTest, AMissingFontNamesTheFileAndThePackage) {
   EXPECT_NE(output.find("fonts-dejavu-core"), std::string::npos) << output;
 }
 
-TEST(WindowScript, ScreenshotWithoutAWindowFailsTheLine) {
+TEST(WindowScript, ScreenshotAndVisibleWithoutAWindowFailTheLine) {
   const fs::path dir = fs::temp_directory_path() / ("nightlane-window-play-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "shot.nls") << "wait 0.1\nscreenshot " << (dir / "x.png").string() << "\n";
-  const auto r = RunCommand(Quote(NIGHTLANE_BINARY) + " play --data-dir " + Quote((dir / "data").string()) + " --script " +
-                            Quote((dir / "shot.nls").string()));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("shot.nls:2: screenshot needs a window: run the script with nightlane window"), std::string::npos)
-      << r.output;
+  struct Case {
+    std::string line;
+    const char* message;
+  } cases[] = {{"screenshot " + (dir / "x.png").string(), "shot.nls:2: screenshot needs a window: run the script with nightlane window"},
+               {"visible SplashVideo", "shot.nls:2: visible needs a window: run the script with nightlane window"},
+               {"expect visible SplashVideo > 0.5", "shot.nls:2: visible needs a window: run the script with nightlane window"}};
+  for (const Case& c : cases) {
+    std::ofstream(dir / "shot.nls") << "wait 0.1\n" << c.line << "\n";
+    const auto r = RunCommand(Quote(NIGHTLANE_BINARY) + " play --data-dir " + Quote((dir / "data").string()) +
+                              " --script " + Quote((dir / "shot.nls").string()));
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
   EXPECT_FALSE(fs::exists(dir / "x.png"));
   fs::remove_all(dir);
 }

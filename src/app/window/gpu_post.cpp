@@ -1,0 +1,112 @@
+#include "app/window/gpu_post.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace app::window {
+
+namespace {
+
+constexpr const char* kPreamble = R"(#version 300 es
+precision highp float;
+precision highp int;
+uniform sampler2D _MainTex;
+uniform vec2 _MainTex_Size;
+in vec2 uv;
+out vec4 fragColor;
+)";
+
+}  // namespace
+
+GpuPost::GpuPost() {
+  glGenVertexArrays(1, &emptyVertexArray_);
+  passes_.reserve(8);
+  temporaries_.reserve(16);
+}
+
+GpuPost::~GpuPost() { glDeleteVertexArrays(1, &emptyVertexArray_); }
+
+void GpuPost::Apply(post::PostProcessStack& stack, const RenderTarget& world, GLuint output, int width, int height) {
+  world_ = &world;
+  output_ = output;
+  width_ = width;
+  height_ = height;
+  source_.width = destination_.width = width;
+  source_.height = destination_.height = height;
+  stack.Render(source_, destination_, false, *this);
+}
+
+GpuPost::Surface GpuPost::SurfaceOf(const post::Image* image) {
+  if (image == &source_) return {world_->framebuffer(), world_->texture(), width_, height_};
+  if (image == &destination_) return {output_, 0, width_, height_};
+  for (Temporary& t : temporaries_)
+    if (t.image == image) return {t.target->framebuffer(), t.target->texture(), t.target->width(), t.target->height()};
+  return {};  // never drawn into: nothing to read
+}
+
+GpuPost::Surface GpuPost::DestinationOf(const post::Image* image, int width, int height) {
+  if (image == &destination_) return {output_, 0, width_, height_};
+  if (image == &source_) return {world_->framebuffer(), world_->texture(), width_, height_};
+  auto it = std::find_if(temporaries_.begin(), temporaries_.end(), [&](const Temporary& t) { return t.image == image; });
+  if (it == temporaries_.end()) it = temporaries_.insert(temporaries_.end(), {image, std::make_unique<RenderTarget>()});
+  it->target->Resize(std::max(width, 1), std::max(height, 1), false);
+  return {it->target->framebuffer(), it->target->texture(), it->target->width(), it->target->height()};
+}
+
+void GpuPost::Blit(const Surface& from, const Surface& to) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer);
+  glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
+}
+
+GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::GpuPass source) {
+  auto it = passes_.find(source);
+  if (it != passes_.end()) return it->second;
+  Pass pass;
+  pass.program = GlProgram(shader.name + " pass " + std::to_string(index), kFullScreenVertexShader,
+                           std::string(kPreamble) + source);
+  pass.size = pass.program.Uniform("_MainTex_Size");
+  return passes_.emplace(source, std::move(pass)).first->second;
+}
+
+void GpuPost::Execute(post::CommandList& draws) {
+  for (const post::BlitCommand& c : draws.commands()) {
+    const Surface from = SurfaceOf(c.source);
+    const bool sized = c.width > 0 && c.height > 0;
+    const Surface to = DestinationOf(c.destination, sized ? c.width : from.width, sized ? c.height : from.height);
+    const post::Shader* shader = c.sheet ? &c.sheet->shader() : nullptr;
+    const post::GpuPass glsl = shader && c.pass >= 0 && c.pass < static_cast<int>(shader->gpuPasses.size())
+                                   ? shader->gpuPasses[static_cast<std::size_t>(c.pass)]
+                                   : nullptr;
+    if (!glsl || !from.texture) {
+      // No GPU version of this pass: the destination shows the source (nearest pixel when sized).
+      if (from.framebuffer || c.source == &source_) Blit(from, to);
+      continue;
+    }
+    Pass& pass = PassFor(*shader, c.pass, glsl);
+    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
+    glViewport(0, 0, to.width, to.height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(pass.program.id());
+    glUniform2f(pass.size, static_cast<float>(from.width), static_cast<float>(from.height));
+    for (const auto& [name, value] : c.sheet->floats()) {
+      auto known = std::find_if(pass.floats.begin(), pass.floats.end(), [&](const auto& f) { return f.first == name; });
+      if (known == pass.floats.end())
+        known = pass.floats.insert(pass.floats.end(), {name, pass.program.Uniform(name.c_str())});
+      if (known->second >= 0) glUniform1f(known->second, value);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.texture);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  draws.Clear();
+}
+
+void GpuPost::Copy(const post::Image& source, post::Image& destination) {
+  Blit(SurfaceOf(&source), DestinationOf(&destination, width_, height_));
+}
+
+}  // namespace app::window

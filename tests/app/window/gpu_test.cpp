@@ -1,0 +1,243 @@
+// The window's GPU parts in an OpenGL ES 3.0 context that SDL makes off screen (the "offscreen"
+// video driver on an EGL pbuffer), so they run without an X server: the sharpen pass against its
+// CPU reference, the depth buffer and culling of the world pass with the object-id pass that
+// measures it, and the glyph atlas.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/window/frame_scene.h"
+#include "app/window/glyph_atlas.h"
+#include "app/window/gpu_meshes.h"
+#include "app/window/gpu_post.h"
+#include "app/window/object_id_pass.h"
+#include "app/window/render_target.h"
+#include "app/window/sdl_window.h"
+#include "app/window/sprite_batch.h"
+#include "app/window/text_renderer.h"
+#include "app/window/world_pass.h"
+#include "content/default_settings.h"
+#include "graphics/sharpen.h"
+#include "graphics/sharpen_renderer.h"
+#include "graphics/sharpen_shader.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/renderer.h"
+#include "platform/post/post_process_stack.h"
+#include "platform/post/profile.h"
+#include "platform/post/volume.h"
+
+namespace {
+
+using app::window::RenderTarget;
+
+class GpuTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    try {
+      window_ = new app::window::SdlWindow({64, 64, "gpu test", false, true});
+    } catch (const std::exception& error) {
+      skipReason_ = new std::string(error.what());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no GL ES 3.0 context off screen: " << *skipReason_;
+  }
+
+  static std::vector<std::uint8_t> Read(const RenderTarget& target) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(target.width()) * target.height() * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return pixels;
+  }
+
+  static inline app::window::SdlWindow* window_ = nullptr;
+  static inline std::string* skipReason_ = nullptr;
+};
+
+// An image with hard edges, gradients and noise: every branch of the kernel sees saturation.
+post::Image TestImage(int width, int height) {
+  post::Image image(width, height);
+  std::mt19937 random(7);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = image.At(x, y);
+      const bool block = ((x / 9) + (y / 7)) % 2 == 0;
+      p[0] = block ? 250 : 5;
+      p[1] = static_cast<std::uint8_t>((x * 255) / std::max(width - 1, 1));
+      p[2] = static_cast<std::uint8_t>(random() & 0xff);
+      p[3] = 255;
+    }
+  return image;
+}
+
+TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
+  // Large enough that the editor's largest _Size (0.0008) reaches past the neighbouring pixel on
+  // both axes, so the whole-pixel and the bilinear taps are both exercised.
+  constexpr int kWidth = 1700, kHeight = 1300;
+  const post::Image source = TestImage(kWidth, kHeight);
+  RenderTarget world, output;
+  world.Resize(kWidth, kHeight, false);
+  output.Resize(kWidth, kHeight, false);
+  glBindTexture(GL_TEXTURE_2D, world.texture());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+
+  struct Case {
+    float size, intensity;
+  } cases[] = {{0.00005f, 0.5f}, {0.0001f, 2}, {0.0003f, 4}, {0.0006f, 1}, {0.0008f, 3}};
+  engine::Engine e(content::DefaultSettings());
+  auto& stack = e.Extension<post::PostProcessStack>();
+  RegisterSharpen(stack);
+  auto profile = std::make_shared<post::PostProcessProfile>();
+  Sharpen& sharpen = profile->AddSettings<Sharpen>();
+  auto& volume = e.CreateObject("volume").AddComponent<post::PostProcessVolume>();
+  volume.sharedProfile = profile;
+  e.Tick(0.016f);
+  app::window::GpuPost gpu;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << ", intensity " << c.intensity);
+    sharpen.size.Override(c.size);
+    sharpen.intensity.Override(c.intensity);
+    gpu.Apply(stack, world, output.framebuffer(), kWidth, kHeight);
+    ASSERT_EQ(stack.LastRun().size(), 1u);
+    const std::vector<std::uint8_t> gpuPixels = Read(output);
+    post::Image cpu(kWidth, kHeight);
+    const Sharpen* blended = stack.Blended<Sharpen>();
+    ASSERT_EQ(blended->size.value, c.size);
+    SharpenRows(blended->size.value, blended->intensity.value, source, cpu, 0, kHeight);
+    int worst = 0;
+    for (std::size_t i = 0; i < cpu.pixels.size(); ++i) {
+      if (std::abs(cpu.pixels[i] - gpuPixels[i]) > 1 && worst <= 1)
+        ADD_FAILURE() << "first difference at x " << (i / 4) % kWidth << ", y " << i / 4 / kWidth << ", channel "
+                      << i % 4 << ": CPU " << int(cpu.pixels[i]) << ", GPU " << int(gpuPixels[i]);
+      worst = std::max(worst, std::abs(cpu.pixels[i] - gpuPixels[i]));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_NE(cpu.pixels, source.pixels) << "the case sharpens something";
+  }
+}
+
+TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
+  constexpr int kWidth = 40, kHeight = 30;
+  const post::Image source = TestImage(kWidth, kHeight);
+  RenderTarget world, output;
+  world.Resize(kWidth, kHeight, false);
+  output.Resize(kWidth, kHeight, false);
+  glBindTexture(GL_TEXTURE_2D, world.texture());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  engine::Engine e(content::DefaultSettings());
+  auto& stack = e.Extension<post::PostProcessStack>();
+  RegisterSharpen(stack);
+  EXPECT_FALSE(stack.WillRun());
+  app::window::GpuPost gpu;
+  gpu.Apply(stack, world, output.framebuffer(), kWidth, kHeight);
+  EXPECT_TRUE(stack.LastRun().empty());
+  EXPECT_EQ(Read(output), source.pixels);
+}
+
+// A camera at the origin looking down +z at a small red box 5 m ahead in front of a wide blue
+// wall 20 m ahead, the wall made first: the depth buffer, not the order, decides what shows.
+struct BoxesAhead {
+  engine::Engine e;
+  engine::GameObject* wall;
+  engine::GameObject* box;
+  BoxesAhead() {
+    engine::GameObject& camera = e.CreateObject("Main Camera");
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.isMainCamera = true;
+    lens.nearClipPlane = 0.1f;
+    wall = &Box("wall", {0, 0, 20}, {30, 30, 0.5f}, {0, 0, 1, 1});
+    box = &Box("box", {0, 0, 5}, {0.5f, 0.5f, 0.5f}, {1, 0, 0, 1});
+    e.Tick(0.016f);
+  }
+  engine::GameObject& Box(const char* name, engine::Vector3 at, engine::Vector3 extents, engine::Color colour) {
+    engine::GameObject& o = e.CreateObject(name);
+    o.transform().localPosition = at;
+    auto& r = o.AddComponent<engine::Renderer>();
+    r.localBounds = {{0, 0, 0}, extents};
+    r.MakeMaterial(name).SetColor("_Color", colour);
+    return o;
+  }
+};
+
+TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
+  constexpr int kSize = 64;
+  BoxesAhead world;
+  app::window::FrameScene scene;
+  app::window::CollectFrameScene(world.e, nullptr, scene);
+  app::window::GpuMeshes meshes;
+  app::window::WorldPass pass;
+  RenderTarget target;
+  target.Resize(kSize, kSize, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+  pass.Draw(scene, meshes, kSize, kSize);
+  const std::vector<std::uint8_t> pixels = Read(target);
+  const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4];
+  EXPECT_GT(centre[0], 100) << "the near red box in the middle";
+  EXPECT_LT(centre[2], 60);
+  const std::uint8_t* corner = &pixels[(4 * kSize + 4) * 4];
+  EXPECT_GT(corner[2], 100) << "the blue wall around it";
+
+  app::window::ObjectIdPass ids;
+  // 1 m at 5 m with a 60° field of view: (1 / (2 × 5 × tan 30°))² of the square frame.
+  const double expected = std::pow(1 / (2 * 5 * std::tan(3.14159265 / 6)), 2);
+  EXPECT_NEAR(ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize), expected, 0.02);
+  EXPECT_NEAR(ids.VisibleFraction(scene, *world.wall, pass, meshes, kSize, kSize), 1 - expected, 0.02);
+
+  world.box->transform().localPosition = {0, 0, 25};  // behind the wall now
+  app::window::CollectFrameScene(world.e, nullptr, scene);
+  EXPECT_EQ(ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize), 0);
+}
+
+// One quad 5 m ahead, wound so its outward normal faces the camera or faces away.
+TEST_F(GpuTest, AFaceTowardsTheCameraIsDrawnAndOneTurnedAwayIsCulled) {
+  constexpr int kSize = 32;
+  for (bool towards : {true, false}) {
+    BoxesAhead world;
+    world.wall->SetActive(false);
+    auto& r = *world.box->GetComponent<engine::Renderer>();
+    const engine::Vector3 a{-1, -1, 0}, b{1, -1, 0}, c{1, 1, 0}, d{-1, 1, 0};
+    // a b c d is counter-clockwise seen from -z (the camera's side) by the right-hand rule.
+    r.geometry = (towards ? engine::MeshBuilder("quad").Quad(d, c, b, a, 0) : engine::MeshBuilder("quad").Quad(a, b, c, d, 0)).Build();
+    ASSERT_LT(r.geometry->vertices[0].normal.z * (towards ? 1 : -1), 0) << "the normal points at the camera";
+    app::window::FrameScene scene;
+    app::window::CollectFrameScene(world.e, nullptr, scene);
+    app::window::GpuMeshes meshes;
+    app::window::WorldPass pass;
+    app::window::ObjectIdPass ids;
+    const double seen = ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize);
+    if (towards) {
+      EXPECT_GT(seen, 0.05);
+    } else {
+      EXPECT_EQ(seen, 0);
+    }
+  }
+}
+
+TEST_F(GpuTest, ALabelThatChangesReusesTheGlyphsAlreadyInTheAtlas) {
+  app::window::GlyphAtlas atlas(content::DefaultSettings().GetString("fontDir"));
+  app::window::TextRenderer text(atlas);
+  app::window::SpriteBatch batch;
+  batch.Begin(540, 960);
+  text.Draw("SCORE 1234", {0, 0, 540, 100}, 40, {255, 255, 255, 255}, batch);
+  const std::size_t glyphs = atlas.glyphCount();
+  EXPECT_EQ(glyphs, 10u) << "S C O R E, a space and four digits";
+  text.Draw("SCORE 4321", {0, 0, 540, 100}, 40, {255, 255, 255, 255}, batch);
+  text.Draw("<b>SCORE</b> 1234", {0, 0, 540, 100}, 40, {255, 255, 255, 255}, batch);
+  EXPECT_EQ(atlas.glyphCount(), glyphs + 5) << "only the bold letters are new";
+  batch.End(atlas.texture());
+}
+
+}  // namespace
