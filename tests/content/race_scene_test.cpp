@@ -14,6 +14,7 @@
 #include "platform/racing/race_handler.h"
 #include "platform/racing/race_rules.h"
 #include "platform/racing/traffic_spawner.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -37,15 +38,13 @@ engine::Settings With(const std::string& placement, int seed) {
 
 struct RaceScene {
   RaceScene(int mode, int car, const std::string& placement, int seed = 5)
-      : prefs(std::make_unique<store::PrefsStore>(dir.Path())), e(With(placement, seed)) {
-    Prefs::Attach(prefs.get());
+      : session(With(placement, seed), {.dataDir = dir.Path()}), e(*session.engine) {
     Prefs::SetInt("SelectedModeIndex", mode);
     Prefs::SetInt("SelectedPlayerCarIndex", car);
     content::RegisterBuild(e);
     e.scenes().LoadSceneImmediate(content::kFirstHighwayScene);
     e.Tick(kFrame);
   }
-  ~RaceScene() { Prefs::Detach(); }
   RaceHandler& Race() { return *e.FindObjectOfType<RaceHandler>(); }
   void Run(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) e.Tick(kFrame);
@@ -56,9 +55,9 @@ struct RaceScene {
   }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
   engine::LogCapture log;
-  engine::Engine e;
+  session::LocalSession session;  // the store, attached to Prefs, and the engine
+  engine::Engine& e;
 };
 
 TEST(RaceScene, ACrashSlowsTimeForOneFrameUntilTheOrbitCameraPutsItBackTo1) {
@@ -147,7 +146,7 @@ TEST(RaceResult, ACrashPaysItsEarningsOnceCountsTheRunAndSavesAtOnce) {
   const Stored expected{1000 + earnings, 1, s.Race().Score()};
   s.Race().GoToMenu();  // the run is over: leaving pays nothing more
   s.Run(0.5f);
-  s.prefs.reset();
+  s.session.Shutdown();  // saved and closed: the file holds what the run left
   EXPECT_EQ(OnDisk(s.dir), expected);
 }
 
@@ -171,7 +170,7 @@ TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
     EXPECT_GT(earnings, 0);
     s.Run(0.5f);
     EXPECT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
-    s.prefs.reset();
+    s.session.Shutdown();  // saved and closed: the file holds what the run left
     const Stored stored = OnDisk(s.dir);
     EXPECT_EQ(stored.played, 1);
     EXPECT_EQ(stored.best, score);
@@ -193,7 +192,7 @@ TEST(RaceResult, MenuPressedBetweenTheCrashAndTheGameOverPanelKeepsTheRunsBest) 
   s.e.Find("BackToMenu")->GetComponent<ui::Button>()->onClick.Invoke();
   s.Run(0.5f);
   ASSERT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
-  s.prefs.reset();
+  s.session.Shutdown();
   EXPECT_EQ(OnDisk(s.dir), (Stored{1000 + earnings, 1, score}));
 }
 
@@ -223,7 +222,7 @@ TEST(RaceResult, AResultThatCouldNotBeSavedStaysPendingAndIsSavedOnceByARetry) {
   EXPECT_FALSE(s.Race().SavePending()) << "a retry went through";
   EXPECT_TRUE(s.log.Contains("The run's result is saved"));
   const Stored expected{1000 + earnings, 1, s.Race().Score()};
-  s.prefs.reset();
+  s.session.Shutdown();  // saved and closed: the file holds what the run left
   EXPECT_EQ(OnDisk(s.dir), expected) << "credited and counted once";
 }
 

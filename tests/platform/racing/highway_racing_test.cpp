@@ -17,6 +17,7 @@
 #include "platform/racing/touch_input.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_settings.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -51,8 +52,7 @@ struct Road : engine::Behaviour<Road>, racing::RoadBounds {
 
 class HighwayRacingTest : public ::testing::Test {
  protected:
-  HighwayRacingTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) {
-    Prefs::Attach(prefs.get());
+  HighwayRacingTest() : session(engine::Settings(), {.dataDir = dir.Path()}), e(*session.engine) {
     auto& catalogue = e.Extension<racing::PlayerCarCatalogue>();
     for (const char* name : {"CarA", "CarB"}) {
       engine::GameObject& prefab = e.CreatePrefab(name);
@@ -72,8 +72,8 @@ class HighwayRacingTest : public ::testing::Test {
   }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
-  engine::Engine e;
+  session::LocalSession session;  // the store, attached to Prefs (and detached after), and the engine
+  engine::Engine& e;
 };
 
 TEST_F(HighwayRacingTest, SpawnsTheStoredCarAtTheSpawnPointAndAnnouncesIt) {

@@ -11,6 +11,7 @@
 #include "platform/racing/mod_applier.h"
 #include "platform/racing/template_settings.h"
 #include "platform/racing/vehicle_controller.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -35,8 +36,7 @@ class FakeGarage : public engine::Behaviour<FakeGarage>, public racing::GarageVi
 
 class RacingTest : public ::testing::Test {
  protected:
-  // The store detaches itself when it goes.
-  RacingTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
+  RacingTest() : session(engine::Settings(), {.dataDir = dir.Path()}), e(*session.engine) {}
 
   ModApplier& AddCar(const std::string& name, float maxSpeed = 200) {
     engine::GameObject& car = e.CreateObject(name);
@@ -48,8 +48,8 @@ class RacingTest : public ::testing::Test {
   }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
-  engine::Engine e;
+  session::LocalSession session;  // the store, attached to Prefs, and the engine
+  engine::Engine& e;
 };
 
 TEST_F(RacingTest, ApplierLoadsItsCarsKeysAndClampsLevels) {

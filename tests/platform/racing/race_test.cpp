@@ -17,6 +17,7 @@
 #include "platform/racing/traffic_spawner.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/store/engine_store.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -93,8 +94,7 @@ engine::Settings TrafficSettings(const std::string& placement, int seed) {
 struct RaceWorld {
   explicit RaceWorld(int modeIndex, const std::string& placement = "", int seed = 1, RaceRules rules = TestRules(),
                      int pool = 8)
-      : prefs(std::make_unique<store::PrefsStore>(dir.Path())), e(TrafficSettings(placement, seed)) {
-    Prefs::Attach(prefs.get());
+      : session(TrafficSettings(placement, seed), {.dataDir = dir.Path()}), e(*session.engine) {
     Prefs::SetInt("SelectedModeIndex", modeIndex);
     engine::GameObject& templ = e.CreateObject("TrafficCar");
     templ.AddComponent<engine::Renderer>();
@@ -136,7 +136,6 @@ struct RaceWorld {
     gameplay->player = player;
     gameplay->StartRace();
   }
-  ~RaceWorld() { Prefs::Detach(); }
 
   void Run(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) e.Tick(kFrame);
@@ -150,9 +149,9 @@ struct RaceWorld {
   const std::string& Text(const char* name) { return e.Find(name)->GetComponent<ui::Text>()->text; }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
   engine::LogCapture log;
-  engine::Engine e;
+  session::LocalSession session;  // the store, attached to Prefs, and the engine
+  engine::Engine& e;
   racing::TrafficSpawner* traffic = nullptr;
   racing::GameplayHandler* gameplay = nullptr;
   RaceHandler* race = nullptr;
