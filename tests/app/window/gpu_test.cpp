@@ -54,6 +54,12 @@ class GpuTest : public testing::Test {
     if (!window_) GTEST_SKIP() << "no GL ES 3.0 context off screen: " << *skipReason_;
   }
 
+  // Puts image into target's texture, as the world pass leaves a frame there.
+  static void Upload(const post::Image& image, const RenderTarget& target) {
+    glBindTexture(GL_TEXTURE_2D, target.texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  }
   static std::vector<std::uint8_t> Read(const RenderTarget& target) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(target.width()) * target.height() * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
@@ -91,9 +97,7 @@ TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
   RenderTarget world, output;
   world.Resize(kWidth, kHeight, false);
   output.Resize(kWidth, kHeight, false);
-  glBindTexture(GL_TEXTURE_2D, world.texture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  Upload(source, world);
 
   struct Case {
     float size, intensity;
@@ -136,9 +140,7 @@ TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
   RenderTarget world, output;
   world.Resize(kWidth, kHeight, false);
   output.Resize(kWidth, kHeight, false);
-  glBindTexture(GL_TEXTURE_2D, world.texture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  Upload(source, world);
   engine::Engine e(content::DefaultSettings());
   auto& stack = e.Extension<post::PostProcessStack>();
   RegisterSharpen(stack);
@@ -157,9 +159,7 @@ TEST_F(GpuTest, AnEffectWithoutAGpuVersionLeavesTheFrameAsItIs) {
   RenderTarget world, output;
   world.Resize(kWidth, kHeight, false);
   output.Resize(kWidth, kHeight, false);
-  glBindTexture(GL_TEXTURE_2D, world.texture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  Upload(source, world);
   engine::Engine e(content::DefaultSettings());
   auto& stack = e.Extension<post::PostProcessStack>();
   RegisterBloom(stack);
