@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -102,6 +103,40 @@ TEST(Readme, EveryCommandRunsAsShown) {
   }
   echo.stop();
   serving.join();
+}
+
+// The README's pictures are made by scripts/screenshots; here it writes them to a scratch folder
+// with this build, so a screen the tour no longer reaches fails the suite.
+TEST(Readme, TheScreenshotsScriptMakesEveryPictureTheReadmeShows) {
+  if (test_support::RunProgram({"sh", "-c", "command -v xvfb-run"}).status != 0) {
+    GTEST_SKIP() << "no xvfb-run";
+  }
+  test_support::ScratchDir out("readme-screens");
+  const fs::path root = fs::path(NIGHTLANE_TESTS_DIR).parent_path();
+  // The window loads Mesa and D-Bus, whose process-wide allocations a leak check would report.
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  const std::string asan = std::string(inherited ? inherited : "") + (inherited && *inherited ? ":" : "") + "detect_leaks=0";
+  const auto run = test_support::RunProgram({"env", "ASAN_OPTIONS=" + asan, "SDL_RENDER_DRIVER=software",
+                                             (root / "scripts" / "screenshots").string(),
+                                             fs::path(NIGHTLANE_BINARY).parent_path().string(), out.Path().string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  std::ifstream readme(root / "README.md");
+  std::stringstream text;
+  text << readme.rdbuf();
+  const std::string markdown = text.str();
+  int pictures = 0;
+  for (std::size_t at = markdown.find("](docs/"); at != std::string::npos; at = markdown.find("](docs/", at + 1)) {
+    const std::size_t end = markdown.find(')', at);
+    const std::string name = markdown.substr(at + 7, end - at - 7);
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+    ++pictures;
+    EXPECT_TRUE(fs::exists(out.Path() / name)) << name << "\n" << run.output;
+    if (fs::exists(out.Path() / name)) {
+      EXPECT_GT(fs::file_size(out.Path() / name), 1000u) << name;
+    }
+  }
+  EXPECT_GE(pictures, 1) << "the README shows no picture from docs/";
 }
 
 }  // namespace

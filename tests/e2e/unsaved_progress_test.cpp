@@ -3,15 +3,15 @@
 // nothing to root, so as root the game runs as "nobody" (setpriv, util-linux) on a folder it owns.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace {
 
@@ -19,24 +19,13 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-struct RunOutput {
-  int status = -1;
-  std::string output;
-};
+using test_support::ProgramRun;
 
-RunOutput RunAsOrdinaryUser(const std::vector<std::string>& args) {
-  std::string cmd = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  cmd += NIGHTLANE_BINARY;
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " </dev/null 2>&1";
-  RunOutput r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+ProgramRun RunAsOrdinaryUser(const std::vector<std::string>& args) {
+  if (::geteuid() != 0) return test_support::RunNightlane(args);
+  std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", NIGHTLANE_BINARY};
+  asNobody.insert(asNobody.end(), args.begin(), args.end());
+  return test_support::RunProgram(asNobody);
 }
 
 TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOneRecovers) {
@@ -56,7 +45,7 @@ TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOn
   const fs::path db = dir / "data" / "prefs.db";
   const std::vector<std::string> play = {"play", "--data-dir", data, "--script", script.string()};
 
-  RunOutput first = RunAsOrdinaryUser(play);
+  ProgramRun first = RunAsOrdinaryUser(play);
   ASSERT_EQ(first.status, 0) << first.output;
 
   ASSERT_EQ(::chmod(db.c_str(), 0400), 0);
@@ -64,19 +53,19 @@ TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOn
   const fs::path changing = dir / "change.nls";
   std::ofstream(changing) << "wait 8\npress SelectMode 2\nwait 0.5\nquit\n";
   fs::permissions(changing, fs::perms::all);
-  RunOutput readOnly = RunAsOrdinaryUser({"play", "--data-dir", data, "--script", changing.string()});
+  ProgramRun readOnly = RunAsOrdinaryUser({"play", "--data-dir", data, "--script", changing.string()});
   EXPECT_EQ(readOnly.status, 4) << readOnly.output;
   EXPECT_NE(readOnly.output.find("nightlane: this session's progress could not be saved: "), std::string::npos)
       << readOnly.output;
   EXPECT_NE(readOnly.output.find(db.string() + " is not writable (mode 0400)"), std::string::npos) << readOnly.output;
 
   ASSERT_EQ(::chmod(db.c_str(), 0600), 0);
-  RunOutput set = RunAsOrdinaryUser({"prefs", "--data-dir", data, "set", "int", "Currency", "4321"});
+  ProgramRun set = RunAsOrdinaryUser({"prefs", "--data-dir", data, "set", "int", "Currency", "4321"});
   EXPECT_EQ(set.status, 0) << set.output;
-  RunOutput mended = RunAsOrdinaryUser(play);
+  ProgramRun mended = RunAsOrdinaryUser(play);
   EXPECT_EQ(mended.status, 0) << mended.output;
   EXPECT_EQ(mended.output.find("failed"), std::string::npos) << mended.output;
-  RunOutput get = RunAsOrdinaryUser({"prefs", "--data-dir", data, "get", "Currency"});
+  ProgramRun get = RunAsOrdinaryUser({"prefs", "--data-dir", data, "get", "Currency"});
   EXPECT_EQ(get.output, "4321\n");
   fs::remove_all(dir);
 }

@@ -70,17 +70,41 @@ GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::Gpu
   return passes_.emplace(source, std::move(pass)).first->second;
 }
 
+namespace {
+
+// The GLSL of a shaded command's pass; nullptr for a plain copy (no sheet) or a pass with none.
+post::GpuPass GlslOf(const post::BlitCommand& c) {
+  const post::Shader* shader = c.sheet ? &c.sheet->shader() : nullptr;
+  return shader && c.pass >= 0 && c.pass < static_cast<int>(shader->gpuPasses.size())
+             ? shader->gpuPasses[static_cast<std::size_t>(c.pass)]
+             : nullptr;
+}
+
+// Whether every shaded pass of one effect's draws has a GPU version.
+bool RunsOnTheGpu(const post::CommandList& draws) {
+  return std::all_of(draws.commands().begin(), draws.commands().end(),
+                     [](const post::BlitCommand& c) { return !c.sheet || GlslOf(c); });
+}
+
+}  // namespace
+
 void GpuPost::Execute(post::CommandList& draws) {
+  // An effect without a GPU version of every pass shows its input unchanged. Running only its
+  // copies would leave one of its intermediates (the bloom's quarter-size image) as the frame.
+  if (!draws.commands().empty() && !RunsOnTheGpu(draws)) {
+    Blit(SurfaceOf(draws.commands().front().source),
+         DestinationOf(draws.commands().back().destination, width_, height_));
+    draws.Clear();
+    return;
+  }
   for (const post::BlitCommand& c : draws.commands()) {
     const Surface from = SurfaceOf(c.source);
     const bool sized = c.width > 0 && c.height > 0;
     const Surface to = DestinationOf(c.destination, sized ? c.width : from.width, sized ? c.height : from.height);
     const post::Shader* shader = c.sheet ? &c.sheet->shader() : nullptr;
-    const post::GpuPass glsl = shader && c.pass >= 0 && c.pass < static_cast<int>(shader->gpuPasses.size())
-                                   ? shader->gpuPasses[static_cast<std::size_t>(c.pass)]
-                                   : nullptr;
+    const post::GpuPass glsl = GlslOf(c);
     if (!glsl || !from.texture) {
-      // No GPU version of this pass: the destination shows the source (nearest pixel when sized).
+      // A plain copy: the destination shows the source (nearest pixel when sized).
       if (from.framebuffer || c.source == &source_) Blit(from, to);
       continue;
     }

@@ -20,6 +20,8 @@
 #include "app/window/text_renderer.h"
 #include "app/window/world_pass.h"
 #include "content/default_settings.h"
+#include "graphics/bloom.h"
+#include "graphics/bloom_renderer.h"
 #include "graphics/sharpen.h"
 #include "graphics/sharpen_renderer.h"
 #include "graphics/sharpen_shader.h"
@@ -52,6 +54,12 @@ class GpuTest : public testing::Test {
     if (!window_) GTEST_SKIP() << "no GL ES 3.0 context off screen: " << *skipReason_;
   }
 
+  // Puts image into target's texture, as the world pass leaves a frame there.
+  static void Upload(const post::Image& image, const RenderTarget& target) {
+    glBindTexture(GL_TEXTURE_2D, target.texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  }
   static std::vector<std::uint8_t> Read(const RenderTarget& target) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(target.width()) * target.height() * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
@@ -89,9 +97,7 @@ TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
   RenderTarget world, output;
   world.Resize(kWidth, kHeight, false);
   output.Resize(kWidth, kHeight, false);
-  glBindTexture(GL_TEXTURE_2D, world.texture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  Upload(source, world);
 
   struct Case {
     float size, intensity;
@@ -134,9 +140,7 @@ TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
   RenderTarget world, output;
   world.Resize(kWidth, kHeight, false);
   output.Resize(kWidth, kHeight, false);
-  glBindTexture(GL_TEXTURE_2D, world.texture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels.data());
+  Upload(source, world);
   engine::Engine e(content::DefaultSettings());
   auto& stack = e.Extension<post::PostProcessStack>();
   RegisterSharpen(stack);
@@ -144,6 +148,29 @@ TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
   app::window::GpuPost gpu;
   gpu.Apply(stack, world, output.framebuffer(), kWidth, kHeight);
   EXPECT_TRUE(stack.LastRun().empty());
+  EXPECT_EQ(Read(output), source.pixels);
+}
+
+// An effect with no GPU version yet (the bloom works on the CPU only) passes the frame through at
+// its full size: running its copies alone left its quarter-size intermediate as the frame.
+TEST_F(GpuTest, AnEffectWithoutAGpuVersionLeavesTheFrameAsItIs) {
+  constexpr int kWidth = 64, kHeight = 48;
+  const post::Image source = TestImage(kWidth, kHeight);
+  RenderTarget world, output;
+  world.Resize(kWidth, kHeight, false);
+  output.Resize(kWidth, kHeight, false);
+  Upload(source, world);
+  engine::Engine e(content::DefaultSettings());
+  auto& stack = e.Extension<post::PostProcessStack>();
+  RegisterBloom(stack);
+  auto profile = std::make_shared<post::PostProcessProfile>();
+  profile->AddSettings<Bloom>();
+  auto& volume = e.CreateObject("volume").AddComponent<post::PostProcessVolume>();
+  volume.sharedProfile = profile;
+  e.Tick(0.016f);
+  app::window::GpuPost gpu;
+  gpu.Apply(stack, world, output.framebuffer(), kWidth, kHeight);
+  ASSERT_EQ(stack.LastRun().size(), 1u) << "the bloom ran";
   EXPECT_EQ(Read(output), source.pixels);
 }
 
