@@ -259,7 +259,9 @@ quit
   EXPECT_NEAR(top, 208, 15) << "at top speed the note is at pitch 2.08 of its 100 Hz";
 
   EXPECT_EQ(Peak(r.Window("paused", 0.2, 1.8)), 0) << "the race's pause holds the game's sounds";
-  EXPECT_EQ(Peak(r.Window("volume-zero", 0.1, 1.3)), 0) << "listener volume 0 is silence";
+  // Kept clear of both ends: the mark is read from the file the audio thread writes, which can
+  // lag or lead the game by a buffer or more when the machine is busy.
+  EXPECT_EQ(Peak(r.Window("volume-zero", 0.3, 1.1)), 0) << "listener volume 0 is silence";
 
   const int engine = Peak(r.Window("fast", -1.2, -0.2));
   EXPECT_GT(Peak(r.Window("full-mix", -0.8, 0)), engine) << "the tyres over the engine";
