@@ -59,6 +59,12 @@ class GpuTest : public testing::Test {
     if (!window_) GTEST_SKIP() << "no GL ES 3.0 context off screen: " << *skipReason_;
   }
 
+  // world holds image, as the world pass leaves a frame there; output is the same size, for the post.
+  static void PrepareFrame(const post::Image& image, RenderTarget& world, RenderTarget& output) {
+    world.Resize(image.width, image.height, false);
+    output.Resize(image.width, image.height, false);
+    Upload(image, world);
+  }
   // Puts image into target's texture, as the world pass leaves a frame there.
   static void Upload(const post::Image& image, const RenderTarget& target) {
     glBindTexture(GL_TEXTURE_2D, target.texture());
@@ -100,9 +106,7 @@ TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
   constexpr int kWidth = 1700, kHeight = 1300;
   const post::Image source = TestImage(kWidth, kHeight);
   RenderTarget world, output;
-  world.Resize(kWidth, kHeight, false);
-  output.Resize(kWidth, kHeight, false);
-  Upload(source, world);
+  PrepareFrame(source, world, output);
 
   struct Case {
     float size, intensity;
@@ -143,9 +147,7 @@ TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
   constexpr int kWidth = 40, kHeight = 30;
   const post::Image source = TestImage(kWidth, kHeight);
   RenderTarget world, output;
-  world.Resize(kWidth, kHeight, false);
-  output.Resize(kWidth, kHeight, false);
-  Upload(source, world);
+  PrepareFrame(source, world, output);
   engine::Engine e(content::DefaultSettings());
   auto& stack = e.Extension<post::PostProcessStack>();
   RegisterSharpen(stack);
@@ -162,9 +164,7 @@ TEST_F(GpuTest, AnEffectWithoutAGpuVersionLeavesTheFrameAsItIs) {
   constexpr int kWidth = 64, kHeight = 48;
   const post::Image source = TestImage(kWidth, kHeight);
   RenderTarget world, output;
-  world.Resize(kWidth, kHeight, false);
-  output.Resize(kWidth, kHeight, false);
-  Upload(source, world);
+  PrepareFrame(source, world, output);
   engine::Engine e(content::DefaultSettings());
   auto& stack = e.Extension<post::PostProcessStack>();
   RegisterBloom(stack);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "web_root.h"
 #include "x_server.h"
 
 namespace {
@@ -77,26 +78,7 @@ double ToneHz(std::span<const std::int16_t> s) {
   return s.empty() ? 0 : crossings / 2.0 / (static_cast<double>(s.size()) / kRate);
 }
 
-class WebRoot {
- public:
-  WebRoot() {
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~WebRoot() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using window_test::WebRoot;
 
 class SoundTest : public testing::Test {
  protected:

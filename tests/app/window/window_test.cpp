@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "web_root.h"
 #include "x_server.h"
 
 namespace {
@@ -101,27 +102,7 @@ constexpr Rgb kHomeBackground{68, 71, 86};
 // The shop panel (0.09, 0.05, 0.16, 0.92) over the clear colour.
 constexpr Rgb kShopBackground{22, 13, 39};
 
-// The web root the reachability check asks before the shop opens.
-class WebRoot {
- public:
-  WebRoot() {
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><head><script type=\"application/ld+json\">schema.org/WebPage</script></head></html>", "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~WebRoot() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using window_test::WebRoot;
 
 bool WaitForFile(const fs::path& file, int seconds) {
   for (int i = 0; i < seconds * 20; ++i) {
