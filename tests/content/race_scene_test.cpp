@@ -60,11 +60,16 @@ struct RaceScene {
   engine::Engine& e;
 };
 
-TEST(RaceScene, ACrashSlowsTimeForOneFrameUntilTheOrbitCameraPutsItBackTo1) {
-  RaceScene s(0, 0, "3.4:600");
+// Waits for the race to start, then holds GAS until the run ends (at most 30 s).
+void HoldGasUntilTheRunEnds(RaceScene& s) {
   s.RunWhile(State::Waiting, 10);
   ui::SendPointerDown(*s.e.Find("GAS"));
   s.RunWhile(State::Racing, 30);
+}
+
+TEST(RaceScene, ACrashSlowsTimeForOneFrameUntilTheOrbitCameraPutsItBackTo1) {
+  RaceScene s(0, 0, "3.4:600");
+  HoldGasUntilTheRunEnds(s);
   ASSERT_EQ(s.Race().state(), State::Crashed);
   EXPECT_EQ(s.e.time().timeScale, 0.25f) << "the crash frame ends slowed";
   s.e.Tick(kFrame);
@@ -131,9 +136,7 @@ Stored OnDisk(const store_test::TempDir& dir) {
 TEST(RaceResult, ACrashPaysItsEarningsOnceCountsTheRunAndSavesAtOnce) {
   RaceScene s(0, 0, "3.4:600");
   Prefs::SetInt("Currency", 1000);
-  s.RunWhile(State::Waiting, 10);
-  ui::SendPointerDown(*s.e.Find("GAS"));
-  s.RunWhile(State::Racing, 30);
+  HoldGasUntilTheRunEnds(s);
   ASSERT_EQ(s.Race().state(), State::Crashed);
   const int earnings = s.Race().Earnings();
   EXPECT_EQ(earnings, racing::RunEarnings(racing::DefaultRaceRules().earnings, racing::RaceMode::OneWay,
@@ -183,9 +186,7 @@ TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
 TEST(RaceResult, MenuPressedBetweenTheCrashAndTheGameOverPanelKeepsTheRunsBest) {
   RaceScene s(0, 0, "3.4:600");
   Prefs::SetInt("Currency", 1000);
-  s.RunWhile(State::Waiting, 10);
-  ui::SendPointerDown(*s.e.Find("GAS"));
-  s.RunWhile(State::Racing, 30);
+  HoldGasUntilTheRunEnds(s);
   ASSERT_EQ(s.Race().state(), State::Crashed);
   const int score = s.Race().Score();
   const int earnings = s.Race().Earnings();
