@@ -25,7 +25,7 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   engine::FolderSync installationFiles;
   prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile);
   store::Prefs::Attach(prefs.get());
-  prefs->Encrypted().Initialize(&installationFiles);
+  if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFiles);
   if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
 
