@@ -21,7 +21,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "web_root.h"
@@ -39,13 +38,6 @@ constexpr double kRate = 44100;
 struct Recording {
   std::vector<std::int16_t> left;
   std::map<std::string, double> marks;  // marker name → seconds into the stream
-
-  // Seconds of stream between two marks: what the driver wrote meanwhile, which on a busy machine
-  // is less than the time that passed.
-  double Between(const std::string& first, const std::string& second) const {
-    const auto a = marks.find(first), b = marks.find(second);
-    return a == marks.end() || b == marks.end() ? 0 : b->second - a->second;
-  }
 
   // Samples from mark + from to mark + to seconds.
   std::span<const std::int16_t> Window(const std::string& mark, double from, double to) const {
@@ -70,11 +62,13 @@ int Peak(std::span<const std::int16_t> s) {
   return peak;
 }
 
-// The longest stretch of exact silence in s, in seconds. A silence is checked as a stretch found
-// near its mark, as long as most of the stream written while it was held (between its marks), not
-// as a fixed window after the mark: the mark is read from the file the audio thread writes, which
-// lags or leads the game by a buffer or more, and the driver's writes fall behind real time, when
-// the machine is busy.
+// The longest stretch of exact silence in s, in seconds. A silence held for 2 s is checked as a
+// stretch of at least kSilenceSeconds found near its mark, not as a fixed window after the mark:
+// the mark is read from the file the audio thread writes, which lags or leads the game by a buffer
+// or more, and on a busy machine the driver writes less than the time that passed (a 2 s hold
+// came out as 1.2 s) while the game's own clock may run slow. What plays otherwise (the music, the
+// engine at speed) is never silent for a tenth of that.
+constexpr double kSilenceSeconds = 0.5;
 double LongestSilence(std::span<const std::int16_t> s) {
   std::size_t longest = 0, run = 0;
   for (std::int16_t v : s) longest = std::max(longest, run = v == 0 ? run + 1 : 0);
@@ -220,9 +214,8 @@ quit
   EXPECT_GT(Rms(r.Window("listener-off", 0.3, 1.7)), 0.5 * music)
       << "the soundtrack ignores the listener's pause and volume";
   // Silent from the last click of the presses to the one that turns the music up, 2 s later.
-  const double held = r.Between("music-off", "music-back");
-  EXPECT_GT(held, 0.5);
-  EXPECT_GT(LongestSilence(r.Window("music-off", -0.5, 2.5)), 0.7 * held) << "music volume 0 is silence";
+  EXPECT_LT(LongestSilence(r.Window("menu", 0, 2)), 0.1 * kSilenceSeconds) << "the music never rests that long";
+  EXPECT_GT(LongestSilence(r.Window("music-off", -0.5, 2.5)), kSilenceSeconds) << "music volume 0 is silence";
   const double tenth = Rms(r.Window("music-back", 0.3, 1.7));
   EXPECT_GT(tenth, 0.03 * music);
   EXPECT_LT(tenth, 0.2 * music) << "one step up is a tenth of the music";
@@ -243,13 +236,11 @@ mark fast
 press PauseGame
 mark paused
 wait 2
-mark resume
 press ResumeGame
 wait 1.5
 audio volume 0
 mark volume-zero
 wait 2
-mark volume-back
 audio volume 1
 down BRAKE
 wait 1
@@ -268,13 +259,9 @@ quit
   EXPECT_NEAR(top, 208, 15) << "at top speed the note is at pitch 2.08 of its 100 Hz";
 
   // Each held for 2 s, with 1.5 s of the engine between them, so neither silence is taken for the other.
-  for (const auto& [from, to, what] : {std::tuple{"paused", "resume", "the race's pause holds the game's sounds"},
-                                       std::tuple{"volume-zero", "volume-back", "listener volume 0 is silence"}}) {
-    const double held = r.Between(from, to);
-    EXPECT_GT(held, 0.5) << from;
-    EXPECT_GT(LongestSilence(r.Window(from, -0.5, 2.5)), 0.7 * held) << what;
-  }
-  EXPECT_LT(LongestSilence(r.Window("fast", -1.2, -0.2)), 0.05) << "the engine at speed is never silent";
+  EXPECT_LT(LongestSilence(r.Window("fast", -1.2, -0.2)), 0.1 * kSilenceSeconds) << "the engine at speed never rests";
+  EXPECT_GT(LongestSilence(r.Window("paused", -0.5, 2.5)), kSilenceSeconds) << "the race's pause holds the game's sounds";
+  EXPECT_GT(LongestSilence(r.Window("volume-zero", -0.5, 2.5)), kSilenceSeconds) << "listener volume 0 is silence";
 
   const int engine = Peak(r.Window("fast", -1.2, -0.2));
   EXPECT_GT(Peak(r.Window("full-mix", -0.8, 0)), engine) << "the tyres over the engine";
