@@ -217,7 +217,7 @@ TEST(MenuPopUps, YesRunsOnlyTheLatestConfirmationThenCloses) {
 }
 
 TEST(SceneLoading, SelectSceneStoresTheShownCarAndLoadsBehindTheLoadingScreen) {
-  MenuWorld w;
+  MenuWorld w({.storedInts = {{"Car1 (Clone)Owned", 1}}});
   MainMenuHandler& h = w.handler();
   h.PositiveCarIndex();
   h.SelectScene(1);
