@@ -100,10 +100,10 @@ void Engine::Tick(float dt, float realDt) {
   ScopedFlag frame(inFrame_);
 
   mainThread_.Drain();
-  RunStarts();
+  if (!pendingStart_.empty()) RunStarts();
   RunUpdates();
   routines_.Resume(time_, DestroysPending());
-  invocations_.Run(time_.time);
+  if (invocations_.StageHasWork(time_.time)) invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
   RunLateUpdates();
   EndOfFrame();
@@ -114,7 +114,6 @@ void Engine::Tick(float dt, float realDt) {
 // inactive panels costs nothing here. A component enabled twice may be listed twice: started_
 // keeps its Start to one call.
 void Engine::RunStarts() {
-  if (pendingStart_.empty()) return;
   startBuffer_.swap(pendingStart_);
   for (Component* c : startBuffer_) {
     if (!c->started_ && c->enableCalled_ && c->isActiveAndEnabled() && !c->IsPendingDestroy() &&
@@ -131,25 +130,26 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   // The lists do not change length during the frame: joins happen before it, removals leave holes.
-  for (const HookList::Entry& e : updaters_.entries())
-    if (Component* c = e.running) CallHook(*c, "Update", [c] { c->Update(); });
+  for (Component* c : updaters_.running())
+    if (c) CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
-  for (const HookList::Entry& e : lateUpdaters_.entries())
-    if (Component* c = e.running) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  for (Component* c : lateUpdaters_.running())
+    if (c) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {
-  updaters_.Join();
-  lateUpdaters_.Join();
+  if (updaters_.NeedsJoin()) updaters_.Join();
+  if (lateUpdaters_.NeedsJoin()) lateUpdaters_.Join();
 }
 
 void Engine::EndOfFrame() {
-  FlushDestroyed();
+  if (DestroysPending()) FlushDestroyed();
   scenes_.EndOfFrame();
-  FlushDestroyed();  // what the new scene's Awake destroyed (a duplicate singleton) goes at once
+  // What the new scene's Awake destroyed (a duplicate singleton) goes at once.
+  if (DestroysPending()) FlushDestroyed();
   routines_.Reap();
 }
 
