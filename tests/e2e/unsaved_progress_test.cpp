@@ -70,4 +70,37 @@ TEST(NightlaneExecutable, ASessionWhoseProgressCouldNotBeSavedSaysSoAndTheNextOn
   fs::remove_all(dir);
 }
 
+// A damaged key file: the game plays on defaults and stores nothing under it, so a session that
+// changed something must end as one whose progress was lost, and what is stored must survive for
+// the day the key is put back.
+TEST(NightlaneExecutable, ASessionWithADamagedKeyFileSaysItsChangesWereLostAndKeepsTheStoredValues) {
+  const fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-badkey-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string data = (dir / "data").string();
+  const fs::path key = dir / "data" / "prefs.key";
+  const fs::path changing = dir / "change.nls";
+  std::ofstream(changing) << "wait 8\npress SelectMode 2\nwait 0.5\nquit\n";
+  const std::vector<std::string> play = {"play", "--data-dir", data, "--script", changing.string()};
+
+  ProgramRun first = test_support::RunNightlane(play);
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(test_support::RunNightlane({"prefs", "--data-dir", data, "set", "int", "Currency", "777"}).status, 0);
+  const fs::path kept = dir / "prefs.key.good";
+  fs::copy_file(key, kept);
+  std::ofstream(key, std::ios::trunc) << "short";
+
+  ProgramRun damaged = test_support::RunNightlane(play);
+  EXPECT_EQ(damaged.status, 4) << damaged.output;
+  EXPECT_NE(damaged.output.find("nightlane: this session's progress could not be saved: key file " + key.string() +
+                                " holds 5 bytes, expected 32; "),
+            std::string::npos)
+      << damaged.output;
+
+  fs::copy_file(kept, key, fs::copy_options::overwrite_existing);
+  ProgramRun get = test_support::RunNightlane({"prefs", "--data-dir", data, "get", "Currency"});
+  EXPECT_EQ(get.output, "777\n") << "the balance stored before the key was damaged";
+  fs::remove_all(dir);
+}
+
 }  // namespace

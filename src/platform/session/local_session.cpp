@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <future>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -88,7 +89,11 @@ engine::MaybeProblem LocalSession::Shutdown() {
   push.reset();
   engine::MaybeProblem unsaved;
   if (prefs) {
-    if (!prefs->Engine().Save()) unsaved = engine::Problem{prefs->Engine().LastSaveProblem()};  // also logged
+    if (!prefs->Engine().Save()) {
+      unsaved = engine::Problem{prefs->Engine().LastSaveProblem()};  // also logged
+    } else if (std::string refused = prefs->Encrypted().RefusedWritesProblem(); !refused.empty()) {
+      unsaved = engine::Problem{std::move(refused)};  // the store saved, but without these writes
+    }
     prefs.reset();  // detaches itself
   }
   return unsaved;

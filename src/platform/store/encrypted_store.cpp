@@ -64,6 +64,7 @@ bool EncryptedStore::Initialize(engine::FolderSync* folderSync) {
   KeyFile::Result loaded = KeyFile::LoadOrCreate(keyFile_, folderSync);
   if (!loaded.key) {
     failed_ = true;
+    keyProblem_ = loaded.error;
     engine::Log::Error("Encrypted preferences: " + loaded.error +
                        "; stored values are left untouched, reads give defaults and writes are not stored");
     return false;
@@ -211,8 +212,15 @@ bool EncryptedStore::SetInt(const std::string& key, int value) { return SetNumbe
 
 bool EncryptedStore::SetFloat(const std::string& key, float value) { return SetNumber(key, value); }
 
+std::string EncryptedStore::RefusedWritesProblem() const {
+  if (refusedWrites_ == 0) return {};
+  return (keyProblem_.empty() ? std::string("no key material") : keyProblem_) + "; " + std::to_string(refusedWrites_) +
+         (refusedWrites_ == 1 ? " write was" : " writes were") + " not stored";
+}
+
 bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
   if (!EnsureReady()) {
+    ++refusedWrites_;
     if (!reportedRefusal_) {
       engine::Log::Error("Encrypted preferences: no key material, so the write of \"" + key +
                          "\" and later writes are not stored");

@@ -82,6 +82,10 @@ class EncryptedStore {
   bool HasKey(const std::string& key) const { return engine_.HasKey(key); }
   void DeleteKey(const std::string& key);
 
+  // Why writes were refused this session (no usable key material), with how many; empty when every
+  // write was taken. A session that ends with refused writes lost progress and must say so.
+  std::string RefusedWritesProblem() const;
+
   void SetErrorLogging(bool on) { logErrors_ = on; }
   EngineStore& Engine() { return engine_; }
 
@@ -111,6 +115,8 @@ class EncryptedStore {
   std::unique_ptr<ValueCipher> cipher_;
   bool failed_ = false;
   bool reportedRefusal_ = false;
+  std::string keyProblem_;        // why the key material could not be loaded, once it failed
+  std::size_t refusedWrites_ = 0;
   bool logErrors_ = true;
   std::unordered_map<std::string, CacheEntry> cache_;
   std::size_t unsealed_ = 0;  // entries of cache_ with unsealed set
