@@ -24,9 +24,10 @@ void AddImageEffectSettings(post::PostProcessProfile& profile) {
   profile.AddSettings<MotionBlur>().active = false;
 }
 
-void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera) {
+void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera, float bloomIntensity) {
   auto profile = std::make_shared<post::PostProcessProfile>();
   AddImageEffectSettings(*profile);
+  profile->GetSetting<Bloom>()->intensity.Override(bloomIntensity);
   engine::GameObject& object = e.CreateObject("postProcess");
   auto& volume = object.AddComponent<post::PostProcessVolume>();
   volume.sharedProfile = profile;
