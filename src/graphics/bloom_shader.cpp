@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/glsl_integers.h"
+
 namespace {
 
 constexpr int kBlock = 4;  // target pixels per frame pixel, each way
@@ -183,12 +185,6 @@ void Add(const post::PropertySheet& sheet, const post::Image& source, post::Imag
 // (bottom first) to the CPU image's (top first), where the 4×4 blocks and the glow's taps lie;
 // the boxes are symmetric and need not.
 
-// An RGBA8 texel as the bytes the CPU image holds.
-constexpr const char* kBytesGlsl = R"(
-uvec4 Bytes(sampler2D image, ivec2 at) { return uvec4(texelFetch(image, at, 0) * 255.0 + 0.5); }
-bool Finite(float v) { return !isnan(v) && !isinf(v); }
-)";
-
 constexpr const char* kPrefilterGlsl = R"(
 uniform float _Threshold;
 
@@ -204,12 +200,12 @@ void main() {
     for (int x = x0; x < x1; ++x) {
       uvec3 p = Bytes(_MainTex, ivec2(x, size.y - 1 - y)).rgb;
       int m = int(max(p.r, max(p.g, p.b)));
-      uint keep = m > t ? uint((m - t) << 16) / uint(255 - t) : 0u;
+      uint keep = m > t ? uint(Quotient((m - t) << 16, 255 - t)) : 0u;
       row += p * keep;
     }
     sums += row >> 16;
   }
-  uint scale = 65536u / uint(max((x1 - x0) * (y1 - y0), 1));
+  uint scale = uint(Quotient(65536, max((x1 - x0) * (y1 - y0), 1)));
   fragColor = vec4(vec3((sums * scale) >> 16) / 255.0, 0.0);
 }
 )";
@@ -225,7 +221,7 @@ void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   uvec4 sum = uvec4(0u);
   for (int k = -radius; k <= radius; ++k) sum += Bytes(_MainTex, clamp(p + k * kAxis, ivec2(0), size - 1));
-  uint scale = 65536u / uint(2 * radius + 1);
+  uint scale = uint(Quotient(65536, 2 * radius + 1));
   fragColor = vec4(vec3((sum.rgb * scale) >> 16) / 255.0, 0.0);
 }
 )";
@@ -239,9 +235,9 @@ uniform vec2 _BloomTex_Size;
 ivec2 TapAt(int i, int m, int n) {
   int numerator = (2 * i + 1) * n - m, denominator = 2 * m;
   if (numerator <= 0) return ivec2(0);
-  int lower = numerator / denominator;
+  int lower = Quotient(numerator, denominator);
   if (lower >= n - 1) return ivec2(n - 1, 0);
-  return ivec2(lower, ((numerator - lower * denominator) * 256 + m) / denominator);
+  return ivec2(lower, Quotient((numerator - lower * denominator) * 256 + m, denominator));
 }
 
 // One glow column at the vertical tap, × gain, as the CPU's column row.
@@ -271,10 +267,10 @@ void main() {
 // The GLSL of each pass, put together once.
 const std::array<std::string, 4>& GpuPasses() {
   static const std::array<std::string, 4> passes = {
-      std::string(kBytesGlsl) + kPrefilterGlsl,
-      std::string(kBytesGlsl) + "const ivec2 kAxis = ivec2(1, 0);\n" + kBoxGlsl,
-      std::string(kBytesGlsl) + "const ivec2 kAxis = ivec2(0, 1);\n" + kBoxGlsl,
-      std::string(kBytesGlsl) + kAddGlsl,
+      std::string(kGlslIntegers) + kPrefilterGlsl,
+      std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(1, 0);\n" + kBoxGlsl,
+      std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(0, 1);\n" + kBoxGlsl,
+      std::string(kGlslIntegers) + kAddGlsl,
   };
   return passes;
 }

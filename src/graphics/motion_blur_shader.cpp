@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "graphics/glsl_integers.h"
 
 namespace {
 
@@ -87,18 +90,31 @@ void main() {
   uint length = uint(floor(min(_Amount, 0.5) * 65536.0 + 0.5));
   uint y = uint(size.y - 1 - p.y);
   uvec4 sum = uvec4(0u);
+  // t = length × k / (n − 1), stepped as a quotient and remainder: one division, not one a tap.
+  uint gaps = uint(n - 1), quotient = Quotient(length, gaps), remainder = length - quotient * gaps;
+  uint t = 0u, rest = 0u;
   for (int k = 0; k < n; ++k) {
-    uint t = length * uint(k) / uint(n - 1);
+    if (k > 0) {
+      t += quotient;
+      rest += remainder;
+      if (rest >= gaps) {
+        rest -= gaps;
+        ++t;
+      }
+    }
     uint step = 65536u - t;
     uint column = ((uint(size.x - 1) * t + 65536u) >> 1) + uint(p.x) * step;
     uint row = ((uint(size.y - 1) * t + 65536u) >> 1) + y * step;
     sum += uvec4(texelFetch(_MainTex, ivec2(int(column >> 16), size.y - 1 - int(row >> 16)), 0) * 255.0 + 0.5);
   }
-  uint scale = 65536u / uint(n);
+  uint scale = Quotient(65536u, uint(n));
   fragColor = vec4((sum * scale + 32768u) >> 16) / 255.0;
 }
 )";
 
 }  // namespace
 
-post::Shader MotionBlurShader() { return {std::string(kMotionBlurShaderName), {&Pass}, {kMotionBlurGlsl}}; }
+post::Shader MotionBlurShader() {
+  static const std::string glsl = std::string(kGlslIntegers) + kMotionBlurGlsl;
+  return {std::string(kMotionBlurShaderName), {&Pass}, {glsl.c_str()}};
+}
