@@ -3,9 +3,13 @@
 //   start_to_menu/existing_data   `nightlane play` reaching the main menu and quitting, on data a
 //   start_to_menu/first_run       previous run left / on an empty data folder; beside the start-up
 //                                 floor (support/startup_floor.c: a C program that only loads
-//                                 libsqlite3, libcrypto and libcurl) and `nightlane --help`. Median
-//                                 of kRuns runs each, interleaved; max RSS; fsync+fdatasync calls
-//                                 per run (counted by support/fsync_counter.cpp through LD_PRELOAD).
+//                                 libsqlite3, libcrypto and libcurl) and `nightlane --help`. The
+//                                 ratio is the median of kRuns paired ratios: each pair runs the
+//                                 floor and nightlane back to back, in alternating order, so a spell
+//                                 of load on the machine falls on both sides of a pair and a slow
+//                                 pair is outvoted. Also the medians of each side; max RSS;
+//                                 fsync+fdatasync calls per run (counted by support/fsync_counter.cpp
+//                                 through LD_PRELOAD).
 //                                 NIGHTLANE_BENCH_BEFORE=<an earlier nightlane> runs that build
 //                                 interleaved too and reports it as before_*.
 //   idle_menu_frame               one frame of the booted main menu, with allocations per frame
@@ -41,7 +45,7 @@ using bench_support::allocations;
 using bench_support::ReportGoal;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 21;  // odd: the median is one pair's ratio
 constexpr const char* kMenuScript = "wait 3.9\nexpect scene 1\nquit\n";
 
 fs::path BenchDir(const std::string& name) {
@@ -103,7 +107,7 @@ long ReadCount(const fs::path& file) {
 }
 
 struct Series {
-  std::vector<double> ms, fsyncs;
+  std::vector<double> ms, fsyncs, ratios;
   long maxRssKb = 0;
   void Add(const ProcessRun& run, long fsyncCount) {
     ms.push_back(run.wallMs);
@@ -131,10 +135,13 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
       const std::string suffix = firstRun ? "-" + std::to_string(i) : "";
-      ProcessRun floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
-      ProcessRun helpRun = Run({NIGHTLANE_BINARY, "--help"});
-      ProcessRun run = play(NIGHTLANE_BINARY, dir / ("data" + suffix));
+      const bool floorFirst = i % 2 == 0;
+      ProcessRun floorRun;
+      if (floorFirst) floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
+      const ProcessRun run = play(NIGHTLANE_BINARY, dir / ("data" + suffix));
       const long fsyncs = ReadCount(countFile);
+      if (!floorFirst) floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
+      ProcessRun helpRun = Run({NIGHTLANE_BINARY, "--help"});
       if (run.status != 0 || helpRun.status != 0 || floorRun.status != 0) {
         state.SkipWithError("a run failed");
         break;
@@ -142,6 +149,7 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
       floor.Add(floorRun, 0);
       help.Add(helpRun, 0);
       now.Add(run, fsyncs);
+      now.ratios.push_back(run.wallMs / floorRun.wallMs);
       if (before != nullptr) {
         ProcessRun old = play(before, dir / ("before-data" + suffix));
         if (old.status != 0) {
@@ -149,6 +157,7 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
           break;
         }
         earlier.Add(old, ReadCount(countFile));
+        earlier.ratios.push_back(old.wallMs / floorRun.wallMs);
       }
     }
     state.SetIterationTime(now.ms.empty() ? 0 : Median(now.ms) / 1000);
@@ -159,7 +168,8 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
     state.counters["help_median_ms"] = Median(help.ms);
     ReportGoal(state, firstRun ? "start -> menu -> quit, first run, x the C floor"
                                : "start -> menu -> quit, existing data, x the C floor",
-               Median(now.ms) / Median(floor.ms), firstRun ? 1.7 : 1.5);
+               Median(now.ratios), firstRun ? 1.7 : 1.5);
+    state.counters["ratio_of_medians"] = Median(now.ms) / Median(floor.ms);
     state.counters["max_rss_kb"] = static_cast<double>(now.maxRssKb);
     state.counters["help_max_rss_kb"] = static_cast<double>(help.maxRssKb);
     state.counters["fsyncs"] = Median(now.fsyncs);
@@ -168,6 +178,7 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
     state.counters["before_median_ms"] = Median(earlier.ms);
     state.counters["before_max_rss_kb"] = static_cast<double>(earlier.maxRssKb);
     state.counters["before_fsyncs"] = Median(earlier.fsyncs);
+    state.counters["before_ratio"] = Median(earlier.ratios);
   }
   fs::remove_all(dir);
 }

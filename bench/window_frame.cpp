@@ -1,123 +1,173 @@
-// Cost and heap allocations of one warm window frame on the day highway at speed, without a
-// display: the engine's tick (logic), then the window's frame through the same FrameRenderer the
-// window host uses (world with depth, lights and fog; the post stack's GPU passes; the UI batch
-// and glyph-atlas text), in an OpenGL ES 3.0 context SDL makes on an EGL pbuffer (the "offscreen"
-// video driver), then the buffer swap. Each stage ends with glFinish, so its figure is its own
-// GPU work. Reports milliseconds per stage and "allocs_per_frame" (target 0) after a warm-up
-// long enough for every HUD glyph to be in the atlas and every mesh on the GPU.
+// One window frame of the race as a player's window makes it: the game reached through its menus
+// (a script, as `nightlane window --script` runs it), then each step of the real window host —
+// HeadlessHost::Step with the WindowHost's hooks: SDL's events, the engine's tick, the world drawn
+// with depth, lights and fog, the post stack's GPU passes, the UI batch with glyph-atlas text, and
+// the buffer swap — in a shown 540x960 window with OpenGL ES 3.0 (SDL2 + libepoxy; Mesa's software
+// GL under Xvfb). Each stage ends with glFinish (--frame-stats), so a frame's figure is all its work.
+//
+// Goals (the summary table, support/goal.h): a frame <= 4 ms at the window's size, by day and by
+// night; 0 heap allocations per frame once warm (day and night together), counted after the HUD's
+// glyphs are in the atlas (FrameRenderer::WarmGlyphs) and a warm-up drive.
+//
+// Needs a display: scripts/bench runs this program under xvfb-run when DISPLAY is unset. Without
+// one every benchmark stops with "skipped: no display", which the summary lists as skipped.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 
+#include "app/game_session.h"
+#include "app/headless_host.h"
+#include "app/script.h"
 #include "app/window/frame_renderer.h"
-#include "app/window/input_router.h"
 #include "app/window/sdl_window.h"
 #include "app/window/ui_layout.h"
+#include "app/window/window_host.h"
 #include "content/default_settings.h"
-#include "content/scenes.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/ui/pointer_events.h"
 #include "support/alloc_counter.h"
+#include "support/goal.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using bench_support::allocations;
-using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1 / 60.f;
+using bench_support::ReportGoal;
+
 constexpr int kWidth = 540, kHeight = 960;
+constexpr int kWarmFrames = 120;
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+// Allocations and frames the two frame benchmarks counted once warm, for the allocation row.
+struct Warm {
+  long long allocations = 0, frames = 0;
+  bool measured = false;
+} warm;
 
-struct Frame {
-  engine::Engine& e;
-  app::window::SdlWindow& window;
-  app::window::FrameRenderer renderer{e.app().settings().GetString("fontDir")};
-  app::window::UiLayout layout;
-  app::window::InputRouter input;
-  double logicMs = 0, renderMs = 0, postMs = 0, presentMs = 0;
-  long long logicAllocs = 0, renderAllocs = 0, postAllocs = 0, presentAllocs = 0;
-
-  void Run() {
-    const long long a0 = allocations.load();
-    const auto t0 = Clock::now();
-    e.Tick(kFrame);
-    const long long a1 = allocations.load();
-    const auto t1 = Clock::now();
-    renderer.DrawWorld(e, kWidth, kHeight, true);
-    glFinish();
-    const auto t2 = Clock::now();
-    const long long a2 = allocations.load();
-    renderer.DrawPost(e, kWidth, kHeight);
-    glFinish();
-    const auto t3 = Clock::now();
-    const long long a3 = allocations.load();
-    layout.Build(e, kWidth, kHeight);
-    renderer.DrawUi(layout, input, kWidth, kHeight);
-    glFinish();
-    const auto t4 = Clock::now();
-    const long long a4 = allocations.load();
-    window.Present();
-    glFinish();
-    const auto t5 = Clock::now();
-    logicMs += Ms(t0, t1);
-    renderMs += Ms(t1, t2) + Ms(t3, t4);
-    postMs += Ms(t2, t3);
-    presentMs += Ms(t4, t5);
-    logicAllocs += a1 - a0;
-    renderAllocs += (a2 - a1) + (a4 - a3);
-    postAllocs += a3 - a2;
-    presentAllocs += allocations.load() - a4;
+// The window, the game in it and the host's hooks, from the menu to the chosen highway at speed.
+class WindowRig {
+ public:
+  // scene: 2 the day highway, 3 the night one. Throws what SdlWindow throws.
+  explicit WindowRig(int scene)
+      : dataDir_(fs::temp_directory_path() /
+                 ("nightlane-bench-window-" + std::to_string(::getpid()) + "-" + std::to_string(scene))) {
+    fs::remove_all(dataDir_);
+    window_.emplace(app::window::WindowSpec{kWidth, kHeight, "Nightlane bench", /*vsync=*/false, /*hidden=*/false});
+    engine::Settings settings = content::DefaultSettings();
+    settings.Set("dataDir", dataDir_.string());
+    // Traffic stands far off the road, so the car drives at speed for the whole run.
+    settings.Set("trafficPlacement", std::string("40:5000"));
+    int width = 0, height = 0;
+    window_->OutputSize(width, height);
+    settings.Set("screenWidth", width);
+    settings.Set("screenHeight", height);
+    renderer_.emplace(settings.GetString("fontDir"));
+    session_ = std::make_unique<app::GameSession>(std::move(settings));
+    session_->Boot();
+    host_.emplace(*session_, /*realtime=*/false);
+    hooks_.emplace(*session_, *window_, *renderer_, app::window::WindowHostOptions{true, true});
+    // The menus headless (nothing to see there), the highway in the window from its first frame.
+    Run("wait 12\npress SelectMode 0\nwait 0.5\npress SelectScene " + std::to_string(scene) + "\n");
+    host_->SetHooks(&*hooks_);
+    Run("wait 8\nexpect scene " + std::to_string(scene) + "\nexpect race racing\ndown GAS\nwait 2\n");
+    app::window::UiLayout layout;
+    window_->OutputSize(width, height);
+    layout.Build(session_->engine(), width, height);
+    renderer_->WarmGlyphs(layout);
+    for (int i = 0; i < kWarmFrames; ++i) host_->Step();
   }
+  ~WindowRig() {
+    host_->SetHooks(nullptr);
+    session_->Shutdown();
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+
+  void Step() { host_->Step(); }
+  const app::window::FrameTimes& times() const { return hooks_->times(); }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  void Run(const std::string& script) {
+    if (!failure_.empty()) return;
+    std::ostringstream out, err;
+    app::ScriptRunner runner(*session_, *host_, out, err, "bench");
+    if (runner.Run(app::ParseScript(script, "bench")).status != 0) failure_ = "the drive failed: " + err.str();
+  }
+
+  fs::path dataDir_;
+  std::optional<app::window::SdlWindow> window_;
+  std::optional<app::window::FrameRenderer> renderer_;
+  std::unique_ptr<app::GameSession> session_;
+  std::optional<app::HeadlessHost> host_;
+  std::optional<app::window::WindowHost> hooks_;
+  std::string failure_;
 };
 
-void Measure(benchmark::State& state, engine::Engine& e, app::window::SdlWindow& window, int warmFrames) {
-  Frame frame{e, window};
-  for (int i = 0; i < warmFrames; ++i) frame.Run();
-  frame.logicMs = frame.renderMs = frame.postMs = frame.presentMs = 0;
-  frame.logicAllocs = frame.renderAllocs = frame.postAllocs = frame.presentAllocs = 0;
-  const long long before = allocations.load();
-  for (auto _ : state) frame.Run();
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before) / frames);
-  state.counters["logic_allocs"] = static_cast<double>(frame.logicAllocs) / frames;
-  state.counters["render_allocs"] = static_cast<double>(frame.renderAllocs) / frames;
-  state.counters["post_allocs"] = static_cast<double>(frame.postAllocs) / frames;
-  state.counters["present_allocs"] = static_cast<double>(frame.presentAllocs) / frames;
-  state.counters["logic_ms"] = frame.logicMs / frames;
-  state.counters["render_ms"] = frame.renderMs / frames;
-  state.counters["post_ms"] = frame.postMs / frames;
-  state.counters["present_ms"] = frame.presentMs / frames;
-  state.counters["total_ms"] = (frame.logicMs + frame.renderMs + frame.postMs + frame.presentMs) / frames;
-}
-
-void Highway(benchmark::State& state, int variant) {
+void WindowFrame(benchmark::State& state, int scene, const char* figure) {
   engine::LogCapture quiet;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::optional<app::window::SdlWindow> window;
+  std::optional<WindowRig> rig;
   try {
-    window.emplace(app::window::WindowSpec{kWidth, kHeight, "bench", false, true});
+    rig.emplace(scene);
+  } catch (const app::window::NoDisplay&) {
+    bench_support::SkipGoal(state, figure, "no display");
+    return;
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
     return;
   }
-  engine::Settings settings = content::DefaultSettings();
-  // Traffic stands far off the road, so the car drives at speed for the whole run.
-  settings.Set("trafficPlacement", std::string("40:5000"));
-  engine::Engine e(std::move(settings));
-  content::RegisterBuild(e);  // the car catalogue and the sharpen effect
-  content::BuildHighwayScene(e, variant);
-  for (int i = 0; i < 5 * 60 + 10; ++i) e.Tick(kFrame);  // past the intro
-  ui::SendPointerDown(*e.Find("GAS"));
-  Measure(state, e, *window, 60 * 10);
+  if (!rig->failure().empty()) {
+    state.SkipWithError(rig->failure().c_str());
+    return;
+  }
+  const app::window::FrameTimes before = rig->times();
+  const long long allocationsBefore = allocations.load();
+  for (auto _ : state) rig->Step();
+  const long long allocated = allocations.load() - allocationsBefore;
+  const app::window::FrameTimes& after = rig->times();
+  const double frames = static_cast<double>(after.frames - before.frames);
+  using Figure = app::window::FrameTimes::Figure;
+  auto perFrame = [&](const Figure& now, const Figure& earlier) { return (now.totalMs - earlier.totalMs) / frames; };
+  state.counters["logic_ms"] = perFrame(after.logic, before.logic);
+  state.counters["render_ms"] = perFrame(after.render, before.render);
+  state.counters["post_ms"] = perFrame(after.post, before.post);
+  state.counters["present_ms"] = perFrame(after.present, before.present);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
+  ReportGoal(state, figure, perFrame(after.total, before.total), 4.0);
+  warm.allocations += allocated;
+  warm.frames += static_cast<long long>(frames);
+  warm.measured = true;
 }
 
-void BM_WindowFrameHighwayDay(benchmark::State& state) { Highway(state, 0); }
-void BM_WindowFrameHighwayNight(benchmark::State& state) { Highway(state, 1); }
-BENCHMARK(BM_WindowFrameHighwayDay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowFrameHighwayNight)->Unit(benchmark::kMillisecond);
+void BM_WindowFrameHighwayDay(benchmark::State& state) {
+  WindowFrame(state, 2, "window frame, day highway at 540x960 (GL ES, post, swap), ms");
+}
+void BM_WindowFrameHighwayNight(benchmark::State& state) {
+  WindowFrame(state, 3, "window frame, night highway at 540x960 (GL ES, post, swap), ms");
+}
+
+// The allocations the two frame benchmarks above counted once warm; measures nothing of its own.
+void BM_WindowFrameAllocations(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  const char* figure = "window frame heap allocations once warm (day and night), per frame";
+  if (!warm.measured) {
+    if (std::getenv("DISPLAY") == nullptr) bench_support::SkipGoal(state, figure, "no display");
+    else state.SkipWithError("no window frame was measured");
+    return;
+  }
+  state.counters["frames"] = static_cast<double>(warm.frames);
+  ReportGoal(state, figure, static_cast<double>(warm.allocations) / static_cast<double>(warm.frames), 0);
+}
+
+// Fixed iterations: each run drives to the highway once (seconds), so it must not be repeated.
+BENCHMARK(BM_WindowFrameHighwayDay)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFrameHighwayNight)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFrameAllocations)->Iterations(1);
 
 }  // namespace
 

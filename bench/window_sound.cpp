@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/window/sound_player.h"
@@ -25,6 +28,8 @@
 #include "platform/media/audio_source.h"
 #include "platform/racing/race_handler.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/store/prefs.h"
+#include "platform/store/prefs_store.h"
 #include "support/alloc_counter.h"
 #include "support/goal.h"
 
@@ -40,13 +45,37 @@ const std::vector<content::SoundClip>& Clips() {
   return clips;
 }
 
+// A scratch store in which the player has steering buttons and the nitrous upgrade: without them
+// the HUD leaves NOS and the arrows out and there is nothing to hold.
+struct ScratchPrefs {
+  ScratchPrefs() : dir(std::filesystem::temp_directory_path() / "nightlane-bench-sound") {
+    std::filesystem::remove_all(dir);
+    prefs.emplace(dir);
+    store::Prefs::Attach(&*prefs);
+    store::Prefs::SetInt("ControllerType", 0);
+    store::Prefs::SetFlag("StreetHatch (Clone)NOS", true);
+  }
+  ~ScratchPrefs() {
+    store::Prefs::Detach();
+    prefs.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::optional<store::PrefsStore> prefs;
+};
+
 void Highway(benchmark::State& state, int extraSources, const char* goal) {
   engine::LogCapture quiet;
+  ScratchPrefs scratch;
   engine::Engine e(content::DefaultSettings());
   content::RegisterBuild(e);
   content::BuildHighwayScene(e, 0);
   for (int i = 0; i < 5 * 60 + 10; ++i) e.Tick(kFrame);  // past the intro
-  for (const char* button : {"GAS", "NOS", "HANDLING_LEFT"}) ui::SendPointerDown(*e.Find(button));
+  for (const char* button : {"GAS", "NOS", "HANDLING_LEFT"}) {
+    engine::GameObject* held = e.Find(button);
+    if (!held) return state.SkipWithError((std::string("the HUD has no ") + button).c_str());
+    ui::SendPointerDown(*held);
+  }
   for (int i = 0; i < extraSources; ++i) {
     engine::GameObject& o = e.CreateObject("Traffic Sound");
     o.transform().SetPosition({i % 2 ? 3.4f : -3.4f, 0, 20.0f * static_cast<float>(i)});

@@ -17,4 +17,11 @@ inline void ReportGoal(benchmark::State& state, std::string_view figure, double 
   state.counters["goal"] = goal;
 }
 
+// A figure that could not be measured here (a window benchmark without a display): the table lists
+// it as "skipped: <why>" and the run does not fail for it.
+inline void SkipGoal(benchmark::State& state, std::string_view figure, std::string_view why) {
+  state.SetLabel("goal: " + std::string(figure));
+  state.SkipWithError(("skipped: " + std::string(why)).c_str());
+}
+
 }  // namespace bench_support

@@ -1,8 +1,10 @@
 // nl_bench_summary FILE.json...: the table scripts/bench ends with, one row per figure that a
 // benchmark reported with ReportGoal (goal.h), in the order of the files and their benchmarks:
 //   figure | goal | now | met
-// A benchmark that stopped with an error is listed under the table with its message. Exit status
-// 0 when every row meets its goal and no benchmark failed, 1 otherwise.
+// A benchmark that stopped with an error is listed under the table with its message; one that
+// stopped with "skipped: <why>" (a window benchmark without a display) is a row of its own, "skipped"
+// instead of a figure, and fails nothing. Exit status 0 when every measured row meets its goal and
+// no benchmark failed, 1 otherwise.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +20,7 @@ struct Row {
   std::string figure;
   double goal = 0;
   double now = 0;
+  std::string skipped;  // why, when it was not measured
   bool met() const { return now <= goal; }
 };
 
@@ -42,7 +45,13 @@ int main(int argc, char** argv) {
     }
     for (const auto& b : report.value("benchmarks", nlohmann::json::array())) {
       if (b.value("error_occurred", false)) {
-        failures.push_back(b.value("name", "?") + ": " + b.value("error_message", ""));
+        const std::string message = b.value("error_message", "");
+        const std::string label = b.value("label", "");
+        if (message.rfind("skipped: ", 0) == 0) {
+          rows.push_back({label.rfind(prefix, 0) == 0 ? label.substr(prefix.size()) : b.value("name", "?"), 0, 0, message});
+        } else {
+          failures.push_back(b.value("name", "?") + ": " + message);
+        }
         continue;
       }
       const std::string label = b.value("label", "");
@@ -55,6 +64,10 @@ int main(int argc, char** argv) {
   bool allMet = failures.empty();
   std::printf("\n%-*s  %10s  %10s  %s\n", static_cast<int>(width), "figure", "goal", "now", "met");
   for (const Row& r : rows) {
+    if (!r.skipped.empty()) {
+      std::printf("%-*s  %10s  %10s  %s\n", static_cast<int>(width), r.figure.c_str(), "", "", r.skipped.c_str());
+      continue;
+    }
     std::printf("%-*s  %10s  %10s  %s\n", static_cast<int>(width), r.figure.c_str(), ("<= " + Number(r.goal)).c_str(),
                 Number(r.now).c_str(), r.met() ? "yes" : "NO");
     allMet = allMet && r.met();

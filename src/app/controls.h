@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "platform/engine/engine_fwd.h"
 
 namespace app {
 

@@ -10,10 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "platform/engine/engine_fwd.h"
 
 namespace app {
 

@@ -113,8 +113,7 @@ void RunPress(ScriptContext& s, const Command& c) {
   if (!button && TakesPointer(o))
     throw CommandFailed(Quote(c.path) + " is a touch control: hold it with down " + c.path + ", let go with up " + c.path);
   if (!button) throw CommandFailed(Quote(c.path) + " is not a button");
-  if (!o.activeInHierarchy()) throw CommandFailed("button " + Quote(c.path) + " is not active");
-  if (!button->IsInteractable()) throw CommandFailed("button " + Quote(c.path) + " is not interactable");
+  if (const char* why = button->WhyNotPressable()) throw CommandFailed("button " + Quote(c.path) + " is " + why);
   button->Press();
 }
 

@@ -58,13 +58,9 @@
 #include <vector>
 
 #include "app/popup_watch.h"
+#include "platform/engine/engine_fwd.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/rewarded_ads.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
 
 namespace app {
 

@@ -608,8 +608,8 @@ std::vector<engine::Vector3> RingAroundCar(int count, float radius, float height
 void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<engine::GameObject*> dragPanels) {
   constexpr float kLegSeconds = 4;
   constexpr int kLegs = 8;
-  // Path positions count waypoints, so the ring's density sets the drag's feel: 48 on a 6 m
-  // radius make a unit about 0.8 m, and a 100 px/s drag (10 units/s at the default factor) a lap in
+  // Path positions count waypoints, so the ring's density sets the drag's feel: 48 on a 9 m
+  // radius make a unit about 1.2 m, and a 100 px/s drag (10 units/s at the default factor) a lap in
   // under five seconds.
   constexpr int kOrbitWaypoints = 48;
 
@@ -628,7 +628,9 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
     return c;
   };
 
-  const std::vector<engine::Vector3> pass = RingAroundCar(kLegs, 7.5f, 2.2f);
+  // Distances that keep the whole car in the portrait screen's narrow width (about 36° across at
+  // the cameras' 60° vertical field): side-on, a 4.6 m car wants 9–10 m.
+  const std::vector<engine::Vector3> pass = RingAroundCar(kLegs, 10, 2.6f);
   cams::VirtualCamera& cutsceneCam = camera("cutsceneCam", pass[0]);
   auto& director = e.CreateObject("playableDirector").AddComponent<cams::TimelineDirector>();
   director.duration = kLegSeconds * kLegs;
@@ -642,11 +644,11 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   }
 
   auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 6, 1.6f);
+  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 9, 2);
   orbitPath.looped = true;
   cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.waypoints[0]);
   touchOrbitCam.gameObject().AddComponent<cams::TrackedDolly>().path = &orbitPath;
-  cams::VirtualCamera& carSelectionCam = camera("carSelectionCam", {-3.5f, 1.4f, -4.5f});
+  cams::VirtualCamera& carSelectionCam = camera("carSelectionCam", {-4.9f, 1.8f, -6.3f});
 
   auto& controller = e.CreateObject("MainMenuCamController").AddComponent<MainMenuCamController>();
   controller.playableDirector = &director;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace content {
 
@@ -42,11 +43,22 @@ class LowPass {
   float a_ = 0, y_ = 0;
 };
 
-void Normalise(std::vector<float>& s, float peak) {
+// s scaled so that its loudest sample is peak (silence stays silent).
+std::vector<float> Normalised(std::vector<float> s, float peak) {
   float most = 0;
   for (float v : s) most = std::max(most, std::abs(v));
   if (most > 0)
     for (float& v : s) v *= peak / most;
+  return s;
+}
+
+// seconds of sample(t), called at each sample's time t in order (so filters keep their state),
+// normalised to peak.
+template <class Sample>
+std::vector<float> Synthesised(float seconds, float peak, Sample sample) {
+  std::vector<float> s = Silence(seconds);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = sample(Time(i));
+  return Normalised(std::move(s), peak);
 }
 
 float MidiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
@@ -78,14 +90,13 @@ std::vector<float> MenuTheme(const int (&chords)[4][3], float arpStep) {
       AddNote(s, chords[bar][i % 3] + 12 + (i % 6 >= 3 ? 12 : 0), start + arpStep * static_cast<float>(i), arpStep * 0.9f,
               0.12f, 1);
   }
-  Normalise(s, 0.3f);
-  return s;
+  return Normalised(std::move(s), 0.3f);
 }
 
 std::vector<float> SplashIntro() {
-  std::vector<float> s = Silence(4);
   Noise noise(7);
   LowPass filter(200);
+  std::vector<float> s = Silence(4);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = Time(i);
     filter.SetCutoff(200 + 3000 * std::min(1.0f, t / 1.5f));
@@ -93,88 +104,64 @@ std::vector<float> SplashIntro() {
     s[i] = 0.5f * swell * filter(noise.Next());
   }
   for (int n : {76, 83, 88}) AddNote(s, n, 1.5f, 2.4f, 0.3f, 2);  // the chime as the logo lands
-  Normalise(s, 0.4f);
-  return s;
+  return Normalised(std::move(s), 0.4f);
 }
 
 // 0.5 s of a four-stroke note: a 100 Hz fundamental with falling harmonics, pulsed at 25 Hz
 // (every partial and the pulse repeat a whole number of times in the loop).
 std::vector<float> EngineNote() {
-  std::vector<float> s = Silence(0.5f);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Time(i);
+  return Synthesised(0.5f, 0.22f, [](float t) {
     float v = 0;
     constexpr float kHarmonics[] = {1.0f, 0.45f, 0.3f, 0.12f, 0.08f};
-    for (int h = 0; h < 5; ++h) v += kHarmonics[h] * std::sin(kTwoPi * kEngineNoteHz * static_cast<float>(h + 1) * t);
-    s[i] = v * (0.8f + 0.2f * std::sin(kTwoPi * 25 * t));
-  }
-  Normalise(s, 0.22f);
-  return s;
+    for (int h = 0; h < 5; ++h)
+      v += kHarmonics[h] * std::sin(kTwoPi * kEngineNoteHz * static_cast<float>(h + 1) * t);
+    return v * (0.8f + 0.2f * std::sin(kTwoPi * 25 * t));
+  });
 }
 
 std::vector<float> TyreScreech() {
-  std::vector<float> s = Silence(1);
   Noise noise(11);
   LowPass low(2600), lower(900);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Time(i);
+  return Synthesised(1, 0.1f, [&](float t) {
     const float n = noise.Next();
     const float band = low(n) - lower(n);
-    s[i] = 0.6f * band + 0.25f * std::sin(kTwoPi * 1800 * t + 3 * std::sin(kTwoPi * 6 * t));
-  }
-  Normalise(s, 0.1f);
-  return s;
+    return 0.6f * band + 0.25f * std::sin(kTwoPi * 1800 * t + 3 * std::sin(kTwoPi * 6 * t));
+  });
 }
 
 std::vector<float> NitrousRush() {
-  std::vector<float> s = Silence(1);
   Noise noise(13);
   LowPass low(500);
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  return Synthesised(1, 0.1f, [&](float t) {
     const float n = noise.Next();
-    s[i] = (n - low(n)) * (0.85f + 0.15f * std::sin(kTwoPi * 8 * Time(i)));
-  }
-  Normalise(s, 0.1f);
-  return s;
+    return (n - low(n)) * (0.85f + 0.15f * std::sin(kTwoPi * 8 * t));
+  });
 }
 
 std::vector<float> Crash() {
-  std::vector<float> s = Silence(1.2f);
   Noise noise(17);
   LowPass low(1500);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Time(i);
+  return Synthesised(1.2f, 0.45f, [&](float t) {
     const float thump = std::sin(kTwoPi * 55 * t) * std::exp(-t * 6);
     const float crunch = low(noise.Next()) * std::exp(-t * 5);
     float ring = 0;
     for (float hz : {523.0f, 1187.0f, 1931.0f}) ring += std::sin(kTwoPi * hz * t);
-    s[i] = thump + 1.5f * crunch + 0.15f * ring * std::exp(-t * 3);
-  }
-  Normalise(s, 0.45f);
-  return s;
+    return thump + 1.5f * crunch + 0.15f * ring * std::exp(-t * 3);
+  });
 }
 
 std::vector<float> NearMissWhoosh() {
-  std::vector<float> s = Silence(0.6f);
   Noise noise(19);
   LowPass filter(300);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Time(i) / 0.6f;
-    filter.SetCutoff(300 + 2500 * std::sin(std::numbers::pi_v<float> * t));
-    s[i] = filter(noise.Next()) * std::sin(std::numbers::pi_v<float> * t);
-  }
-  Normalise(s, 0.12f);
-  return s;
+  return Synthesised(0.6f, 0.12f, [&](float t) {
+    const float x = t / 0.6f;  // 0..1 through the pass
+    filter.SetCutoff(300 + 2500 * std::sin(std::numbers::pi_v<float> * x));
+    return filter(noise.Next()) * std::sin(std::numbers::pi_v<float> * x);
+  });
 }
 
 std::vector<float> Click() {
-  std::vector<float> s = Silence(0.05f);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Time(i);
-    s[i] = std::sin(kTwoPi * 2000 * t) * std::exp(-t * 120);
-  }
-  Normalise(s, 0.1f);
-  return s;
+  return Synthesised(0.05f, 0.1f, [](float t) { return std::sin(kTwoPi * 2000 * t) * std::exp(-t * 120); });
 }
 
 }  // namespace

@@ -21,11 +21,6 @@ class Bloom final : public post::EffectSettings<Bloom> {
   post::FloatParameter intensity{1.5f, 0.0f, 8.0f};
   post::FloatParameter radius{0.012f, 0.002f, 0.05f};
 
-  void Parameters(post::ParameterList& list) override {
-    PostProcessEffectSettings::Parameters(list);
-    list(threshold);
-    list(intensity);
-    list(radius);
-  }
+  void OwnParameters(post::ParameterList& list) override { list(threshold, intensity, radius); }
   bool IsEnabledAndSupported() const override { return enabled.value && intensity.value > 0; }
 };

@@ -1,6 +1,5 @@
 #include "graphics/image_effects_ssao.h"
 
-#include "graphics/button_colour.h"
 #include "graphics/stored_switch.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/prefs.h"
@@ -25,9 +24,7 @@ void ImageEffects_SSAO::OnClick() {
 }
 
 void ImageEffects_SSAO::Check() {
-  const int stored = store::Prefs::GetInt(SsaoKey());
-  if (stored == 1) ColourButton(sprite.Get(), enabledColor);
-  if (stored == 0) ColourButton(sprite.Get(), disabledColor);
+  const int stored = ShowStoredSwitch(SsaoKey(), sprite.Get(), enabledColor, disabledColor);
   if (ao != nullptr) {
     if (stored == 0) ao->active = false;
     if (stored == 1) ao->active = true;

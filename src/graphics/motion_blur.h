@@ -28,12 +28,7 @@ class MotionBlur final : public post::EffectSettings<MotionBlur> {
   post::FloatParameter sampleCount{8.0f, 2.0f, 32.0f};
   post::FloatParameter cameraSpeed{0.0f, 0.0f, 120.0f};
 
-  void Parameters(post::ParameterList& list) override {
-    PostProcessEffectSettings::Parameters(list);
-    list(shutterAngle);
-    list(sampleCount);
-    list(cameraSpeed);
-  }
+  void OwnParameters(post::ParameterList& list) override { list(shutterAngle, sampleCount, cameraSpeed); }
   float StreakAmount() const {
     return std::clamp(cameraSpeed.value * shutterAngle.value / 360.0f * kStreakPerMetrePerSecond, 0.0f, kMaxStreak);
   }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "graphics/button_colour.h"
 #include "graphics/stored_switch.h"
 #include "platform/engine/engine.h"
 #include "platform/store/prefs.h"
@@ -57,9 +56,7 @@ void ResolutionChanger::FPSOnClick() {
 }
 
 void ResolutionChanger::FPSCheck() {
-  const int stored = store::Prefs::GetInt(ShowFpsKey());
-  if (stored == 1) ColourButton(fpsButton.Get(), enabledColor);
-  if (stored == 0) ColourButton(fpsButton.Get(), disabledColor);
+  const int stored = ShowStoredSwitch(ShowFpsKey(), fpsButton.Get(), enabledColor, disabledColor);
   ui::FPSCounter* overlay = ui::FPSCounter::Instance();
   if (overlay == nullptr) return;
   if (stored == 0) overlay->gameObject().SetActive(false);

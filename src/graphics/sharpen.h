@@ -14,10 +14,6 @@ class Sharpen final : public post::EffectSettings<Sharpen> {
   post::FloatParameter size{0.0001f, 0.00005f, 0.0008f};
   post::FloatParameter intensity{2.0f, 0.5f, 4.0f};
 
-  void Parameters(post::ParameterList& list) override {
-    PostProcessEffectSettings::Parameters(list);
-    list(size);
-    list(intensity);
-  }
+  void OwnParameters(post::ParameterList& list) override { list(size, intensity); }
   bool IsEnabledAndSupported() const override { return enabled.value; }
 };

@@ -31,18 +31,18 @@ void CustomisationShop::VisitRefs(engine::RefVisitor& v) {
 }
 
 bool CustomisationShop::Owns(const std::string& carName, int n) const {
-  return Price(n) <= 0 || store::Prefs::GetFlag(carName + OwnedSuffix() + std::to_string(n));
+  return Row().price(n) <= 0 || store::Prefs::GetFlag(carName + Row().ownedSuffix() + std::to_string(n));
 }
 
 void CustomisationShop::Select(int n) {
   racing::ModApplier* car = ShownCar();
-  if (car == nullptr || n < 1 || n > ItemCount()) return;
+  if (car == nullptr || n < 1 || n > Row().count()) return;
   const std::string& name = car->KeyBase();
-  const int price = Price(n);
+  const int price = Row().price(n);
   const bool owned = Owns(name, n);
   if (!owned && Wallet::Balance() < price) return;
-  if (!owned) store::Prefs::SetFlag(name + OwnedSuffix() + std::to_string(n), true);
-  Choose(*car, n);
+  if (!owned) store::Prefs::SetFlag(name + Row().ownedSuffix() + std::to_string(n), true);
+  Row().choose(*car, n);
   car->Save();
   car->ApplyCustomisation();
   if (!owned) Wallet::Debit(price);
@@ -54,30 +54,39 @@ void CustomisationShop::ShowPrices() {
   if (ui::Text* balance = balanceLabel.Get()) balance->text = std::to_string(Wallet::Balance());
   for (int n = 1; n <= static_cast<int>(priceLabels.size()); ++n) {
     ui::Text* label = priceLabels[static_cast<std::size_t>(n - 1)].Get();
-    if (label == nullptr || n > ItemCount()) continue;
-    if (car != nullptr && Wears(*car, n))
+    if (label == nullptr || n > Row().count()) continue;
+    if (car != nullptr && Row().wears(*car, n))
       label->text = kSelectedText;
     else if (car != nullptr && Owns(car->KeyBase(), n))
       label->text = kOwnedText;
     else
-      label->text = std::to_string(Price(n));
+      label->text = std::to_string(Row().price(n));
   }
 }
 
-int ColorShop::ItemCount() const { return static_cast<int>(Catalogue().paints.size()); }
-int ColorShop::Price(int n) const { return Catalogue().PaintAt(n)->price; }
-const std::string& ColorShop::OwnedSuffix() const { return PrefsEncryptedKeys::_OWNED_COLOR; }
-bool ColorShop::Wears(const racing::ModApplier& car, int n) const {
-  return car.bodyMaterial == Catalogue().PaintAt(n)->material->name;
+const CustomisationShop::ItemRow& ColorShop::Row() const {
+  static constexpr ItemRow kPaints{
+      .count = [] { return static_cast<int>(Catalogue().paints.size()); },
+      .price = [](int n) { return Catalogue().PaintAt(n)->price; },
+      .ownedSuffix = []() -> const std::string& { return PrefsEncryptedKeys::_OWNED_COLOR; },
+      .wears = [](const racing::ModApplier& car, int n) {
+        return car.bodyMaterial == Catalogue().PaintAt(n)->material->name;
+      },
+      .choose = [](racing::ModApplier& car, int n) { car.bodyMaterial = Catalogue().PaintAt(n)->material->name; },
+  };
+  return kPaints;
 }
-void ColorShop::Choose(racing::ModApplier& car, int n) const { car.bodyMaterial = Catalogue().PaintAt(n)->material->name; }
 
-int WheelShop::ItemCount() const { return static_cast<int>(Catalogue().wheelSets.size()); }
-int WheelShop::Price(int n) const { return Catalogue().WheelSetAt(n)->price; }
-const std::string& WheelShop::OwnedSuffix() const { return PrefsEncryptedKeys::_OWNED_WHEEL; }
-bool WheelShop::Wears(const racing::ModApplier& car, int n) const {
-  // No choice stored (0) or one no longer in the catalogue wears set 1, as the applier does.
-  const int worn = Catalogue().WheelSetAt(car.selectedWheel) ? car.selectedWheel : 1;
-  return worn == n;
+const CustomisationShop::ItemRow& WheelShop::Row() const {
+  static constexpr ItemRow kWheelSets{
+      .count = [] { return static_cast<int>(Catalogue().wheelSets.size()); },
+      .price = [](int n) { return Catalogue().WheelSetAt(n)->price; },
+      .ownedSuffix = []() -> const std::string& { return PrefsEncryptedKeys::_OWNED_WHEEL; },
+      // No choice stored (0) or one no longer in the catalogue wears set 1, as the applier does.
+      .wears = [](const racing::ModApplier& car, int n) {
+        return (Catalogue().WheelSetAt(car.selectedWheel) ? car.selectedWheel : 1) == n;
+      },
+      .choose = [](racing::ModApplier& car, int n) { car.selectedWheel = n; },
+  };
+  return kWheelSets;
 }
-void WheelShop::Choose(racing::ModApplier& car, int n) const { car.selectedWheel = n; }

@@ -43,14 +43,18 @@ class CustomisationShop : public engine::Component {
   void ShowPrices();
 
  protected:
-  void Select(int n);
+  // One shop's items, n from 1: how many, a price, the suffix of the ownership flag, whether the
+  // car wears one, and how the car records one as its choice (not saved, not yet on the renderers).
+  struct ItemRow {
+    int (*count)();
+    int (*price)(int n);
+    const std::string& (*ownedSuffix)();
+    bool (*wears)(const racing::ModApplier& car, int n);
+    void (*choose)(racing::ModApplier& car, int n);
+  };
 
-  virtual int ItemCount() const = 0;
-  virtual int Price(int n) const = 0;
-  virtual const std::string& OwnedSuffix() const = 0;
-  virtual bool Wears(const racing::ModApplier& car, int n) const = 0;
-  // Records item n as the car's choice (not saved, not yet on the renderers).
-  virtual void Choose(racing::ModApplier& car, int n) const = 0;
+  void Select(int n);
+  virtual const ItemRow& Row() const = 0;
 
  private:
   bool Owns(const std::string& carName, int n) const;
@@ -59,23 +63,11 @@ class CustomisationShop : public engine::Component {
 class ColorShop final : public engine::Behaviour<ColorShop, CustomisationShop> {
  public:
   void SelectColor(int n) { Select(n); }
-
- protected:
-  int ItemCount() const override;
-  int Price(int n) const override;
-  const std::string& OwnedSuffix() const override;
-  bool Wears(const racing::ModApplier& car, int n) const override;
-  void Choose(racing::ModApplier& car, int n) const override;
+  const ItemRow& Row() const override;
 };
 
 class WheelShop final : public engine::Behaviour<WheelShop, CustomisationShop> {
  public:
   void SelectWheel(int n) { Select(n); }
-
- protected:
-  int ItemCount() const override;
-  int Price(int n) const override;
-  const std::string& OwnedSuffix() const override;
-  bool Wears(const racing::ModApplier& car, int n) const override;
-  void Choose(racing::ModApplier& car, int n) const override;
+  const ItemRow& Row() const override;
 };

@@ -33,6 +33,15 @@ void SetShown(const engine::Ref<ui::Button>& button, bool shown) {
   if (button) button->gameObject().SetActive(shown);
 }
 
+// The message pop-up showing msg, without the yes/no choice; its back button shown or hidden.
+void ShowMessage(MainMenuHandler& menu, const std::string& msg, bool back) {
+  SetShown(menu.popupMessage, true);
+  ui::SetText(menu.msgPopUpText, msg);
+  SetShown(menu.yesButton, false);
+  SetShown(menu.noButton, false);
+  SetShown(menu.backPopup, back);
+}
+
 }  // namespace
 
 void MainMenuHandler::SwitchMenu(engine::GameObject* activeMenu) {
@@ -83,11 +92,7 @@ engine::Routine MainMenuHandler::EnableMenuDelayed(engine::Ref<engine::GameObjec
 }
 
 void MainMenuHandler::ShowPopUp(const std::string& msg) {
-  SetShown(popupMessage, true);
-  ui::SetText(msgPopUpText, msg);
-  SetShown(yesButton, false);
-  SetShown(noButton, false);
-  SetShown(backPopup, true);
+  ShowMessage(*this, msg, true);
   if (!backPopup) return;
   if (popUpBackDelegate) backPopup->onClick.RemoveListener(popUpBackDelegate);
   popUpBackDelegate = ui::UnityAction::Bind(this, &MainMenuHandler::HidePopUp);
@@ -96,13 +101,7 @@ void MainMenuHandler::ShowPopUp(const std::string& msg) {
 
 void MainMenuHandler::ShowNoInternetPopUp() { ShowPopUp("No internet connection"); }
 
-void MainMenuHandler::ShowPopUpOnly(const std::string& msg) {
-  SetShown(popupMessage, true);
-  ui::SetText(msgPopUpText, msg);
-  SetShown(yesButton, false);
-  SetShown(noButton, false);
-  SetShown(backPopup, false);
-}
+void MainMenuHandler::ShowPopUpOnly(const std::string& msg) { ShowMessage(*this, msg, false); }
 
 void MainMenuHandler::HidePopUp() { SetShown(popupMessage, false); }
 

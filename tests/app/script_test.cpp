@@ -321,6 +321,10 @@ TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
   EXPECT_EQ(Run("expect text label = 3\n").status, 1);
   EXPECT_NE(err.str().find("t.nls:1: expect text label: expected \"3\", got \"2\""), std::string::npos) << err.str();
 
+  button.SetEnabled(false);
+  EXPECT_EQ(Run("press Add 1\n").status, 2);
+  EXPECT_NE(err.str().find("button \"Add 1\" is not enabled"), std::string::npos) << err.str();
+  button.SetEnabled(true);
   button.interactable = false;
   EXPECT_EQ(Run("press Add 1\n").status, 2);
   EXPECT_NE(err.str().find("button \"Add 1\" is not interactable"), std::string::npos);

@@ -126,11 +126,9 @@ struct Stored {
   bool operator==(const Stored&) const = default;
 };
 Stored OnDisk(const store_test::TempDir& dir) {
-  store::PrefsStore reread(dir.Path());
-  store::Prefs::Attach(&reread);
-  Stored s{Prefs::GetInt("Currency"), Prefs::GetInt("TotalPlayedCount"), Prefs::GetInt("bestScoreOneWay")};
-  store::Prefs::Detach();
-  return s;
+  store::PrefsStore reread(dir.Path(), {}, store::EngineStore::Access::ReadOnly);
+  store::EncryptedStore& values = reread.Encrypted();
+  return {values.GetInt("Currency"), values.GetInt("TotalPlayedCount"), values.GetInt("bestScoreOneWay")};
 }
 
 TEST(RaceResult, ACrashPaysItsEarningsOnceCountsTheRunAndSavesAtOnce) {

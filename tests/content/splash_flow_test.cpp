@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/splash_rig.h"
+#include "platform/session/local_session.h"
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/prefs.h"
 #include "startup/splash_controller.h"
@@ -295,16 +296,13 @@ namespace {
 TEST(SplashFlow, WithoutASceneAfterTheSplashTheSplashStays) {
   engine::LogCapture log;
   store_test::TempDir dir;
-  store::PrefsStore prefs(dir.Path());
-  store::Prefs::Attach(&prefs);
-  {
-    engine::Engine e(splash_test::TestSettings());
-    e.scenes().AddScene("Splash", content::BuildSplashScene);
-    e.scenes().LoadSceneImmediate(0);
-    while (e.time().time < splash_test::kActivateAt + 1) e.Tick(splash_test::kFrame);
-    EXPECT_EQ(e.scenes().activeSceneIndex(), 0);
-    EXPECT_TRUE(log.Contains("scene 1 is not in the build"));
-  }
+  session::LocalSession session(splash_test::TestSettings(), {.dataDir = dir.Path()});
+  engine::Engine& e = *session.engine;
+  e.scenes().AddScene("Splash", content::BuildSplashScene);
+  e.scenes().LoadSceneImmediate(0);
+  while (e.time().time < splash_test::kActivateAt + 1) e.Tick(splash_test::kFrame);
+  EXPECT_EQ(e.scenes().activeSceneIndex(), 0);
+  EXPECT_TRUE(log.Contains("scene 1 is not in the build"));
 }
 
 }  // namespace

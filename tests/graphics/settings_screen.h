@@ -1,15 +1,15 @@
 #pragma once
-// A fresh store and an engine with the device facts the settings screen reads, for the graphics
-// component tests. Objects are made inside Build(), where fields are set before anything wakes.
+// A fresh store and an engine (made by the session builder) with the device facts the settings
+// screen reads, for the graphics component tests. Objects are made inside Build(), where fields
+// are set before anything wakes.
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
@@ -29,31 +29,12 @@ struct Device {
 
 class SettingsScreen {
  public:
-  explicit SettingsScreen(Device device = {}, std::map<std::string, int> stored = {})
-      : prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) {
-    store::Prefs::Attach(prefs_.get());
+  explicit SettingsScreen(Device device = {}, const std::map<std::string, int>& stored = {})
+      : session_(DeviceSettings(device), {.dataDir = dir_.Path()}) {
     for (const auto& [key, value] : stored) store::Prefs::SetInt(key, value);
-    engine::Settings s;
-    s.Declare("developmentBuild", device.developmentBuild);
-    s.Declare("graphicsTier", device.graphicsTier);
-    s.Declare("screenWidth", device.screenWidth);
-    s.Declare("screenHeight", device.screenHeight);
-    s.Declare("processorType", std::string("Test CPU"));
-    s.Declare("systemMemoryMB", 3712);
-    s.Declare("graphicsDeviceName", std::string("Test GPU"));
-    s.Declare("graphicsMemoryMB", 1024);
-    s.Declare("graphicsDeviceType", std::string("Vulkan"));
-    s.Declare("graphicsDeviceVersion", std::string("Vulkan 1.3.2"));
-    s.Declare("graphicsMultiThreaded", true);
-    s.Declare("supportsComputeShaders", false);
-    s.Declare("supportsShadows", true);
-    engine_ = std::make_unique<engine::Engine>(std::move(s));
-  }
-  ~SettingsScreen() {
-    engine_.reset();  // then the store, which detaches itself
   }
 
-  engine::Engine& e() { return *engine_; }
+  engine::Engine& e() { return *session_.engine; }
 
   void Build(const std::function<void(engine::Engine&)>& build) {
     engine::Engine::BuildScope scope(e());
@@ -75,9 +56,26 @@ class SettingsScreen {
   }
 
  private:
+  static engine::Settings DeviceSettings(const Device& device) {
+    engine::Settings s;
+    s.Declare("developmentBuild", device.developmentBuild);
+    s.Declare("graphicsTier", device.graphicsTier);
+    s.Declare("screenWidth", device.screenWidth);
+    s.Declare("screenHeight", device.screenHeight);
+    s.Declare("processorType", std::string("Test CPU"));
+    s.Declare("systemMemoryMB", 3712);
+    s.Declare("graphicsDeviceName", std::string("Test GPU"));
+    s.Declare("graphicsMemoryMB", 1024);
+    s.Declare("graphicsDeviceType", std::string("Vulkan"));
+    s.Declare("graphicsDeviceVersion", std::string("Vulkan 1.3.2"));
+    s.Declare("graphicsMultiThreaded", true);
+    s.Declare("supportsComputeShaders", false);
+    s.Declare("supportsShadows", true);
+    return s;
+  }
+
   store_test::TempDir dir_;
-  std::unique_ptr<store::PrefsStore> prefs_;
-  std::unique_ptr<engine::Engine> engine_;
+  session::LocalSession session_;  // the store, attached, and the engine
 };
 
 }  // namespace graphics_test

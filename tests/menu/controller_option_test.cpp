@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/widgets.h"
 
@@ -20,8 +18,6 @@ const engine::Color kOther{1, 1, 1, 1};
 
 class ControllerOptionTest : public ::testing::Test {
  protected:
-  ControllerOptionTest() : prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) { Prefs::Attach(prefs_.get()); }
-
   ControllerOption& Build() {
     engine::Engine::BuildScope scope(e_);
     auto button = [&](const char* name) -> ui::Button& {
@@ -39,8 +35,8 @@ class ControllerOptionTest : public ::testing::Test {
   static engine::Color Colour(const engine::Ref<ui::Button>& b) { return b->gameObject().GetComponent<ui::Image>()->color; }
 
   store_test::TempDir dir_;
-  std::unique_ptr<store::PrefsStore> prefs_;
-  engine::Engine e_{engine::Settings{}};
+  session::LocalSession session_{engine::Settings(), {.dataDir = dir_.Path()}};  // the store, attached
+  engine::Engine& e_ = *session_.engine;
 };
 
 TEST_F(ControllerOptionTest, TheChoiceIsStoredAndShown) {

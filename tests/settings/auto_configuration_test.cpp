@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,9 +10,9 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/session/local_session.h"
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 
 namespace {
@@ -28,19 +27,24 @@ engine::Settings DeviceSettings(int graphicsTier, bool developmentBuild = false,
   return s;
 }
 
-// A store in a fresh directory, attached for the test; the FPS overlay object starts in the state
-// opposite to the one expected, so a missing switch shows.
+// A store in a fresh directory, attached for the test, whose encrypted store the component is the
+// first to initialise; the FPS overlay object starts in the state opposite to the one expected, so
+// a missing switch shows.
 class AutoConfigurationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    prefs = std::make_unique<store::PrefsStore>(dir.Path());
-    store::Prefs::Attach(prefs.get());
-  }
-  void TearDown() override { prefs.reset(); }
+  void SetUp() override { Start(engine::Settings()); }
 
-  // Creates the component on a device with these settings; returns the overlay object's state.
-  bool Create(const engine::Settings& settings, bool overlayInitiallyActive = true) {
-    engine::Engine e(settings);
+  // A run of the game on this device: the run before ends (its store saved), the store reopens.
+  engine::Engine& Start(engine::Settings settings) {
+    session.reset();
+    session.emplace(std::move(settings),
+                    session::LocalSessionDef{.dataDir = dir.Path(), .initializeEncryption = false});
+    return *session->engine;
+  }
+
+  // Creates the component in a run on a device with these settings; returns the overlay object's state.
+  bool Create(engine::Settings settings, bool overlayInitiallyActive = true) {
+    engine::Engine& e = Start(std::move(settings));
     engine::GameObject& overlay = e.CreateObject("afps");
     overlay.SetActive(overlayInitiallyActive);
     {
@@ -56,7 +60,7 @@ class AutoConfigurationTest : public ::testing::Test {
   }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
+  std::optional<session::LocalSession> session;
 };
 
 struct DefaultsCase {
@@ -177,8 +181,7 @@ TEST_F(AutoConfigurationTest, FpsOverlayIsOnExactlyInDevelopmentBuilds) {
 }
 
 TEST_F(AutoConfigurationTest, WithoutAnOverlayObjectTheRestStillRuns) {
-  engine::Engine e(DeviceSettings(3, true));
-  e.CreateObject("AutoConfiguration").AddComponent<AutoConfiguration>();
+  Start(DeviceSettings(3, true)).CreateObject("AutoConfiguration").AddComponent<AutoConfiguration>();
   EXPECT_EQ(Read("Currency"), 5000);
 }
 

@@ -5,12 +5,11 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "platform/engine/engine.h"
 #include "platform/media/audio_mixer.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
-#include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 
 namespace {
@@ -20,9 +19,6 @@ using store::Prefs;
 
 class SoundSettingsTest : public testing::Test {
  protected:
-  SoundSettingsTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
-  ~SoundSettingsTest() override { Prefs::Detach(); }
-
   SoundSettings& Make() {
     engine::GameObject& o = e.CreateObject("SoundSettings");
     o.SetActive(false);
@@ -35,8 +31,8 @@ class SoundSettingsTest : public testing::Test {
   float Volume(AudioGroup g) { return e.Extension<media::AudioMixer>().GroupVolume(g); }
 
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
-  engine::Engine e;
+  session::LocalSession session{engine::Settings(), {.dataDir = dir.Path()}};  // the store, attached
+  engine::Engine& e = *session.engine;
 };
 
 TEST_F(SoundSettingsTest, NothingStoredIsFullVolume) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/event.h"
+#include "platform/session/local_session.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
@@ -19,14 +20,17 @@ using store::Prefs;
 
 class WalletTest : public ::testing::Test {
  protected:
-  WalletTest() : prefs_(std::make_unique<store::PrefsStore>(dir_.Path())) { Prefs::Attach(prefs_.get()); }
+  WalletTest() { Start(); }
+  void Start() { session_.emplace(engine::Settings(), session::LocalSessionDef{.dataDir = dir_.Path()}); }
+  // The next run of the game on the same data directory.
   void Reopen() {
-    prefs_.reset();
-    prefs_ = std::make_unique<store::PrefsStore>(dir_.Path());
-    Prefs::Attach(prefs_.get());
+    session_.reset();
+    Start();
   }
+  store::PrefsStore& prefs() { return *session_->prefs; }
+
   store_test::TempDir dir_;
-  std::unique_ptr<store::PrefsStore> prefs_;
+  std::optional<session::LocalSession> session_;  // the store, attached, and an engine
 };
 
 TEST_F(WalletTest, CreditAndDebitSaturateAndNotifyTheLabelsOnce) {
@@ -51,12 +55,12 @@ TEST_F(WalletTest, CreditAndDebitSaturateAndNotifyTheLabelsOnce) {
 // together with whatever was bought just before it.
 TEST_F(WalletTest, EveryChangeIsOnDiskAtOnceWithTheWritesBeforeIt) {
   EXPECT_TRUE(Wallet::Credit(1500));
-  EXPECT_FALSE(prefs_->Engine().HasPendingWrites());
+  EXPECT_FALSE(prefs().Engine().HasPendingWrites());
   Reopen();
   EXPECT_EQ(Wallet::Balance(), 1500);
   Prefs::SetInt("Car1 (Clone)Owned", 1);
   EXPECT_TRUE(Wallet::Debit(1000));
-  EXPECT_FALSE(prefs_->Engine().HasPendingWrites());
+  EXPECT_FALSE(prefs().Engine().HasPendingWrites());
   Reopen();
   EXPECT_EQ(Wallet::Balance(), 500);
   EXPECT_EQ(Prefs::GetInt("Car1 (Clone)Owned"), 1);

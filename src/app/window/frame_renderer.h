@@ -38,6 +38,8 @@ class FrameRenderer {
   void DrawWorld(engine::Engine& e, int width, int height, bool postProcess);
   void DrawPost(engine::Engine& e, int width, int height);
   void DrawUi(const UiLayout& layout, const InputRouter& input, int width, int height);
+  // See UiRenderer::WarmGlyphs.
+  void WarmGlyphs(const UiLayout& layout) { ui_.WarmGlyphs(layout); }
   // The window framebuffer as RGBA rows top to bottom (width × height × 4 bytes).
   std::span<const std::uint8_t> ReadFrame(int width, int height);
   // The share of the world's pixels, as the scene stands now, where root (or what is under it) is

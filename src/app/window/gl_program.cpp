@@ -7,20 +7,28 @@ namespace app::window {
 
 namespace {
 
+// Unless object's status (GL_COMPILE_STATUS, GL_LINK_STATUS) is set, deletes it and throws failure
+// followed by the driver's log. The calls are the shader or the program family of GL's.
+template <class GetStatus, class GetLog, class Delete>
+void ThrowUnlessStatus(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, Delete destroy,
+                       const std::string& failure) {
+  GLint ok = 0;
+  getStatus(object, status, &ok);
+  if (ok) return;
+  char log[2048] = {};
+  getLog(object, sizeof log, nullptr, log);
+  destroy(object);
+  throw std::runtime_error(failure + log);
+}
+
 GLuint Compile(GLenum kind, const std::string& source, const std::string& name) {
   const GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error("GL shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                             " does not compile: " + log);
-  }
+  ThrowUnlessStatus(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+                    "GL shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                        " does not compile: ");
   return shader;
 }
 
@@ -51,21 +59,15 @@ GlProgram::GlProgram(const std::string& name, const std::string& vertexSource, c
     glDeleteShader(vs);
     throw;
   }
-  id_ = glCreateProgram();
-  glAttachShader(id_, vs);
-  glAttachShader(id_, fs);
-  glLinkProgram(id_);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-    glDeleteProgram(id_);
-    id_ = 0;
-    throw std::runtime_error("GL program " + name + " does not link: " + log);
-  }
+  ThrowUnlessStatus(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+                    "GL program " + name + " does not link: ");
+  id_ = program;
 }
 
 GlProgram::~GlProgram() {

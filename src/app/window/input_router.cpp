@@ -21,7 +21,7 @@ ui::PointerEventData At(float x, float y) { return {{x, y}, 0}; }
 void Release(engine::GameObject& target, bool click, ui::PointerEventData data) {
   ui::SendPointerUp(target, data);
   if (!click) return;
-  if (auto* button = target.GetComponent<ui::Button>(); button && button->enabled()) button->Press();
+  if (auto* button = target.GetComponent<ui::Button>()) button->Press();
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ float TextRenderer::MeasureLine(std::string_view line, int pixelSize) {
   return width;
 }
 
+void TextRenderer::Warm(int pixelSize) {
+  pixelSize = std::max(pixelSize, kMinPixelSize);
+  for (const bool bold : {false, true}) {
+    for (char32_t c = U' '; c <= U'~'; ++c) atlas_.Get(c, pixelSize, bold);
+  }
+  atlas_.LineSkip(pixelSize);
+}
+
 void TextRenderer::Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch,
                         bool wrap) {
   if (text.empty() || colour.a == 0 || pixelSize < 1) return;

@@ -36,6 +36,10 @@ class TextRenderer {
   // pixelSize is the font's size at this scale.
   void Draw(std::string_view text, const TextRect& rect, int pixelSize, Rgba8 colour, SpriteBatch& batch,
             bool wrap = false);
+  // Puts every printable ASCII glyph at pixelSize (as Draw clamps it), regular and bold, into the
+  // atlas, so that no text of that size meets a new glyph later (a new glyph costs a render and
+  // allocations).
+  void Warm(int pixelSize);
   // The width in pixels of runs [first, last) at pixelSize.
   float LineWidth(std::size_t first, std::size_t last, int pixelSize);
 

@@ -12,6 +12,11 @@ namespace {
 
 std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A text's font size in pixels for its item, before Draw fits it to its rectangle.
+int PixelSize(const ui::Text& text, const UiItem& item) {
+  return static_cast<int>(static_cast<float>(text.fontSize) * item.scale + 0.5f);
+}
+
 Rgba8 ToRgba8(engine::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 engine::Color Tint(engine::Color c, float factor, float alpha) { return {c.r * factor, c.g * factor, c.b * factor, c.a * alpha}; }
@@ -45,10 +50,16 @@ void UiRenderer::Draw(const UiLayout& layout, const InputRouter& input, SpriteBa
     if (const auto* text = o.GetComponent<ui::Text>(); text && text->enabled()) {
       engine::Color c = text->color;
       c.a *= item.alpha;
-      text_.Draw(text->text, {item.x, item.y, item.width, item.height},
-                 static_cast<int>(static_cast<float>(text->fontSize) * item.scale + 0.5f), ToRgba8(c), batch,
+      text_.Draw(text->text, {item.x, item.y, item.width, item.height}, PixelSize(*text, item), ToRgba8(c), batch,
                  text->wrap);
     }
+  }
+}
+
+void UiRenderer::WarmGlyphs(const UiLayout& layout) {
+  for (const UiItem& item : layout.items()) {
+    if (const auto* text = item.object->GetComponent<ui::Text>(); text && text->enabled())
+      text_.Warm(PixelSize(*text, item));
   }
 }
 

@@ -15,6 +15,9 @@ class UiRenderer {
  public:
   UiRenderer(GlyphAtlas& atlas, TextRenderer& text) : atlas_(atlas), text_(text) {}
   void Draw(const UiLayout& layout, const InputRouter& input, SpriteBatch& batch);
+  // Every text of the layout's sizes gets its printable ASCII glyphs into the atlas (TextRenderer::
+  // Warm), so a label that changes (a score, a speed) draws without a new glyph.
+  void WarmGlyphs(const UiLayout& layout);
 
  private:
   GlyphAtlas& atlas_;

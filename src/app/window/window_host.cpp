@@ -1,10 +1,10 @@
 #include "app/window/window_host.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "app/window/png_writer.h"
 #include "platform/engine/log.h"
+#include "platform/engine/wall_clock_stamp.h"
 #include "platform/media/audio_mixer.h"
 
 namespace app::window {
@@ -13,16 +13,6 @@ namespace {
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// "nightlane-20261224-051500.png" in the working directory.
-std::string ScreenshotName() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "nightlane-%Y%m%d-%H%M%S.png", &local);
-  return name;
 }
 
 }  // namespace
@@ -138,7 +128,8 @@ void WindowHost::AfterStep() {
   Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;
-    const std::string file = ScreenshotName();
+    // "nightlane-20261224-051500.png" in the working directory.
+    const std::string file = engine::WallClockStamp("nightlane-%Y%m%d-%H%M%S.png", engine::ClockZone::Local);
     try {
       Capture(file);
       engine::Log::Info("screenshot " + file);

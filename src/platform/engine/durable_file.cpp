@@ -65,12 +65,16 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   return {};
 }
 
-std::string SyncFileAndFolder(const std::filesystem::path& file) {
+std::string SyncFile(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Failed("open", errno);
   const int synced = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
-  if (synced != 0) return Failed("fsync", synced);
+  return synced == 0 ? std::string() : Failed("fsync", synced);
+}
+
+std::string SyncFileAndFolder(const std::filesystem::path& file) {
+  if (std::string error = SyncFile(file); !error.empty()) return error;
   const int dirSynced = posix_io::SyncFolder(file.parent_path());
   return dirSynced == 0 ? std::string() : Failed("folder fsync", dirSynced);
 }

@@ -36,6 +36,10 @@ class FolderSync {
 std::string WriteFileDurably(const std::filesystem::path& file, std::string_view data,
                              FolderSync* folderSync = nullptr);
 
+// Flushes a file another writer made (a database created without syncing). Empty text on success,
+// else "<step> failed: <reason>" (steps: "open", "fsync").
+std::string SyncFile(const std::filesystem::path& file);
+
 // Flushes a file another writer made (a database created without syncing) and then its folder
 // entry, so both the content and the name survive a crash. Empty text on success, else
 // "<step> failed: <reason>" (steps: "open", "fsync", "folder fsync").

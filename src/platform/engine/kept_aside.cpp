@@ -1,20 +1,12 @@
 #include "platform/engine/kept_aside.h"
 
-#include <ctime>
 #include <string>
 #include <system_error>
 
+#include "platform/engine/wall_clock_stamp.h"
+
 namespace engine {
 namespace {
-
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-  return buffer;
-}
 
 bool Taken(const std::filesystem::path& p) {
   // An error other than "not found" (type none) counts as free: the rename then fails and says why.
@@ -30,7 +22,7 @@ bool TakenWithCompanions(const std::filesystem::path& p) {
 }  // namespace
 
 std::filesystem::path UnusedKeptAsideName(const std::filesystem::path& file) {
-  const std::string stem = file.string() + ".damaged-" + UtcStamp();
+  const std::string stem = file.string() + ".damaged-" + WallClockStamp("%Y%m%dT%H%M%SZ", ClockZone::Utc);
   std::filesystem::path aside = stem;
   for (int n = 2; TakenWithCompanions(aside); ++n) aside = stem + "-" + std::to_string(n);
   return aside;

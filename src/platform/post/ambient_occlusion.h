@@ -11,11 +11,7 @@ class AmbientOcclusion final : public EffectSettings<AmbientOcclusion> {
   FloatParameter intensity{0.0f, 0.0f, 4.0f};
   FloatParameter radius{0.25f, 0.0001f, 3.0f};
 
-  void Parameters(ParameterList& list) override {
-    PostProcessEffectSettings::Parameters(list);
-    list(intensity);
-    list(radius);
-  }
+  void OwnParameters(ParameterList& list) override { list(intensity, radius); }
   bool IsEnabledAndSupported() const override { return enabled.value && intensity.value > 0; }
 };
 

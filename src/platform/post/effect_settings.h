@@ -3,8 +3,9 @@
 // list of parameters that volumes blend.
 //
 // active: settings marked inactive take no part in blending, as if their profile did not hold them.
-// Derived types list their own parameters after the base's in Parameters() and answer the
-// stack's enabled test in IsEnabledAndSupported() (the base answers with the enabled switch).
+// Derived types list their own parameters in OwnParameters() (Parameters() puts them after the
+// enabled switch) and answer the stack's enabled test in IsEnabledAndSupported() (the base
+// answers with the enabled switch).
 #include <memory>
 
 #include "platform/post/parameter.h"
@@ -18,7 +19,11 @@ class PostProcessEffectSettings {
 
   virtual ~PostProcessEffectSettings() = default;
   virtual std::unique_ptr<PostProcessEffectSettings> Clone() const = 0;
-  virtual void Parameters(ParameterList& list) { list(enabled); }
+  // Every parameter that volumes blend: the enabled switch, then the type's own.
+  void Parameters(ParameterList& list) {
+    list(enabled);
+    OwnParameters(list);
+  }
   // Whether the stack runs the effect with these (blended) settings.
   virtual bool IsEnabledAndSupported() const { return enabled.value; }
 
@@ -28,6 +33,9 @@ class PostProcessEffectSettings {
   void BlendFrom(const PostProcessEffectSettings& from, float t);
 
  protected:
+  // The type's own parameters in declaration order (none unless overridden).
+  virtual void OwnParameters(ParameterList& /*list*/) {}
+
   PostProcessEffectSettings() = default;
   PostProcessEffectSettings(const PostProcessEffectSettings&) = default;
   PostProcessEffectSettings& operator=(const PostProcessEffectSettings&) = default;

@@ -78,14 +78,20 @@ class BoolParameter final : public ParameterOverrideBase {
 class ParameterList {
  public:
   static constexpr int kCapacity = 16;
-  void operator()(ParameterOverrideBase& p) {
-    assert(count_ < kCapacity && "raise ParameterList::kCapacity for a settings type with more parameters");
-    items_[static_cast<std::size_t>(count_++)] = &p;
+  // Appends the parameters in the order given.
+  template <class... Parameter>
+  void operator()(Parameter&... parameters) {
+    (Add(parameters), ...);
   }
   int size() const { return count_; }
   ParameterOverrideBase& operator[](int i) const { return *items_[static_cast<std::size_t>(i)]; }
 
  private:
+  void Add(ParameterOverrideBase& p) {
+    assert(count_ < kCapacity && "raise ParameterList::kCapacity for a settings type with more parameters");
+    items_[static_cast<std::size_t>(count_++)] = &p;
+  }
+
   std::array<ParameterOverrideBase*, kCapacity> items_{};
   int count_ = 0;
 };

@@ -20,12 +20,14 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
     }
   } guard{*this};
 
-  // A first run makes the key material, the push token and the device identifier here; their
-  // folder entries reach the disk in one flush, before anything can be saved under the key.
+  // A first run makes the database, the key material, the push token and the device identifier
+  // here; their folder entries reach the disk in one flush, before anything can be saved under the
+  // key (the database's first save then flushes only its own file).
   engine::FolderSync installationFiles;
-  prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile);
+  prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
+                                              &installationFiles);
   store::Prefs::Attach(prefs.get());
-  prefs->Encrypted().Initialize(&installationFiles);
+  if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFiles);
   if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
 

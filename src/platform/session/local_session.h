@@ -34,6 +34,8 @@ namespace session {
 struct LocalSessionDef {
   std::filesystem::path dataDir;         // the store, the device identifier, the service files
   std::filesystem::path keyFile;         // empty: the store's default, inside dataDir
+  bool initializeEncryption = true;      // false: the encrypted store loads its key material on
+                                         // first use or when the game initialises it (its tests)
   bool push = false;                     // the local push client
   bool ads = false;                      // the two sandbox ad networks
   std::filesystem::path storeCatalogue;  // empty: no sandbox store

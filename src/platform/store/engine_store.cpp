@@ -52,6 +52,18 @@ int QueryFirstText(sqlite3* db, const char* sql, std::string* firstColumn) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// WAL mode, kept in the file itself. A file system that cannot give it (no shared memory) is logged
+// and the store goes on in the mode it got.
+int SwitchToWal(sqlite3* db, const std::filesystem::path& file) {
+  std::string mode;
+  const int rc = QueryFirstText(db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc == SQLITE_OK && mode != "wal") {
+    engine::Log::Error("Preferences store " + file.string() + " could not switch to WAL mode (got \"" + mode +
+                       "\"); continuing with it");
+  }
+  return rc;
+}
+
 // SQLite's own check of the file. SQLITE_OK when it holds; kIntegrityFailed with reason set when
 // the file is damaged; another SQLite code when the check could not run.
 constexpr int kIntegrityFailed = -1;
@@ -136,7 +148,8 @@ std::string UnwritableFiles(const std::filesystem::path& file) {
 
 }  // namespace
 
-EngineStore::EngineStore(std::filesystem::path file, Access access) : file_(std::move(file)), access_(access) {
+EngineStore::EngineStore(std::filesystem::path file, Access access, engine::FolderSync* folderSync)
+    : file_(std::move(file)), access_(access), folderSync_(folderSync) {
   if (access_ == Access::ReadOnly) {
     OpenForInspection();
     return;
@@ -144,6 +157,7 @@ EngineStore::EngineStore(std::filesystem::path file, Access access) : file_(std:
   if (file_.has_parent_path()) engine::CreatePrivateDirectories(file_.parent_path());
   MakeOwnerOnly(file_);
   OpenOrRecover();
+  folderSync_ = nullptr;  // the caller's, for this constructor only: a later fresh start flushes its own
 }
 
 namespace {
@@ -304,7 +318,8 @@ bool EngineStore::Save() {
   }
   // A connection that failed once may never write again (SQLite keeps a read-only -shm mapped), so
   // a failed commit is retried once on a fresh connection after mending our companion files.
-  const bool committed = (db_ != nullptr && Commit(reason)) || (Reconnect(reason) && Commit(reason));
+  const bool committed = (db_ != nullptr && (newFileUnflushed_ ? CommitToNewFile(reason) : Commit(reason))) ||
+                         (Reconnect(reason) && Commit(reason));
   if (!committed) {
     if (std::string unwritable = UnwritableFiles(file_); !unwritable.empty()) reason += ": " + unwritable;
     // Balance changes save at once, so a store that cannot write fails often: one line per cause.
@@ -398,6 +413,12 @@ bool EngineStore::Reconnect(std::string& reason) {
     CloseDatabase();
     return false;
   }
+  // A new file whose first save failed may be in WAL mode already with its header never flushed:
+  // flushed first, so no WAL commit is durable before the file that makes it one.
+  if (newFileUnflushed_ && !FlushNewFile(reason)) {
+    CloseDatabase();
+    return false;
+  }
   connectionLost_ = false;
   return true;
 }
@@ -409,6 +430,7 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   };
   const bool readOnly = access_ == Access::ReadOnly;
   const bool creating = !readOnly && IsNewDatabase(file_);
+  newFileUnflushed_ = newFolderEntryUnflushed_ = false;
   int rc = readOnly ? OpenReadOnly()
                     : sqlite3_open_v2(file_.c_str(), &db_,
                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -417,24 +439,18 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   sqlite3_busy_timeout(db_, 5000);
   if (readOnly) return ReadRows(reason);
   if (creating) {
-    rc = CreateInWalMode(reason);
-    if (rc != SQLITE_OK && !reason.empty()) return OpenOutcome::Unavailable;  // the flush failed
+    // Nothing here needs a sync until the first save flushes the file (see the contract).
+    rc = QueryFirstText(db_, "PRAGMA synchronous=OFF", nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+  } else {
+    rc = SwitchToWal(db_, file_);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = CheckIntegrity(db_, reason);
+    if (rc == kIntegrityFailed) return OpenOutcome::Damaged;
     if (rc != SQLITE_OK) return fail(rc);
   }
-
-  std::string mode;
-  rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK) return fail(rc);
-  if (mode != "wal") {
-    engine::Log::Error("Preferences store " + file_.string() + " could not switch to WAL mode (got \"" +
-                       mode + "\"); continuing with it");
-  }
-  rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-
-  rc = CheckIntegrity(db_, reason);
-  if (rc == kIntegrityFailed) return OpenOutcome::Damaged;
-  if (rc != SQLITE_OK) return fail(rc);
 
   rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
@@ -442,6 +458,11 @@ EngineStore::OpenOutcome EngineStore::TryOpen(std::string& reason) {
   if (rc != SQLITE_OK) return fail(rc);
   rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
+  if (creating) {
+    newFileUnflushed_ = true;
+    newFolderEntryUnflushed_ = folderSync_ == nullptr;
+    if (folderSync_ != nullptr) folderSync_->Add(file_.parent_path());
+  }
   return ReadRows(reason);
 }
 
@@ -500,21 +521,38 @@ EngineStore::OpenOutcome EngineStore::ReadRows(std::string& reason) {
   return OpenOutcome::Opened;
 }
 
-// A new database gets its table and WAL mode without a sync per step (a rollback-journal
-// transaction for the table, another for the mode switch: seven syncs in all), then one flush of
-// the file and its folder entry. Until that flush nothing is stored in it, so a crash part-way
-// leaves at worst an empty file (created again) or a damaged one (moved aside), never lost values.
-int EngineStore::CreateInWalMode(std::string& reason) {
-  int rc = QueryFirstText(db_, "PRAGMA synchronous=OFF", nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-  std::string mode;
-  if (rc == SQLITE_OK) rc = QueryFirstText(db_, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK) return rc;
-  if (std::string error = engine::SyncFileAndFolder(file_); !error.empty()) {
-    reason = "flushing the new database: " + error;
-    return SQLITE_IOERR_FSYNC;
+// The first save of a database this store made: the values go into the file in one rollback-journal
+// transaction, the file switches to WAL mode, and one fsync makes both durable (the folder entry
+// too unless a FolderSync has it). A retry after a failed flush finds its values in the WAL (written
+// without a sync): the checkpoint puts them into the file before the flush. On failure the writes
+// stay pending and the file stays unflushed.
+bool EngineStore::CommitToNewFile(std::string& reason) {
+  if (!Commit(reason)) return false;
+  int rc = SwitchToWal(db_, file_);
+  if (rc == SQLITE_OK) rc = QueryFirstText(db_, "PRAGMA wal_checkpoint", nullptr);
+  if (rc != SQLITE_OK) {
+    reason = Describe(db_, rc);
+    return false;
   }
-  return SQLITE_OK;
+  if (!FlushNewFile(reason)) return false;
+  rc = QueryFirstText(db_, "PRAGMA synchronous=FULL", nullptr);
+  if (rc != SQLITE_OK) {
+    // Durable already; the next save goes through a new connection, which sets it.
+    reason = Describe(db_, rc);
+    return false;
+  }
+  return true;
+}
+
+bool EngineStore::FlushNewFile(std::string& reason) {
+  const std::string error =
+      newFolderEntryUnflushed_ ? engine::SyncFileAndFolder(file_) : engine::SyncFile(file_);
+  if (!error.empty()) {
+    reason = "flushing the new database: " + error;
+    return false;
+  }
+  newFileUnflushed_ = newFolderEntryUnflushed_ = false;
+  return true;
 }
 
 void EngineStore::OpenOrRecover() {

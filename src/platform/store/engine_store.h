@@ -7,6 +7,13 @@
 //    synchronous=FULL: after Save() returns true they survive a crash of the process or the machine.
 //    Close() and the destructor save. Without a save, a killed process loses its pending writes but
 //    the file stays consistent.
+//  - A database this store makes (no file, or an empty one) costs one durable write, not a dozen:
+//    its table is made without syncs in a rollback journal, and its first Save() writes the values
+//    there, switches the file to WAL mode and flushes it once (fsync) before returning true; later
+//    saves are WAL commits as above. Its folder entry is flushed by the FolderSync given to the
+//    constructor (whose owner syncs it before any save) or else by that first save. Until that save
+//    returns, nothing in the file was reported saved: a crash of the machine leaves at worst an
+//    empty file (made again) or a damaged one (moved aside), and a killed process a consistent one.
 //  - A file that SQLite reports as corrupt or as not a database, or that fails the integrity check,
 //    is renamed to "<file>.damaged-<UTC time>" (its -wal and -shm files too, same suffix), never
 //    deleted; an error is logged and the store starts empty.
@@ -36,6 +43,10 @@
 #include <variant>
 #include <vector>
 
+namespace engine {
+class FolderSync;
+}
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -53,7 +64,10 @@ class EngineStore {
  public:
   enum class Access { ReadWrite, ReadOnly };
 
-  explicit EngineStore(std::filesystem::path file, Access access = Access::ReadWrite);
+  // folderSync: see the contract (a database made here), used only while the constructor runs; null:
+  // the first save flushes the folder.
+  explicit EngineStore(std::filesystem::path file, Access access = Access::ReadWrite,
+                       engine::FolderSync* folderSync = nullptr);
   ~EngineStore();
   EngineStore(const EngineStore&) = delete;
   EngineStore& operator=(const EngineStore&) = delete;
@@ -103,7 +117,8 @@ class EngineStore {
 
   OpenOutcome TryOpen(std::string& reason);
   OpenOutcome ReadRows(std::string& reason);
-  int CreateInWalMode(std::string& reason);
+  bool CommitToNewFile(std::string& reason);
+  bool FlushNewFile(std::string& reason);
   void OpenOrRecover();
   bool Reconnect(std::string& reason);
   void KeepFilesAsTheyAre();
@@ -130,6 +145,11 @@ class EngineStore {
   std::function<bool()> beforeSave_;
   bool reportedNoFile_ = false;
   bool connectionLost_ = false;  // a save dropped the connection and could not make a new one
+  engine::FolderSync* folderSync_ = nullptr;  // during the constructor only
+  // A database made by this store that no save has flushed yet (see the contract), and whether its
+  // folder entry is that save's to flush too.
+  bool newFileUnflushed_ = false;
+  bool newFolderEntryUnflushed_ = false;
   std::string lastSaveProblem_;
 };
 

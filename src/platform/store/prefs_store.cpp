@@ -14,8 +14,8 @@ std::filesystem::path PrefsStore::KeyFileFor(const std::filesystem::path& dataDi
 }
 
 PrefsStore::PrefsStore(const std::filesystem::path& dataDir, const std::filesystem::path& keyFile,
-                       EngineStore::Access access)
-    : engine_(DatabaseFile(dataDir), access), encrypted_(engine_, KeyFileFor(dataDir, keyFile)) {}
+                       EngineStore::Access access, engine::FolderSync* folderSync)
+    : engine_(DatabaseFile(dataDir), access, folderSync), encrypted_(engine_, KeyFileFor(dataDir, keyFile)) {}
 
 PrefsStore::~PrefsStore() {
   if (Prefs::Current() == this) Prefs::Detach();

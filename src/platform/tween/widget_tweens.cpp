@@ -35,20 +35,25 @@ Tween MoveLocal(engine::Transform& t, engine::Vector3 to, float duration) {
           [tr](engine::Vector3 v) { tr->localPosition = v; }, to, duration);
 }
 
-Tween MoveLocalX(engine::Transform& t, float to, float duration) {
+namespace {
+
+// Tweens one axis (&Vector3::x, y or z) of the local position.
+Tween MoveLocalAxis(engine::Transform& t, float engine::Vector3::* axis, float to, float duration) {
   engine::Transform* tr = &t;
   engine::GameObject& object = t.gameObject();
   return TweenManager::Of(object.engine())
-      .To(object, std::function<float()>([tr] { return tr->localPosition.x; }),
-          [tr](float v) { tr->localPosition.x = v; }, to, duration);
+      .To(object, std::function<float()>([tr, axis] { return tr->localPosition.*axis; }),
+          [tr, axis](float v) { tr->localPosition.*axis = v; }, to, duration);
+}
+
+}  // namespace
+
+Tween MoveLocalX(engine::Transform& t, float to, float duration) {
+  return MoveLocalAxis(t, &engine::Vector3::x, to, duration);
 }
 
 Tween MoveLocalY(engine::Transform& t, float to, float duration) {
-  engine::Transform* tr = &t;
-  engine::GameObject& object = t.gameObject();
-  return TweenManager::Of(object.engine())
-      .To(object, std::function<float()>([tr] { return tr->localPosition.y; }),
-          [tr](float v) { tr->localPosition.y = v; }, to, duration);
+  return MoveLocalAxis(t, &engine::Vector3::y, to, duration);
 }
 
 Tween Move(engine::Transform& t, engine::Vector3 to, float duration) {

@@ -41,8 +41,15 @@ bool Button::IsInteractable() const {
   return true;
 }
 
+const char* Button::WhyNotPressable() const {
+  if (!gameObject().activeInHierarchy()) return "not active";
+  if (!isActiveAndEnabled()) return "not enabled";
+  if (!IsInteractable()) return "not interactable";
+  return nullptr;
+}
+
 bool Button::Press() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return false;
+  if (WhyNotPressable()) return false;
   onClick.Invoke();
   clicked_.Raise(this);
   return true;
@@ -50,7 +57,7 @@ bool Button::Press() {
 
 bool Pressable(const engine::GameObject& o) {
   const auto* button = o.GetComponent<Button>();
-  return button && o.activeInHierarchy() && button->enabled() && button->IsInteractable();
+  return button && !button->WhyNotPressable();
 }
 
 }  // namespace ui

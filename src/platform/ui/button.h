@@ -51,14 +51,19 @@ class Button : public engine::Behaviour<Button> {
 
   // Interactable here and in every enclosing enabled CanvasGroup (up to one that ignores its parents).
   bool IsInteractable() const;
-  // A click as the player makes it: only when the button is active and interactable. Returns
-  // whether the click happened.
+  // Why a player could not click the button now: "not active" (its object is off in the
+  // hierarchy), "not enabled" (the button is off, or its OnEnable has not run yet), "not
+  // interactable"; null when they could. The one rule behind Press, Pressable, the console's
+  // `press` and `buttons`, and the window's clicks.
+  const char* WhyNotPressable() const;
+  // A click as the player makes it: only when nothing stops it (WhyNotPressable). Returns whether
+  // the click happened.
   bool Press();
   void VisitRefs(engine::RefVisitor& v) override { onClick.VisitRefs(v); }
 };
 
-// The object has a Button that a player could click now: the object active in the hierarchy, the
-// Button enabled and interactable (what `buttons` lists and `press` takes).
+// The object has a Button that a player could click now (Button::WhyNotPressable is null): what
+// `buttons` lists and `press` takes.
 bool Pressable(const engine::GameObject& o);
 
 }  // namespace ui

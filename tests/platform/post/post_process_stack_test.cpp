@@ -13,11 +13,7 @@ class Tint final : public post::EffectSettings<Tint> {
  public:
   post::FloatParameter amount{10.0f, 0.0f, 100.0f};
   post::BoolParameter flag{false};
-  void Parameters(post::ParameterList& list) override {
-    PostProcessEffectSettings::Parameters(list);
-    list(amount);
-    list(flag);
-  }
+  void OwnParameters(post::ParameterList& list) override { list(amount, flag); }
 };
 
 void AddRed(const post::PropertySheet& sheet, const post::Image& source, post::Image& destination, int begin,

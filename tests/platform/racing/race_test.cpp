@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -393,10 +392,8 @@ TEST(RacePause, PauseStopsGameTimeUntilResumedAndIsRefusedOnceCrashed) {
 
 class BestScoreTest : public ::testing::Test {
  protected:
-  BestScoreTest() : prefs(std::make_unique<store::PrefsStore>(dir.Path())) { Prefs::Attach(prefs.get()); }
-  ~BestScoreTest() override { Prefs::Detach(); }
   store_test::TempDir dir;
-  std::unique_ptr<store::PrefsStore> prefs;
+  session::LocalSession session{engine::Settings(), {.dataDir = dir.Path()}};  // the store, attached
 };
 
 TEST_F(BestScoreTest, IsWrittenOnlyWhenBeatenAsAnIntWriteAndSavedAtOnce) {

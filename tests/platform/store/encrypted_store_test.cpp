@@ -229,6 +229,8 @@ TEST(EncryptedStore, AForeignWalIsKeptAsideWithTheDatabaseInsteadOfBeingApplied)
     prefs.Encrypted().SetInt("Currency", 900);
   }
   PrefsStore other(theirs.Path());
+  other.Encrypted().SetInt("Currency", 4);
+  ASSERT_TRUE(other.Engine().Save());  // a new database's first save writes the file itself
   other.Encrypted().SetInt("Currency", 5);
   ASSERT_TRUE(other.Engine().Save());  // its -wal holds the pages while it stays open
   store_test::WriteBytes(mine / "prefs.db-wal", ReadBytes(theirs / "prefs.db-wal"));

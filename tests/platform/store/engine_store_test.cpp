@@ -10,9 +10,11 @@
 #include <fstream>
 #include <random>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_store.h"
+#include "platform/store/sync_calls.h"
 #include "platform/store/temp_dir.h"
 
 namespace {
@@ -45,6 +47,22 @@ std::string JournalMode(const std::filesystem::path& file) {
   return mode;
 }
 
+// Runs body in a child process, which body ends with KillNow() while its stores are open (no
+// destructor runs, nothing is saved on the way out); returns once the child is gone.
+void KillNow() { ::raise(SIGKILL); }
+template <class Body>
+void InAChildKilledMidway(Body body) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    body();
+    ::_exit(3);  // not reached: body killed the child
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
 TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
   TempDir dir;
   {
@@ -65,10 +83,9 @@ TEST(EngineStore, ValuesOfEachTypeSurviveReopen) {
   EXPECT_EQ(s.Keys(), (std::vector<std::string>{"BodyMat", "Currency", "_FrontCamber"}));
 }
 
-// A new database is made in WAL mode with its table before anything is written, whether the file
-// is missing or empty; a database an older build left in rollback mode keeps its rows and moves to
-// WAL mode.
-TEST(EngineStore, ANewDatabaseStartsInWalModeAndAnOldOneKeepsItsRows) {
+// A new database (no file, or an empty one) and one an older build left in rollback mode both keep
+// what they hold and are in WAL mode once saved.
+TEST(EngineStore, EveryDatabaseIsInWalModeOnceSavedAndAnOldOneKeepsItsRows) {
   enum class Start { Missing, EmptyFile, RollbackModeWithARow };
   for (Start start : {Start::Missing, Start::EmptyFile, Start::RollbackModeWithARow}) {
     TempDir dir;
@@ -86,13 +103,46 @@ TEST(EngineStore, ANewDatabaseStartsInWalModeAndAnOldOneKeepsItsRows) {
     {
       EngineStore s(file);
       ASSERT_TRUE(s.IsPersistent()) << static_cast<int>(start);
-      EXPECT_EQ(JournalMode(file), "wal") << static_cast<int>(start);
-      EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-journal")) << static_cast<int>(start);
       EXPECT_EQ(s.GetInt("Currency", -1), start == Start::RollbackModeWithARow ? 7 : -1);
       s.SetInt("Bloom", 1);
+      ASSERT_TRUE(s.Save());
+      EXPECT_EQ(JournalMode(file), "wal") << static_cast<int>(start);
+      EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-journal")) << static_cast<int>(start);
+      s.SetInt("Bloom", 2);  // a WAL commit after the first save
     }
     EngineStore reopened(file);
-    EXPECT_EQ(reopened.GetInt("Bloom"), 1) << static_cast<int>(start);
+    EXPECT_EQ(reopened.GetInt("Bloom"), 2) << static_cast<int>(start);
+    EXPECT_EQ(reopened.GetInt("Currency", -1), start == Start::RollbackModeWithARow ? 7 : -1);
+  }
+}
+
+// A first run's database costs one durable write: nothing is synced when it is made, its first save
+// flushes the file once (and its folder entry, unless a FolderSync was given to flush it with the
+// other files of the first run), and every save after it is still durable when it returns.
+TEST(EngineStore, ANewDatabaseIsFlushedOnceByItsFirstSaveAndLaterSavesStayDurable) {
+  for (const bool withFolderSync : {true, false}) {
+    SCOPED_TRACE(withFolderSync ? "with a FolderSync" : "alone");
+    TempDir dir;
+    engine::FolderSync installationFiles;
+    long before = store_test::SyncCalls();
+    EngineStore s(dir / "prefs.db", EngineStore::Access::ReadWrite, withFolderSync ? &installationFiles : nullptr);
+    ASSERT_TRUE(s.IsPersistent());
+    EXPECT_EQ(store_test::SyncCalls() - before, 0) << "opening";
+    before = store_test::SyncCalls();
+    EXPECT_EQ(installationFiles.Sync(), "");
+    EXPECT_EQ(store_test::SyncCalls() - before, withFolderSync ? 1 : 0) << "the folder entry, with the others";
+
+    for (int i = 0; i < 20; ++i) s.SetInt("Default" + std::to_string(i), i);
+    before = store_test::SyncCalls();
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(store_test::SyncCalls() - before, withFolderSync ? 1 : 2) << "the first save";
+
+    s.SetInt("Currency", 5100);
+    before = store_test::SyncCalls();
+    ASSERT_TRUE(s.Save());
+    EXPECT_GE(store_test::SyncCalls() - before, 1) << "a balance change is on disk when Save returns";
+    s.Close();
+    EXPECT_EQ(EngineStore(dir / "prefs.db").GetInt("Default19"), 19);
   }
 }
 
@@ -129,19 +179,13 @@ TEST(EngineStore, WritesReachTheFileOnlyWhenSaved) {
 // A writer that saves and is then killed outright must leave the saved value on disk.
 TEST(EngineStore, SavedValueSurvivesSigkillRightAfterSave) {
   TempDir dir;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  InAChildKilledMidway([&] {
     store::PrefsStore prefs(dir.Path());
     store::Prefs::Attach(&prefs);
     store::Prefs::SetInt("Currency", 48250);
     store::Prefs::Save();
-    ::raise(SIGKILL);
-    ::_exit(3);  // not reached
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    KillNow();
+  });
 
   engine::LogCapture log;
   store::PrefsStore prefs(dir.Path());
@@ -151,25 +195,43 @@ TEST(EngineStore, SavedValueSurvivesSigkillRightAfterSave) {
 
 TEST(EngineStore, KilledWriterWithoutSaveLeavesAnOpenableFile) {
   TempDir dir;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  InAChildKilledMidway([&] {
     EngineStore s(dir / "prefs.db");
     s.SetInt("Saved", 1);
     s.Save();
     for (int i = 0; i < 200; ++i) s.SetString("Unsaved" + std::to_string(i), std::string(500, 'x'));
     s.SetInt("Saved", 2);
-    ::raise(SIGKILL);
-    ::_exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    KillNow();
+  });
 
   engine::LogCapture log;
   EngineStore s(dir / "prefs.db");
   EXPECT_TRUE(s.IsPersistent());
   EXPECT_EQ(s.GetInt("Saved"), 1);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.damaged-").empty());
+}
+
+// A first run killed before its first save leaves a database that was never flushed: the next run
+// opens it as it is, with nothing logged, and saves to it.
+TEST(EngineStore, ANewDatabaseKilledBeforeItsFirstSaveOpensCleanlyNextTime) {
+  TempDir dir;
+  InAChildKilledMidway([&] {
+    EngineStore s(dir / "prefs.db");
+    s.SetInt("Unsaved", 1);
+    KillNow();
+  });
+
+  engine::LogCapture log;
+  {
+    EngineStore s(dir / "prefs.db");
+    EXPECT_TRUE(s.IsPersistent());
+    EXPECT_FALSE(s.HasKey("Unsaved"));
+    s.SetInt("Saved", 2);
+    EXPECT_TRUE(s.Save());
+  }
+  EXPECT_EQ(EngineStore(dir / "prefs.db").GetInt("Saved"), 2);
+  EXPECT_EQ(JournalMode(dir / "prefs.db"), "wal");
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.damaged-").empty());
 }
@@ -381,6 +443,31 @@ TEST(EngineStoreRecovery, SavesWorkAgainOnceTheReadOnlyDatabaseIsMended) {
       EXPECT_TRUE(s.Save());
     }
     EXPECT_EQ(EngineStore(file).GetInt("Currency"), 500);
+  });
+}
+
+// The first save of a new database that fails (its folder taken read-only: no journal can be made)
+// keeps the writes pending; once the folder is mended the next save stores them, durably and in WAL
+// mode.
+TEST(EngineStoreRecovery, AFailedFirstSaveOfANewDatabaseIsStoredByTheNext) {
+  TempDir dir;
+  AsAnOrdinaryUser(dir.Path(), [&] {
+    const std::filesystem::path file = dir / "prefs.db";
+    {
+      engine::LogCapture log;
+      EngineStore s(file);
+      s.SetInt("Currency", 5000);
+      ::chmod(dir.Path().c_str(), 0500);
+      EXPECT_FALSE(s.Save());
+      EXPECT_TRUE(s.HasPendingWrites());
+      ::chmod(dir.Path().c_str(), 0700);
+      const long before = store_test::SyncCalls();
+      EXPECT_TRUE(s.Save()) << s.LastSaveProblem();
+      EXPECT_GE(store_test::SyncCalls() - before, 1);
+      EXPECT_FALSE(s.HasPendingWrites());
+    }
+    EXPECT_EQ(EngineStore(file).GetInt("Currency"), 5000);
+    EXPECT_EQ(JournalMode(file), "wal");
   });
 }
 

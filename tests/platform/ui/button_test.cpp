@@ -125,6 +125,9 @@ TEST(ButtonPress, OnlyActiveAndInteractableButtonsClick) {
       t.button.onClick.AddListener(UnityAction::From([&] { ++clicked; }));
       t.button.onClick.AddSceneListener(UnityAction::From([&] { ++clicked; }));
       setup(t);
+      // What `buttons` lists and what a click does follow the one rule.
+      EXPECT_EQ(ui::Pressable(t.object), clicks);
+      EXPECT_EQ(t.button.WhyNotPressable() == nullptr, clicks);
       EXPECT_EQ(t.button.Press(), clicks);
       EXPECT_EQ(clicked, clicks ? 2 : 0);
     }
