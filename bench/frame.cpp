@@ -3,9 +3,10 @@
 // heap allocations per frame ("allocs_per_frame", target 0) after a warm-up of a few frames; the
 // parts run alone too, so an allocation can be traced to its stage.
 // BM_FrameVsDirect: the engine's frame beside the same work called directly, alternated in blocks
-// of frames in one run: the same 1,000 Update calls through a vector, 100 coroutines resumed by
-// hand, 100 tweens evaluated with the same ease and the same getter and setter functions. Goal (the
-// summary table, support/goal.h): the engine frame <= 1.3x the direct work.
+// of frames in one run (support/paired_timing.h: the figures are medians over the blocks): the same
+// 1,000 Update calls through a vector, 100 coroutines resumed by hand, 100 tweens evaluated with
+// the same ease and the same getter and setter functions. Goal (the summary table,
+// support/goal.h): the engine frame <= 1.3x the direct work.
 // BM_DestroyObjects times removing many objects in one frame.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "platform/tween/tween_manager.h"
 #include "support/alloc_counter.h"
 #include "support/goal.h"
+#include "support/paired_timing.h"
 
 // The forms support/alloc_counter.h leaves to the library: aligned, and the nothrow deletes.
 namespace {
@@ -211,29 +213,17 @@ struct DirectWork {
 };
 
 void BM_FrameVsDirect(benchmark::State& state) {
-  constexpr int kBlock = 8;  // frames per timed block, each side
+  constexpr int kBlock = 16;  // frames per timed block, each side
   BusyScene scene(Mix{kUpdaters, kRoutines, kTweens});
   DirectWork direct(scene);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration engineTime{}, directTime{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBlock; ++i) scene.engine.Tick(kFrame);
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBlock; ++i) direct.Frame();
-    auto t2 = Clock::now();
-    engineTime += t1 - t0;
-    directTime += t2 - t1;
-  }
+  const bench_support::PairedTimes times =
+      bench_support::TimePaired(state, kBlock, [&] { scene.engine.Tick(kFrame); }, [&] { direct.Frame(); });
   if (!scene.Check()) state.SkipWithError("the scene stopped running what it should");
-  const double frames = kBlock * static_cast<double>(state.iterations());
-  const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count() / frames;
-  const double directUs = std::chrono::duration<double, std::micro>(directTime).count() / frames;
-  state.counters["engine_us"] = engineUs;
-  state.counters["direct_us"] = directUs;
-  summary.bareNsPerFrame = directUs * 1000;
+  state.counters["engine_us"] = times.measuredNs / 1000;
+  state.counters["direct_us"] = times.baselineNs / 1000;
+  summary.bareNsPerFrame = times.baselineNs;
   bench_support::ReportGoal(state, "engine frame (1,000 updates + 100 routines + 100 tweens), x direct calls",
-                            engineUs / directUs, 1.3);
+                            times.ratio, 1.3);
 }
 BENCHMARK(BM_FrameVsDirect)->Unit(benchmark::kMicrosecond);
 

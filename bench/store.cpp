@@ -76,7 +76,7 @@ BENCHMARK(BM_PrefsGetInt);
 void BM_PrefsSetIntWithOneSubscriber(benchmark::State& state) {
   AttachedStore s("write");
   CoinLabel label;
-  auto handler = engine::Delegate<void(const std::string&, int)>::Bind(&label, &CoinLabel::OnPrefsSetInt);
+  auto handler = engine::Delegate<void(const std::string&, int)>::Bind<&CoinLabel::OnPrefsSetInt>(&label);
   store::Prefs::OnSetPrefsInt.Subscribe(handler);
   const std::string key = "Currency";
   int value = 0;

@@ -20,9 +20,9 @@ void GameplayCamController::InitializeInstance() {
 
 void GameplayCamController::OnEnable() {
   KeepWhileEnabled(racing::PlayerVehicleHandler::onPlayerSpawned.Connect(
-      PlayerEvent::Bind(this, &GameplayCamController::OnPlayerSpawned)));
+      PlayerEvent::Bind<&GameplayCamController::OnPlayerSpawned>(this)));
   KeepWhileEnabled(racing::PlayerVehicleHandler::onPlayerDied.Connect(
-      PlayerEvent::Bind(this, &GameplayCamController::OnPlayerCrashed)));
+      PlayerEvent::Bind<&GameplayCamController::OnPlayerCrashed>(this)));
 }
 
 void GameplayCamController::Start() {

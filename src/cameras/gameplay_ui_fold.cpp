@@ -20,7 +20,7 @@ void GameplayUIFold::Awake() {
 
 void GameplayUIFold::OnEnable() {
   KeepWhileEnabled(GameplayCamController::onCompleteIntroGamplayCutScene.Connect(
-      GameplayCamController::introGamplayCutScene::Bind(this, &GameplayUIFold::OnCompleteIntroCutscene)));
+      GameplayCamController::introGamplayCutScene::Bind<&GameplayUIFold::OnCompleteIntroCutscene>(this)));
 }
 
 void GameplayUIFold::OnCompleteIntroCutscene() {

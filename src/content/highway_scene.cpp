@@ -403,9 +403,9 @@ class HighwayBuilder {
     input.nosButton = &nos;
     input.headlightButton = &headlight;
 
-    Button("SwitchCam", canvas, {400, kTopRowY}, "CAM", ui::UnityAction::Bind(&controller, &GameplayCamController::SwitchCam));
+    Button("SwitchCam", canvas, {400, kTopRowY}, "CAM", ui::UnityAction::Bind<&GameplayCamController::SwitchCam>(&controller));
     // Leaving mid-run ends the run: it still counts, pays and records its best.
-    Button("BackToMenu", canvas, {-400, kTopRowY}, "MENU", ui::UnityAction::Bind(&race, &racing::RaceHandler::GoToMenu));
+    Button("BackToMenu", canvas, {-400, kTopRowY}, "MENU", ui::UnityAction::Bind<&racing::RaceHandler::GoToMenu>(&race));
     race.nosButton = &nos.gameObject();
     auto& meter = Ui("nitrousMeter", &bottom, {kTouchOuterX, kTouchUpperRowY + kTouchSize / 2 + 25}, {kTouchSize, 20}).AddComponent<ui::Slider>();
     meter.SetValue(1);
@@ -505,14 +505,14 @@ class HighwayBuilder {
     race.checkpointText = &Label("checkpointText", canvas, {0, 590}, "+15 S", 48);
     race.nearMissText = &Label("nearMissText", canvas, {0, 300}, "NEAR MISS", 52);
     Resize(*race.nearMissText, {900, 90});
-    race.pauseButton = &Button("PauseGame", canvas, {-170, kTopRowY}, "II", ui::UnityAction::Bind(&race, &RaceHandler::PauseGame))
+    race.pauseButton = &Button("PauseGame", canvas, {-170, kTopRowY}, "II", ui::UnityAction::Bind<&RaceHandler::PauseGame>(&race))
                             .gameObject();
     Resize(*race.pauseButton->GetComponent<ui::Button>(), {120, 90});
 
     auto [pause, pauseBox] = PopUp("pausePanel", canvas, {800, 560});
     Label("Title", pauseBox, {0, 180}, "PAUSED", 56);
-    Button("ResumeGame", pauseBox, {0, 30}, "RESUME", ui::UnityAction::Bind(&race, &RaceHandler::ResumeGame));
-    Button("GoToMenu", pauseBox, {0, -120}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    Button("ResumeGame", pauseBox, {0, 30}, "RESUME", ui::UnityAction::Bind<&RaceHandler::ResumeGame>(&race));
+    Button("GoToMenu", pauseBox, {0, -120}, "MENU", ui::UnityAction::Bind<&RaceHandler::GoToMenu>(&race));
     race.pausePanel = &pause;
 
     auto [over, overBox] = PopUp("gameOverPanel", canvas, {900, 820});
@@ -523,8 +523,8 @@ class HighwayBuilder {
     Resize(*race.gameOverBestScoreText, {600, 120});
     race.newBestText = &Label("newBestText", overBox, {0, -90}, "NEW BEST", 48);
     race.gameOverEarningsText = &Label("gameOverEarningsText", overBox, {0, -180}, "+0 COINS", 44);
-    Button("RestartGame", overBox, {-160, -300}, "RESTART", ui::UnityAction::Bind(&race, &RaceHandler::RestartGame));
-    Button("GoToMenu", overBox, {160, -300}, "MENU", ui::UnityAction::Bind(&race, &RaceHandler::GoToMenu));
+    Button("RestartGame", overBox, {-160, -300}, "RESTART", ui::UnityAction::Bind<&RaceHandler::RestartGame>(&race));
+    Button("GoToMenu", overBox, {160, -300}, "MENU", ui::UnityAction::Bind<&RaceHandler::GoToMenu>(&race));
     race.gameOverPanel = &over;
   }
 

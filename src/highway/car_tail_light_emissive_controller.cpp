@@ -9,7 +9,7 @@ void CarTailLightEmissiveController::Awake() {
 
 void CarTailLightEmissiveController::OnEnable() {
   KeepWhileEnabled(UIController::OnInputAction.Connect(
-      UIController::inputAction::Bind(this, &CarTailLightEmissiveController::OnInputAction)));
+      UIController::inputAction::Bind<&CarTailLightEmissiveController::OnInputAction>(this)));
 }
 
 void CarTailLightEmissiveController::OnInputAction(Type type, float input) {

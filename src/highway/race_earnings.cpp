@@ -4,7 +4,7 @@
 
 void RaceEarnings::OnEnable() {
   using Ended = engine::Delegate<void(const racing::RaceHandler::RunResult&)>;
-  KeepWhileEnabled(racing::RaceHandler::onRunEnded.Connect(Ended::Bind(this, &RaceEarnings::OnRunEnded)));
+  KeepWhileEnabled(racing::RaceHandler::onRunEnded.Connect(Ended::Bind<&RaceEarnings::OnRunEnded>(this)));
 }
 
 void RaceEarnings::OnRunEnded(const racing::RaceHandler::RunResult& run) {

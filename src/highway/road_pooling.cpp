@@ -38,7 +38,7 @@ void RoadPooling::Awake() {
 
 void RoadPooling::OnEnable() {
   KeepWhileEnabled(racing::PlayerVehicleHandler::onPlayerSpawned.Connect(
-      engine::Delegate<void(racing::PlayerVehicleHandler*)>::Bind(this, &RoadPooling::OnPlayerSpawned)));
+      engine::Delegate<void(racing::PlayerVehicleHandler*)>::Bind<&RoadPooling::OnPlayerSpawned>(this)));
 }
 
 float RoadPooling::GetRoadLength(int roadIndex) {

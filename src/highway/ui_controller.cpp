@@ -26,7 +26,7 @@ void UIController::OnPointerUp(const ui::PointerEventData&) { pressing = false; 
 
 void UIController::OnEnable() {
   KeepWhileEnabled(GameplayCamController::onCompleteIntroGamplayCutScene.Connect(
-      GameplayCamController::introGamplayCutScene::Bind(this, &UIController::OnIntroCutsceneCompleted)));
+      GameplayCamController::introGamplayCutScene::Bind<&UIController::OnIntroCutsceneCompleted>(this)));
 }
 
 void UIController::OnDisable() {

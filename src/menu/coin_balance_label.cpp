@@ -8,7 +8,7 @@
 
 void CoinBalanceLabel::OnEnable() {
   using Handler = engine::Delegate<void(const std::string&, int)>;
-  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(Handler::Bind(this, &CoinBalanceLabel::OnPrefsSetInt)));
+  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(Handler::Bind<&CoinBalanceLabel::OnPrefsSetInt>(this)));
   Show();
 }
 

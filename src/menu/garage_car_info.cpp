@@ -35,7 +35,7 @@ std::string GarageCarInfo::DisplayName(std::string_view templateName) {
 
 void GarageCarInfo::OnEnable() {
   using Handler = engine::Delegate<void(const std::string&, int)>;
-  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(Handler::Bind(this, &GarageCarInfo::OnPrefsSetInt)));
+  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(Handler::Bind<&GarageCarInfo::OnPrefsSetInt>(this)));
   shownIndex_ = -1;  // the car may have changed while the card was hidden
 }
 

@@ -24,7 +24,7 @@ std::string BalanceText() { return std::to_string(Wallet::Balance()); }
 }  // namespace
 
 void MainMenuHandler::OnEnable() {
-  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(PrefsIntHandler::Bind(this, &MainMenuHandler::OnPrefsSetInt)));
+  KeepWhileEnabled(store::Prefs::OnSetPrefsInt.Connect(PrefsIntHandler::Bind<&MainMenuHandler::OnPrefsSetInt>(this)));
 }
 
 void MainMenuHandler::Start() {

@@ -95,7 +95,7 @@ void MainMenuHandler::ShowPopUp(const std::string& msg) {
   ShowMessage(*this, msg, true);
   if (!backPopup) return;
   if (popUpBackDelegate) backPopup->onClick.RemoveListener(popUpBackDelegate);
-  popUpBackDelegate = ui::UnityAction::Bind(this, &MainMenuHandler::HidePopUp);
+  popUpBackDelegate = ui::UnityAction::Bind<&MainMenuHandler::HidePopUp>(this);
   backPopup->onClick.AddListener(popUpBackDelegate);
 }
 
@@ -113,8 +113,8 @@ void MainMenuHandler::ShowModUpgradePopup(const ui::UnityAction& confirmUpgradeA
   SetShown(backPopup, false);
   if (yesButton) yesButton->onClick.RemoveAllListeners();
   if (noButton) noButton->onClick.RemoveAllListeners();
-  popUpNoDelegate = ui::UnityAction::Bind(this, &MainMenuHandler::HidePopUp);
-  popUpYesDelegate = ui::UnityAction::Bind(this, &MainMenuHandler::HidePopUp);
+  popUpNoDelegate = ui::UnityAction::Bind<&MainMenuHandler::HidePopUp>(this);
+  popUpYesDelegate = ui::UnityAction::Bind<&MainMenuHandler::HidePopUp>(this);
   if (noButton) noButton->onClick.AddListener(popUpNoDelegate);
   if (yesButton) {
     yesButton->onClick.AddListener(confirmUpgradeAction);

@@ -121,7 +121,7 @@ void ModificationUpgrade::OnClick() {
     if (menu != nullptr) menu->ShowPopUp("Not enough coins");
     return;
   }
-  confirmUpgradeAction = ui::UnityAction::Bind(this, &ModificationUpgrade::ConfirmUpgrade);
+  confirmUpgradeAction = ui::UnityAction::Bind<&ModificationUpgrade::ConfirmUpgrade>(this);
   if (menu != nullptr)
     menu->ShowModUpgradePopup(confirmUpgradeAction,
                               "Do you want to upgrade this mod for " + std::to_string(upgradePrice) + " coins?");

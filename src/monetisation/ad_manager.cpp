@@ -76,7 +76,7 @@ void AdManager::Awake() {
 
 void AdManager::OnEnable() {
   KeepWhileEnabled(SplashController::onFirebaseRemoteConfigCallbackComplete.Connect(
-      engine::Delegate<void()>::Bind(this, &AdManager::OnRemoteConfigComplete)));
+      engine::Delegate<void()>::Bind<&AdManager::OnRemoteConfigComplete>(this)));
 }
 
 // The rewarded subscription stays with the network: unsubscribing here could race a notification

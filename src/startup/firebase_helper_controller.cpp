@@ -24,11 +24,11 @@ void FirebaseHelperController::OnEnable() {
 }
 
 FirebaseHelperController::TokenDelegate FirebaseHelperController::TokenHandler() {
-  return TokenDelegate::Bind(this, &FirebaseHelperController::OnTokenReceived);
+  return TokenDelegate::Bind<&FirebaseHelperController::OnTokenReceived>(this);
 }
 
 FirebaseHelperController::MessageDelegate FirebaseHelperController::MessageHandler() {
-  return MessageDelegate::Bind(this, &FirebaseHelperController::OnMessageReceived);
+  return MessageDelegate::Bind<&FirebaseHelperController::OnMessageReceived>(this);
 }
 
 void FirebaseHelperController::FetchRemoteConfigurtionAsync(std::function<void(bool)> onCompleteCallback) {

@@ -91,11 +91,11 @@ void SplashController::ArmUpdatePopup(bool markerStored, bool markerUnchanged) {
   if (optional) LoadSceneAsync();
   if (messageText) messageText->text = RemoteText(Config::update_message);
   if (confirmationButton) {
-    confirmationButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::GotoStore));
+    confirmationButton->onClick.AddListener(ui::UnityAction::Bind<&SplashController::GotoStore>(this));
   }
   if (optional) {
     SetObjectActive(cancelButton.Get(), true);
-    if (cancelButton) cancelButton->onClick.AddListener(ui::UnityAction::Bind(this, &SplashController::DismissPopup));
+    if (cancelButton) cancelButton->onClick.AddListener(ui::UnityAction::Bind<&SplashController::DismissPopup>(this));
   } else if (markerStored) {
     SetObjectActive(cancelButton.Get(), false);
   }

@@ -8,7 +8,7 @@
 
 void SplashProgress::OnEnable() {
   KeepWhileEnabled(SplashController::onFirebaseRemoteConfigCallbackComplete.Connect(
-      OnFireBaseRemoteConfigCallbackComplete::Bind(this, &SplashProgress::OnAnswered)));
+      OnFireBaseRemoteConfigCallbackComplete::Bind<&SplashProgress::OnAnswered>(this)));
 }
 
 void SplashProgress::Start() {

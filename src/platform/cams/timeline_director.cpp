@@ -1,5 +1,6 @@
 #include "platform/cams/timeline_director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -42,12 +43,39 @@ void TimelineDirector::Evaluate() {
       }
     camera->SetPriority(on ? on->priority : offShotPriority);
   }
-  for (MoveClip& clip : moves) {
+  // Every clip the playhead has reached writes its target in list order, so a target ends at its
+  // last such clip's value. Walking back to front writes that value alone: a looping pass of
+  // eight legs is one write a frame, not up to eight. With more distinct targets than `written`
+  // holds, the clips left go in list order, skipping the targets already written.
+  constexpr std::size_t kTracked = 8;
+  const engine::GameObject* written[kTracked];
+  std::size_t writtenCount = 0;
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    const MoveClip& clip = moves[i];
+    if (time_ < clip.start) continue;
     engine::GameObject* target = clip.target.Get();
-    if (!target || time_ < clip.start) continue;
-    const float length = clip.end - clip.start;
-    const float t = length > 0 ? std::fmin(1.0f, (time_ - clip.start) / length) : 1.0f;
-    target->transform().SetPosition(engine::Vector3::Lerp(clip.from, clip.to, t));
+    if (!target || std::find(written, written + writtenCount, target) != written + writtenCount) continue;
+    if (writtenCount == kTracked) {
+      EvaluateMovesInOrder(i + 1, {written, writtenCount});
+      return;
+    }
+    written[writtenCount++] = target;
+    target->transform().SetPosition(MovePosition(clip));
+  }
+}
+
+engine::Vector3 TimelineDirector::MovePosition(const MoveClip& clip) const {
+  const float length = clip.end - clip.start;
+  const float t = length > 0 ? std::min(1.0f, (time_ - clip.start) / length) : 1.0f;
+  return engine::Vector3::Lerp(clip.from, clip.to, t);
+}
+
+void TimelineDirector::EvaluateMovesInOrder(std::size_t end, std::span<const engine::GameObject* const> skip) {
+  for (std::size_t i = 0; i < end; ++i) {
+    const MoveClip& clip = moves[i];
+    engine::GameObject* target = clip.target.Get();
+    if (!target || time_ < clip.start || std::find(skip.begin(), skip.end(), target) != skip.end()) continue;
+    target->transform().SetPosition(MovePosition(clip));
   }
 }
 

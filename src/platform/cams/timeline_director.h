@@ -15,6 +15,7 @@
 // Reaching the duration while playing, by wrap mode: None evaluates the last moment and stops by
 // itself (state Stopped); Hold stays Playing at the end; Loop starts again from the remainder.
 // Play evaluates at once, so the first shot is live in the frame Play is called.
+#include <span>
 #include <vector>
 
 #include "platform/cams/virtual_camera.h"
@@ -62,6 +63,9 @@ class TimelineDirector : public engine::Behaviour<TimelineDirector> {
 
  private:
   void ReleaseShots();
+  engine::Vector3 MovePosition(const MoveClip& clip) const;
+  // The move clips before `end` that the playhead has reached, in list order, but for targets in skip.
+  void EvaluateMovesInOrder(std::size_t end, std::span<const engine::GameObject* const> skip);
   PlayState state_ = PlayState::Stopped;
   float time_ = 0;
 };

@@ -40,7 +40,13 @@ void VirtualCamera::UpdateState(float deltaTime) {
     pose.position = followed->position() + followed->rotation() * followOffset;
   if (aimed) {
     const engine::Vector3 toTarget = aimed->position() - pose.position;
-    if (toTarget.Magnitude() > 1e-5f) pose.rotation = engine::Quaternion::LookRotation(toTarget);
+    if (toTarget.Magnitude() > 1e-5f) {
+      if (!(toTarget == aimedAlong_)) {
+        aimedAlong_ = toTarget;
+        aim_ = engine::Quaternion::LookRotation(toTarget);
+      }
+      pose.rotation = aim_;
+    }
   } else if (followed && !body) {
     pose.rotation = followed->rotation();
   }

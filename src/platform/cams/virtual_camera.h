@@ -81,6 +81,11 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
+  // The last aim: LookRotation(aimedAlong_) is aim_. A camera and target that did not move since
+  // the last frame (every camera the brain is not cutting to, most frames) reuse it. A zero
+  // vector never aims (the camera then keeps its rotation), so it stands for "none yet".
+  engine::Vector3 aimedAlong_;
+  engine::Quaternion aim_;
   mutable engine::SiblingCache<CameraBody> body_;
   mutable engine::SiblingCache<CameraNoise> noise_;
 };

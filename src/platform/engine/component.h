@@ -90,7 +90,7 @@ class Component : public Object {
 
   // Keeps a subscription until the component is next disabled (or destroyed); call it from OnEnable:
   //   KeepWhileEnabled(GameplayCamController::onCompleteIntroGamplayCutScene.Connect(
-  //       Handler::Bind(this, &GameplayUIFold::OnCompleteIntroCutscene)));
+  //       Handler::Bind<&GameplayUIFold::OnCompleteIntroCutscene>(this)));
   void KeepWhileEnabled(Subscription subscription) { enabledSubscriptions_.push_back(std::move(subscription)); }
 
   // Engine hooks; see the lifecycle above.
@@ -123,6 +123,9 @@ class Component : public Object {
   static bool RunsBefore(const Component& a, const Component& b) {
     return a.executionOrder_ != b.executionOrder_ ? a.executionOrder_ < b.executionOrder_ : a.order_ < b.order_;
   }
+  // Whether Update and LateUpdate run on it now (the engine's hook lists keep a copy: every change
+  // of these flags goes through Engine::RefreshHooks).
+  bool RunsHooks() const { return started_ && enableCalled_ && !IsPendingDestroy() && !ownerDestroyed_; }
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;

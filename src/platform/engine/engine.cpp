@@ -102,7 +102,7 @@ void Engine::Tick(float dt, float realDt) {
   mainThread_.Drain();
   RunStarts();
   RunUpdates();
-  routines_.Resume(time_);
+  routines_.Resume(time_, DestroysPending());
   invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
   RunLateUpdates();
@@ -114,11 +114,13 @@ void Engine::Tick(float dt, float realDt) {
 // inactive panels costs nothing here. A component enabled twice may be listed twice: started_
 // keeps its Start to one call.
 void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
   startBuffer_.swap(pendingStart_);
   for (Component* c : startBuffer_) {
     if (!c->started_ && c->enableCalled_ && c->isActiveAndEnabled() && !c->IsPendingDestroy() &&
         !c->owner_->IsPendingDestroy()) {
       c->started_ = true;
+      RefreshHooks(*c);
       CallHook(*c, "Start", [c] { c->Start(); });
     } else if (!c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->owner_->IsPendingDestroy()) {
       pendingStart_.push_back(c);  // enabled but not yet active in hierarchy this frame
@@ -128,17 +130,15 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  // The lists do not change during the frame: joins happen before it, removals leave holes.
-  for (Component* c : updaters_.components())
-    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->ownerDestroyed_)
-      CallHook(*c, "Update", [c] { c->Update(); });
+  // The lists do not change length during the frame: joins happen before it, removals leave holes.
+  for (const HookList::Entry& e : updaters_.entries())
+    if (Component* c = e.running) CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
-  for (Component* c : lateUpdaters_.components())
-    if (c && c->started_ && c->enableCalled_ && !c->IsPendingDestroy() && !c->ownerDestroyed_)
-      CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  for (const HookList::Entry& e : lateUpdaters_.entries())
+    if (Component* c = e.running) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {
@@ -306,6 +306,7 @@ void Engine::Wake(Component& c) {
 void Engine::EnableIfReady(Component& c) {
   if (c.awoken_ && c.enabled_ && !c.enableCalled_ && !c.IsPendingDestroy() && c.owner_->activeInHierarchy()) {
     c.enableCalled_ = true;
+    RefreshHooks(c);
     if (!c.started_) pendingStart_.push_back(&c);
     CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
   }
@@ -315,6 +316,7 @@ void Engine::DisableIfEnabled(Component& c) {
   routines_.StopAll(c);  // also those started in Awake, before OnEnable ran
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
+  RefreshHooks(c);
   CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   c.enabledSubscriptions_.clear();
 }

@@ -218,6 +218,11 @@ class Engine {
   // Routines that have started and not yet ended (started through Component::StartRoutine).
   std::size_t RunningRoutineCount() const { return routines_.RunningCount(); }
 
+  // False when no object or component is pending destruction (IsPendingDestroy() is false for
+  // all): from a Destroy call until the end of that frame's removal it is true. Per-frame loops
+  // that skip what is being destroyed test this once instead of every element.
+  bool DestroysPending() const { return flushing_ || !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
+
  private:
   // The engine's internal surface: what Component, GameObject and Transform call on it, and the
   // scene manager's access to the object list. Game code goes through those classes instead.
@@ -255,6 +260,11 @@ class Engine {
   void DisableIfEnabled(Component& c);
   void FollowActive(GameObject& object);
   void RunStarts();
+  // After any change of what Component::RunsHooks reads: the hook lists follow.
+  void RefreshHooks(Component& c) {
+    updaters_.Refresh(c);
+    lateUpdaters_.Refresh(c);
+  }
   void RunUpdates();
   void RunLateUpdates();
   void JoinUpdaters();

@@ -24,7 +24,10 @@ void Engine::Destroy(GameObject& object) {
   ForSubtree(object, [this](GameObject& o) {
     if (o.pendingDestroy_) return;
     o.pendingDestroy_ = true;
-    for (const auto& c : o.components_) c->ownerDestroyed_ = true;
+    for (const auto& c : o.components_) {
+      c->ownerDestroyed_ = true;
+      RefreshHooks(*c);
+    }
     destroyQueue_.push_back(&o);
   });
 }
@@ -33,11 +36,13 @@ void Engine::Destroy(Component& component) {
   if (component.IsPendingDestroy() || component.owner_->IsPendingDestroy()) return;
   ++hierarchyRevision_;
   component.pendingDestroy_ = true;
+  RefreshHooks(component);
   componentDestroyQueue_.push_back(&component);
 }
 
 void Engine::FlushDestroyed() {
   if (flushing_) return;  // called from a callback of this flush: its loop takes the new work
+  if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;  // most frames
   ScopedFlag flushing(flushing_);
   std::vector<Component*> components;
   std::vector<GameObject*> roots;

@@ -3,13 +3,18 @@
 // snapshot swapped in with a compare-and-swap loop (see Event for how old snapshots are freed).
 //
 // Contract:
-//  - Delegate::Bind(obj, &T::Method) compares equal to any other delegate bound to the same object
-//    and the same member. Delegate::From(callable) gets a fresh identity token; copies of that
-//    delegate keep it, so a copy unsubscribes the original.
+//  - Delegate::Bind<&T::Method>(obj) and Delegate::Bind(obj, &T::Method) compare equal to any other
+//    delegate bound to the same object and the same member, in either form. The first form calls
+//    the member directly from its stored thunk, one indirect call per raise, as cheap as a
+//    std::function; the second also calls through the member pointer. Use the first wherever
+//    the member is known where the delegate is made (everywhere in the game).
+//    Delegate::From(callable) gets a fresh identity token; copies of that delegate keep it, so a
+//    copy unsubscribes the original.
 //  - Event::Subscribe / Unsubscribe are safe from any thread at any time, including from inside a
 //    handler. Raise is synchronous, on the raiser's thread, in subscription order, over the
 //    snapshot taken when it started: a handler added during a raise runs from the next raise on.
-//  - Raise does not allocate.
+//  - Raise does not allocate, apart from a thread's first read of any event (its read record,
+//    thread_reads.h).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +27,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/subscription.h"
+#include "platform/engine/thread_reads.h"
 
 namespace engine {
 
@@ -65,6 +71,21 @@ class Delegate<void(Args...)> {
     return d;
   }
 
+  // The same binding with the member fixed at compile time: the thunk calls it directly.
+  template <auto Member, class T>
+  static Delegate Bind(T* object) {
+    Delegate d = Bind(object, Member);  // identity and rebinding as for the run-time member
+    d.invoke_ = [](const Delegate& self, Args... args) {
+      (static_cast<T*>(const_cast<void*>(self.object_))->*Member)(std::forward<Args>(args)...);
+    };
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_const_v<T>)
+      d.rebind_ = [](const Delegate& self, Object* to) {
+        T* typed = dynamic_cast<T*>(to);
+        return typed ? Bind<Member>(typed) : self;
+      };
+    return d;
+  }
+
   // The engine object a Bind delegate calls, or null (lambdas, non-engine objects). Copies of a
   // scene use it with Rebound to point a listener into the copy.
   Object* target() const { return target_; }
@@ -96,8 +117,8 @@ class Delegate<void(Args...)> {
   const void* object_ = nullptr;
   std::array<unsigned char, kMemberBytes> member_{};
   std::uintptr_t token_ = 0;
-  // Bind delegates call through invoke_ alone (object and member are stored above), so a raise
-  // costs one indirect call per handler; fn_ holds only the callable of From.
+  // Bind delegates call through invoke_ alone (object and member are stored above); fn_ holds
+  // only the callable of From.
   void (*invoke_)(const Delegate&, Args...) = nullptr;
   std::function<void(Args...)> fn_;
   Object* target_ = nullptr;
@@ -111,12 +132,13 @@ class Delegate<void(Args...)> {
 // guards it with a lock bit ThreadSanitizer cannot see.)
 //
 // Reclamation: everyone who dereferences a node (Raise, the queries, a writer copying it) counts
-// itself in readers_ first and loads the pointer after that; Raise's first, empty-list test only
-// compares the pointer with null and never dereferences it. A replaced node goes on a retired
-// stack; a writer that takes the whole stack and then sees no readers may free it, since any reader
-// of those nodes registered before loading them, and they were replaced before the stack was taken.
-// Otherwise the stack is put back for a later writer. The counting uses sequentially consistent
-// atomics, which the argument needs.
+// its thread in (detail::ReadScope, thread_reads.h) first and loads the pointer after that; Raise's
+// first, empty-list test only compares the pointer with null and never dereferences it. A replaced
+// node goes on a retired stack; a writer that takes the whole stack and then sees no thread reading
+// may free it, since any reader of those nodes counted itself in before loading them, and they were
+// replaced before the stack was taken. Otherwise the stack is put back for a later writer. The
+// counting uses sequentially consistent atomics, which the argument needs; a raise's count is one
+// exchange on its own thread's record, not a read-modify-write on a line every raiser shares.
 template <class... Args>
 class Event {
  public:
@@ -158,14 +180,14 @@ class Event {
 
   void Raise(Args... args) const {
     if (current_.load(std::memory_order_acquire) == nullptr) return;
-    ReadGuard guard(*this);
+    detail::ReadScope reading;
     if (const Node* snapshot = current_.load())
       for (const Handler& h : snapshot->handlers) h(args...);
   }
 
   bool HasSubscribers() const { return current_.load(std::memory_order_acquire) != nullptr; }
   std::size_t SubscriberCount() const {
-    ReadGuard guard(*this);
+    detail::ReadScope reading;
     const Node* snapshot = current_.load();
     return snapshot ? snapshot->handlers.size() : 0;
   }
@@ -176,18 +198,11 @@ class Event {
     List handlers;
     Node* nextRetired = nullptr;
   };
-  struct ReadGuard {
-    explicit ReadGuard(const Event& e) : event(e) { event.readers_.fetch_add(1); }
-    ~ReadGuard() { event.readers_.fetch_sub(1); }
-    ReadGuard(const ReadGuard&) = delete;
-    ReadGuard& operator=(const ReadGuard&) = delete;
-    const Event& event;
-  };
 
   template <class Edit>
   void Swap(Edit edit) {
     {
-      ReadGuard guard(*this);  // keeps the node being copied alive
+      detail::ReadScope reading;  // keeps the node being copied alive
       Node* current = current_.load();
       for (;;) {
         auto next = std::make_unique<Node>();
@@ -214,7 +229,7 @@ class Event {
   void Reclaim() {
     Node* chain = retired_.exchange(nullptr);
     if (!chain) return;
-    if (readers_.load() == 0) {
+    if (detail::NoneReading()) {
       FreeChain(chain);
       return;
     }
@@ -229,7 +244,6 @@ class Event {
 
   std::atomic<Node*> current_{nullptr};
   std::atomic<Node*> retired_{nullptr};
-  mutable std::atomic<int> readers_{0};
 };
 
 // The public side of an event: subscribe, unsubscribe and Connect only. A class keeps its Event

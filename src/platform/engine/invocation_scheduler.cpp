@@ -25,13 +25,13 @@ bool InvocationScheduler::OwnedBy(const Call& call, const Component& owner) {
 void InvocationScheduler::Cancel(const Component& owner, std::string_view name) {
   for (auto* list : {&calls_, &scheduled_})
     for (Call& call : *list)
-      if (OwnedBy(call, owner) && call.name == name) call.done = true;
+      if (OwnedBy(call, owner) && call.name == name) call.done = cancelled_ = true;
 }
 
 void InvocationScheduler::CancelAll(const Component& owner) {
   for (auto* list : {&calls_, &scheduled_})
     for (Call& call : *list)
-      if (OwnedBy(call, owner)) call.done = true;
+      if (OwnedBy(call, owner)) call.done = cancelled_ = true;
 }
 
 bool InvocationScheduler::IsPending(const Component& owner, std::string_view name) const {
@@ -42,6 +42,7 @@ bool InvocationScheduler::IsPending(const Component& owner, std::string_view nam
 }
 
 void InvocationScheduler::Run(double now) {
+  if (!cancelled_ && (calls_.empty() || calls_.front().due > now)) return;
   running_ = true;
   struct StageEnd {
     InvocationScheduler& scheduler;
@@ -67,6 +68,7 @@ void InvocationScheduler::Run(double now) {
 void InvocationScheduler::Clear() {
   calls_.clear();
   scheduled_.clear();
+  cancelled_ = false;
 }
 
 void InvocationScheduler::Insert(Call call) {
@@ -78,8 +80,10 @@ void InvocationScheduler::Insert(Call call) {
 
 void InvocationScheduler::EndStage() {
   running_ = false;
+  cancelled_ = false;
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.done; }), calls_.end());
-  for (Call& call : scheduled_) Insert(std::move(call));
+  for (Call& call : scheduled_)
+    if (!call.done) Insert(std::move(call));  // cancelled while the stage ran: nothing to keep
   scheduled_.clear();
 }
 

@@ -10,7 +10,8 @@
 //  - A call is dropped once its component is destroyed (pending destruction or gone). Disabling the
 //    component or deactivating its object does not stop it.
 //  - Cancel drops the component's pending calls of a name; CancelAll all of its pending calls.
-//  - Nothing here allocates except Schedule.
+//  - Nothing here allocates except Schedule. A stage with nothing due and nothing cancelled since
+//    the last one costs one comparison.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ class InvocationScheduler {
   std::vector<Call> calls_;      // by (due, sequence)
   std::vector<Call> scheduled_;  // made while the stage runs; joins calls_ after it
   bool running_ = false;
+  bool cancelled_ = false;  // some call was cancelled since the last stage: calls_ has done entries to erase
   std::uint64_t nextSequence_ = 1;
 };
 

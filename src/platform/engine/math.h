@@ -67,32 +67,40 @@ struct Quaternion {
   }
   // The rotation whose forward is along forward and whose up is as near up as it can be; identity
   // for a zero forward.
+  // Cameras aim with it every frame: three square roots and three divisions (reciprocals
+  // multiplied in), not a division per component.
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up()) {
-    float m = forward.Magnitude();
+    const float m = forward.Magnitude();
     if (m == 0) return Identity();
-    Vector3 f = forward / m;
+    const Vector3 f = forward * (1 / m);
     Vector3 r = Vector3::Cross(up, f);
-    if (r.Magnitude() < 1e-6f) r = Vector3::Cross(Vector3::Forward(), f).Magnitude() > 1e-6f
-                                       ? Vector3::Cross(Vector3::Forward(), f) : Vector3::Right();
-    r = r / r.Magnitude();
-    Vector3 u = Vector3::Cross(f, r);
-    // Rotation matrix columns r, u, f to a quaternion.
-    float trace = r.x + u.y + f.z;
-    Quaternion q;
-    if (trace > 0) {
-      float s = std::sqrt(trace + 1.0f) * 2;
-      q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
-    } else if (r.x > u.y && r.x > f.z) {
-      float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2;
-      q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
-    } else if (u.y > f.z) {
-      float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2;
-      q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
-    } else {
-      float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2;
-      q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+    float rm = r.Magnitude();
+    if (rm < 1e-6f) {
+      r = Vector3::Cross(Vector3::Forward(), f);
+      rm = r.Magnitude();
+      if (!(rm > 1e-6f)) {
+        r = Vector3::Right();
+        rm = 1;
+      }
     }
-    return q;
+    r = r * (1 / rm);
+    const Vector3 u = Vector3::Cross(f, r);
+    // Rotation matrix columns r, u, f to a quaternion.
+    const float trace = r.x + u.y + f.z;
+    if (trace > 0) {
+      const float s = std::sqrt(trace + 1.0f) * 2, k = 1 / s;
+      return {(u.z - f.y) * k, (f.x - r.z) * k, (r.y - u.x) * k, 0.25f * s};
+    }
+    if (r.x > u.y && r.x > f.z) {
+      const float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2, k = 1 / s;
+      return {0.25f * s, (u.x + r.y) * k, (f.x + r.z) * k, (u.z - f.y) * k};
+    }
+    if (u.y > f.z) {
+      const float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2, k = 1 / s;
+      return {(u.x + r.y) * k, 0.25f * s, (f.y + u.z) * k, (f.x - r.z) * k};
+    }
+    const float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2, k = 1 / s;
+    return {(f.x + r.z) * k, (f.y + u.z) * k, 0.25f * s, (r.y - u.x) * k};
   }
   static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
     return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) * AngleAxis(zDeg, Vector3::Forward());

@@ -4,11 +4,6 @@
 
 namespace engine {
 
-RoutineClock& CurrentRoutineClock() {
-  static RoutineClock clock;
-  return clock;
-}
-
 void Routine::promise_type::unhandled_exception() { Log::EndedByException("routine"); }
 
 }  // namespace engine

@@ -40,12 +40,16 @@ struct RoutineState {
   std::coroutine_handle<> current;  // innermost suspended routine
 };
 
-// Set by the engine around each resume so awaiters can read the clock.
+// Set by the engine around each resume so awaiters can read the clock. Inline and constant-
+// initialised: reading it in an awaiter costs two loads, no call and no guard.
 struct RoutineClock {
   double time = 0;
   std::uint64_t frame = 0;
 };
-RoutineClock& CurrentRoutineClock();
+inline RoutineClock& CurrentRoutineClock() {
+  static constinit RoutineClock clock;
+  return clock;
+}
 
 class Routine {
  public:

@@ -45,21 +45,23 @@ void RoutineScheduler::StopAll(const Component& owner) {
   }
 }
 
-void RoutineScheduler::Resume(const Time& time) {
+void RoutineScheduler::Resume(const Time& time, bool destroysPending) {
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Entry& e = *entries_[i];
-    if (e.stopped || e.top.done()) continue;
+    if (e.stopped || e.finished) continue;
     // Like updates, routines of something destroyed this frame do not run again before it goes.
-    if (e.owner->IsPendingDestroy() || e.owner->gameObject().IsPendingDestroy()) continue;
+    if (destroysPending && (e.owner->IsPendingDestroy() || e.owner->ownerDestroyed_)) continue;
     if (Due(e, time)) Run(e, time);
   }
 }
 
 void RoutineScheduler::Reap() {
+  if (!reapDue_) return;
+  reapDue_ = false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = *entries_[i];
-    if (!e.stopped && !e.running && e.top.done()) StopEntry(e);
+    if (!e.stopped && !e.running && e.finished) StopEntry(e);
   }
   // Stopped entries hold no user code any more (frame and predicate gone): erasing runs none.
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
@@ -79,7 +81,7 @@ void RoutineScheduler::Clear() {
 
 std::size_t RoutineScheduler::RunningCount() const {
   std::size_t n = 0;
-  for (const auto& e : entries_) n += (!e->stopped && !e->top.done()) ? 1 : 0;
+  for (const auto& e : entries_) n += (!e->stopped && !e->finished) ? 1 : 0;
   return n;
 }
 
@@ -104,7 +106,7 @@ bool RoutineScheduler::Due(Entry& e, const Time& time) {
 
 void RoutineScheduler::Run(Entry& e, const Time& time) {
   e.state.wait = RoutineState::Wait::None;
-  e.state.until = nullptr;
+  if (e.state.until) e.state.until = nullptr;
   CurrentRoutineClock() = {time.time, time.frameCount};
   e.running = true;
   e.state.current.resume();  // exceptions end the routine inside (promise_type::unhandled_exception)
@@ -112,12 +114,16 @@ void RoutineScheduler::Run(Entry& e, const Time& time) {
   if (e.stopped) {  // it stopped itself while running
     e.state.until = nullptr;
     if (e.top) std::exchange(e.top, {}).destroy();
+  } else if (e.top.done()) {
+    e.finished = true;
+    reapDue_ = true;
   }
 }
 
 void RoutineScheduler::StopEntry(Entry& e) {
   if (e.stopped) return;
   e.stopped = true;
+  reapDue_ = true;
   --e.owner->routineCount_;
   if (e.running) return;  // Run destroys the frame once it suspends
   e.state.until = nullptr;

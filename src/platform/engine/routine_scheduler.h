@@ -13,7 +13,11 @@
 //    is destroyed at once, or, for the routine that is running (it stopped itself), as soon as it
 //    suspends. StopAll costs nothing for a component without routines.
 //  - Entries keep a plain pointer to their component: the engine calls StopAll before it frees one.
-//  - Reap forgets ended routines; call it outside Resume. Nothing here allocates except Start.
+//  - Reap forgets ended routines; call it outside Resume. It costs nothing in a frame in which no
+//    routine ended or was stopped. Nothing here allocates except Start.
+//  - Resume's per-routine work is the wait test and the resume: no owner is read unless something
+//    is pending destruction (destroysPending), and a routine's end is noted when the resume that
+//    ended it returns, not looked up in its coroutine frame every frame.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,7 +40,9 @@ class RoutineScheduler {
   RoutineId Start(Component& owner, Routine routine, const Time& time);
   void Stop(const Component& owner, RoutineId id);
   void StopAll(const Component& owner);
-  void Resume(const Time& time);
+  // destroysPending: some object or component may be pending destruction (Engine::Destroy marked
+  // one this frame), so owners must be checked.
+  void Resume(const Time& time, bool destroysPending);
   void Reap();
   // Destroys every coroutine frame without touching the owners (engine shutdown).
   void Clear();
@@ -50,7 +56,8 @@ class RoutineScheduler {
     RoutineState state;
     std::uint64_t id;
     bool stopped = false;
-    bool running = false;  // between resume and the next suspension
+    bool finished = false;  // the routine ran to its end (top.done())
+    bool running = false;   // between resume and the next suspension
   };
   bool Due(Entry& e, const Time& time);
   void Run(Entry& e, const Time& time);
@@ -58,6 +65,7 @@ class RoutineScheduler {
 
   std::vector<std::unique_ptr<Entry>> entries_;  // start order; entries never move while they run
   std::uint64_t nextId_ = 1;
+  bool reapDue_ = false;  // a routine ended or was stopped since the last Reap
 };
 
 }  // namespace engine

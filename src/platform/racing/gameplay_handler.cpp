@@ -4,9 +4,9 @@ namespace racing {
 
 void GameplayHandler::OnEnable() {
   using Spawned = engine::Delegate<void(PlayerVehicleHandler*)>;
-  KeepWhileEnabled(PlayerVehicleHandler::onPlayerSpawned.Connect(Spawned::Bind(this, &GameplayHandler::OnPlayerSpawned)));
+  KeepWhileEnabled(PlayerVehicleHandler::onPlayerSpawned.Connect(Spawned::Bind<&GameplayHandler::OnPlayerSpawned>(this)));
   if (raceStartEvent)
-    KeepWhileEnabled(raceStartEvent->Connect(engine::Delegate<void()>::Bind(this, &GameplayHandler::StartRace)));
+    KeepWhileEnabled(raceStartEvent->Connect(engine::Delegate<void()>::Bind<&GameplayHandler::StartRace>(this)));
 }
 
 void GameplayHandler::StartRace() {

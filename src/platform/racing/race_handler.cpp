@@ -52,7 +52,7 @@ void RaceHandler::Awake() {
 
 void RaceHandler::OnEnable() {
   using Died = engine::Delegate<void(PlayerVehicleHandler*)>;
-  KeepWhileEnabled(PlayerVehicleHandler::onPlayerDied.Connect(Died::Bind(this, &RaceHandler::OnPlayerDied)));
+  KeepWhileEnabled(PlayerVehicleHandler::onPlayerDied.Connect(Died::Bind<&RaceHandler::OnPlayerDied>(this)));
 }
 
 void RaceHandler::Start() {

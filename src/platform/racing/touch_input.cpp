@@ -29,7 +29,7 @@ void TouchInput::OnEnable() {
   Show(leftButton, !tiltSteering);
   Show(rightButton, !tiltSteering);
   using Spawned = engine::Delegate<void(PlayerVehicleHandler*)>;
-  KeepWhileEnabled(PlayerVehicleHandler::onPlayerSpawned.Connect(Spawned::Bind(this, &TouchInput::OnPlayerSpawned)));
+  KeepWhileEnabled(PlayerVehicleHandler::onPlayerSpawned.Connect(Spawned::Bind<&TouchInput::OnPlayerSpawned>(this)));
 }
 
 void TouchInput::Update() {

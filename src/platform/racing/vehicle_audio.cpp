@@ -37,7 +37,7 @@ void VehicleAudio::Start() {
 }
 
 void VehicleAudio::LateUpdate() {
-  const auto* car = GetComponent<VehicleController>();
+  const VehicleController* car = car_.Get(*this);
   if (!car) return;
   const float top = std::max(1.0f, car->maximumSpeed / 3.6f);
   const float s = std::clamp(car->speed / top, 0.0f, 1.0f);

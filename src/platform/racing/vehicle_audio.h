@@ -16,6 +16,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/sibling_cache.h"
 #include "platform/media/audio_source.h"
 
 namespace racing {
@@ -32,6 +33,7 @@ class VehicleAudio : public engine::Behaviour<VehicleAudio> {
 
  private:
   engine::Ref<media::AudioSource> engine_, tyres_, nitrous_;
+  engine::SiblingCache<VehicleController> car_;  // read every frame
 };
 
 }  // namespace racing

@@ -190,7 +190,9 @@ TweenManager::Slot* TweenManager::Live(std::uint32_t index, std::uint32_t genera
 
 bool TweenManager::TargetAlive(const Slot& s) const {
   const engine::Object* target = s.target.Get();
-  if (!target || target->IsPendingDestroy()) return false;
+  if (!target) return false;
+  if (!engine_.DestroysPending()) return true;  // most frames: no need to read the target
+  if (target->IsPendingDestroy()) return false;
   return !s.targetComponent || !s.targetComponent->gameObject().IsPendingDestroy();
 }
 

@@ -7,7 +7,7 @@ namespace ui {
 
 void ClickSound::OnEnable() {
   using Clicked = engine::Delegate<void(Button*)>;
-  KeepWhileEnabled(Button::onAnyClick.Connect(Clicked::Bind(this, &ClickSound::OnClick)));
+  KeepWhileEnabled(Button::onAnyClick.Connect(Clicked::Bind<&ClickSound::OnClick>(this)));
 }
 
 void ClickSound::Start() {

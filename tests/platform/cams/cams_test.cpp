@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/cams/camera_brain.h"
 #include "platform/cams/perlin_noise.h"
@@ -218,6 +220,39 @@ TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
   EXPECT_EQ(director.state(), cams::PlayState::Stopped);
   EXPECT_EQ(rig.transform().position().z, 100) << "the move ends at its end";
   EXPECT_EQ(brain.ActiveVirtualCamera(), &player) << "a stopped timeline releases its shots";
+}
+
+// Overlapping and back-to-back clips over several targets, more of them than the director tracks
+// when it writes each target once: every target ends where applying every reached clip in list
+// order would leave it (the last reached clip of that target wins).
+TEST(TimelineDirectorTest, EachTargetTakesItsLastReachedClip) {
+  for (int targets : {1, 3, 12}) {
+    SCOPED_TRACE(targets);
+    Engine e;
+    std::vector<engine::GameObject*> rigs;
+    for (int t = 0; t < targets; ++t) rigs.push_back(&e.CreateObject("rig"));
+    auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
+    director.duration = 10;
+    for (int leg = 0; leg < 20; ++leg) {
+      const float start = 0.4f * static_cast<float>(leg);
+      const float f = static_cast<float>(leg);
+      director.moves.push_back({rigs[static_cast<std::size_t>((leg * 7) % targets)], start, start + 1.1f, {f, 0, 0},
+                                {f, 10, 100 * f}});
+    }
+    director.Play();
+    for (int frame = 0; frame < 9 * 60; ++frame) {
+      e.Tick(kFrame);
+      for (int t = 0; t < targets; ++t) {
+        const cams::MoveClip* last = nullptr;
+        for (const cams::MoveClip& clip : director.moves)
+          if (clip.target.Get() == rigs[static_cast<std::size_t>(t)] && director.time() >= clip.start) last = &clip;
+        if (!last) continue;
+        const float k = std::min(1.0f, (director.time() - last->start) / (last->end - last->start));
+        ASSERT_TRUE(Near(rigs[static_cast<std::size_t>(t)]->transform().position(), Vector3::Lerp(last->from, last->to, k)))
+            << "target " << t << " at " << director.time();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -45,12 +45,38 @@ TEST(DelegateTest, Equality) {
       {"different lambdas", Handler::From([](int) {}), Handler::From([](int) {}), false},
       {"copy of a lambda delegate", fromLambda, copy, true},
       {"lambda against a binding", fromLambda, Handler::Bind(&a, &Listener::OnValue), false},
+      {"compile-time member against run-time member", Handler::Bind<&Listener::OnValue>(&a),
+       Handler::Bind(&a, &Listener::OnValue), true},
+      {"compile-time members, different objects", Handler::Bind<&Listener::OnValue>(&a),
+       Handler::Bind<&Listener::OnValue>(&b), false},
+      {"compile-time members, different members", Handler::Bind<&Listener::OnValue>(&a),
+       Handler::Bind<&Listener::OnOther>(&a), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.x == c.y, c.equal);
     EXPECT_EQ(c.y == c.x, c.equal);
   }
+}
+
+// The compile-time form calls the same member as the run-time one, virtual ones by the object's
+// type, and a subscription made in one form is removed by an equal binding in the other.
+TEST(DelegateTest, CompileTimeMemberCallsTheMemberAndUnsubscribesAcrossForms) {
+  struct Derived : Listener {
+    using Listener::Listener;
+    void OnVirtual(int v) override { calls->push_back(name + " derived " + std::to_string(v)); }
+  };
+  std::vector<std::string> calls;
+  Derived d{&calls, "d"};
+  Listener& asBase = d;
+  Event<int> ev;
+  ev.Subscribe(Handler::Bind<&Listener::OnValue>(&asBase));
+  ev.Subscribe(Handler::Bind<&Listener::OnVirtual>(&asBase));
+  ev.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"d 1", "d derived 1"}));
+  ev.Unsubscribe(Handler::Bind(&asBase, &Listener::OnValue));
+  ev.Unsubscribe(Handler::Bind(&asBase, &Listener::OnVirtual));
+  EXPECT_FALSE(ev.HasSubscribers());
 }
 
 // Each lambda type used to get its own counter, so the first delegate of every type had the same

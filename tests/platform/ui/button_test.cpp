@@ -140,29 +140,41 @@ class Counter : public engine::Behaviour<Counter> {
   void Count() { ++clicks; }
 };
 
-// A row made from a template: its wiring points into the row, not back at the template.
+// A row made from a template: its wiring points into the row, not back at the template; for
+// listeners bound with the member at run time and at compile time alike.
 TEST(ButtonCopyTest, CopyKeepsSceneListenersRemappedIntoTheCopy) {
-  Engine e;
-  Counter& outside = e.CreateObject("Shop").AddComponent<Counter>();
-  GameObject& row = e.CreatePrefab("Row");
-  Counter& rowCounter = row.AddComponent<Counter>();
-  GameObject& buy = e.CreateObject("Buy", &row.transform());
-  Button& button = buy.AddComponent<Button>();
-  button.onClick.AddSceneListener(UnityAction::Bind(&rowCounter, &Counter::Count));
-  button.onClick.AddSceneListener(UnityAction::Bind(&outside, &Counter::Count));
-  int codeClicks = 0;
-  button.onClick.AddListener(UnityAction::From([&] { ++codeClicks; }));
+  struct Form {
+    const char* name;
+    UnityAction (*bind)(Counter*);
+  };
+  const Form forms[] = {
+      {"run-time member", [](Counter* c) { return UnityAction::Bind(c, &Counter::Count); }},
+      {"compile-time member", [](Counter* c) { return UnityAction::Bind<&Counter::Count>(c); }},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    Engine e;
+    Counter& outside = e.CreateObject("Shop").AddComponent<Counter>();
+    GameObject& row = e.CreatePrefab("Row");
+    Counter& rowCounter = row.AddComponent<Counter>();
+    GameObject& buy = e.CreateObject("Buy", &row.transform());
+    Button& button = buy.AddComponent<Button>();
+    button.onClick.AddSceneListener(form.bind(&rowCounter));
+    button.onClick.AddSceneListener(form.bind(&outside));
+    int codeClicks = 0;
+    button.onClick.AddListener(UnityAction::From([&] { ++codeClicks; }));
 
-  GameObject& copy = e.Instantiate(row);
-  Button* copied = copy.transform().GetChild(0)->gameObject().GetComponent<Button>();
-  ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(copied->onClick.SceneListenerCount(), 2u);
-  EXPECT_EQ(copied->onClick.ListenerCount(), 0u);
-  EXPECT_TRUE(copied->Press());
-  EXPECT_EQ(copy.GetComponent<Counter>()->clicks, 1);
-  EXPECT_EQ(rowCounter.clicks, 0);
-  EXPECT_EQ(outside.clicks, 1);
-  EXPECT_EQ(codeClicks, 0);
+    GameObject& copy = e.Instantiate(row);
+    Button* copied = copy.transform().GetChild(0)->gameObject().GetComponent<Button>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->onClick.SceneListenerCount(), 2u);
+    EXPECT_EQ(copied->onClick.ListenerCount(), 0u);
+    EXPECT_TRUE(copied->Press());
+    EXPECT_EQ(copy.GetComponent<Counter>()->clicks, 1);
+    EXPECT_EQ(rowCounter.clicks, 0);
+    EXPECT_EQ(outside.clicks, 1);
+    EXPECT_EQ(codeClicks, 0);
+  }
 }
 
 class Pad : public engine::Behaviour<Pad>, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
