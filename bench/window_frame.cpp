@@ -88,6 +88,17 @@ class WindowRig {
   }
 
   void Step() { host_->Step(); }
+  // The drawable's size: the window opens smaller on a display that cannot hold it (window_fit.h).
+  int width() const {
+    int w = 0, h = 0;
+    window_->OutputSize(w, h);
+    return w;
+  }
+  int height() const {
+    int w = 0, h = 0;
+    window_->OutputSize(w, h);
+    return h;
+  }
   const app::window::FrameTimes& times() const { return hooks_->times(); }
   const std::string& failure() const { return failure_; }
 
@@ -122,6 +133,12 @@ void WindowFrame(benchmark::State& state, int scene, const char* figure) {
   }
   if (!rig->failure().empty()) {
     state.SkipWithError(rig->failure().c_str());
+    return;
+  }
+  if (rig->width() != kWidth || rig->height() != kHeight) {
+    const std::string error = "the window opened at " + std::to_string(rig->width()) + "x" +
+                              std::to_string(rig->height()) + ", not 540x960: the display is too small";
+    state.SkipWithError(error.c_str());
     return;
   }
   const app::window::FrameTimes before = rig->times();

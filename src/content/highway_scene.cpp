@@ -159,7 +159,7 @@ class HighwayBuilder {
     race.gameplayHandler = &gameplay;
     race.traffic = &Traffic();
     race.menuSceneIndex = kMainMenuScene;
-    race.gameObject().AddComponent<RaceEarnings>();
+    race.gameObject().AddComponent<RaceEarnings>();  // after the race: see race_earnings.h
     Hud(controller, race);
   }
 

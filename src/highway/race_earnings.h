@@ -3,7 +3,9 @@
 // ("Currency", an int write, so the balance labels follow, saved at once). The race raises the
 // event after writing the run's best score and played count, so the wallet's save commits them
 // with the coins in one transaction; a failed save keeps all of them pending, and the race retries
-// it. Each run is raised once, so each run pays once. Subscribed while enabled.
+// it. Each run is raised once, so each run pays once. Subscribed while enabled: it goes on the race
+// handler's object after the handler, so a run cut short by quitting the game (recorded in the
+// handler's OnDisable) still pays.
 #include "platform/engine/component.h"
 #include "platform/racing/race_handler.h"
 

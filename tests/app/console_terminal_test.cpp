@@ -169,10 +169,10 @@ TEST(ConsoleOnATerminal, CtrlDSavesAndLeaves) {
   ASSERT_TRUE(tty.WaitFor("nightlane> ")) << tty.Output();
   for (const char* line : {"wait 4", "press SelectMode 2", "scene"}) ASSERT_TRUE(tty.Command(line)) << tty.Output();
   ASSERT_NE(tty.Output().find("1 MainMenu"), std::string::npos) << tty.Output();
-  // libedit puts the terminal in its editing mode around drawing the prompt: a Ctrl-D that lands in
-  // that instant is the terminal's end-of-file mark, which the mode switch turns into a stray byte.
-  // No person types within microseconds of a prompt; the test waits as one would.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // libedit puts the terminal in its editing mode around drawing the prompt: a Ctrl-D that lands
+  // before that is the terminal's end-of-file mark, which the mode switch turns into a stray byte.
+  // No person types within microseconds of a prompt; the test waits for the editing mode.
+  ASSERT_TRUE(tty.WaitForKeyByKeyInput()) << tty.Output();
   ASSERT_TRUE(tty.Send("\x04"));
   ASSERT_EQ(tty.Exit(), 0) << tty.Output();
   EXPECT_EQ(test_support::StoredPref(dir.Path() / "data", "SelectedModeIndex"), "2\n");

@@ -428,15 +428,29 @@ TEST_F(ScriptRunTest, FastForwardWaitsForBackgroundWorkInRealTime) {
 
 // A paced step that ends early because the work finished still hands the continuation to the
 // frame right after it, the frame a full step's sleep would have given it.
+// On a loaded machine the pool's thread may not even start within the step's 1/60 s: that step
+// must then have waited its whole time, and the attempt says nothing of this case, so it is made
+// again.
 TEST_F(ScriptRunTest, WorkFinishingWithinAPacedStepContinuesInTheNextFrame) {
   engine::Engine& e = session->engine();
-  std::vector<std::uint64_t> continuedAt;
-  const std::uint64_t frameBefore = e.time().frameCount;
-  e.tasks().Submit([&] { e.mainThread().Post([&] { continuedAt.push_back(e.time().frameCount); }); });
-  host->Step();
-  ASSERT_EQ(continuedAt.size(), 1u);
-  EXPECT_EQ(continuedAt[0], frameBefore + 1);
-  EXPECT_FALSE(e.BackgroundBusy());
+  for (int attempt = 1; attempt <= 50; ++attempt) {
+    std::vector<std::uint64_t> continuedAt;
+    const std::uint64_t frameBefore = e.time().frameCount;
+    e.tasks().Submit([&] { e.mainThread().Post([&] { continuedAt.push_back(e.time().frameCount); }); });
+    const auto start = std::chrono::steady_clock::now();
+    host->Step();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (continuedAt.empty()) {
+      ASSERT_GE(took.count(), app::HeadlessHost::kStep - 1e-6) << "the step ended before its time with the work unfinished";
+      while (continuedAt.empty()) host->Step();  // the late work's continuation, before its frame goes
+      continue;
+    }
+    ASSERT_EQ(continuedAt.size(), 1u);
+    EXPECT_EQ(continuedAt[0], frameBefore + 1) << "attempt " << attempt;
+    EXPECT_FALSE(e.BackgroundBusy());
+    return;
+  }
+  FAIL() << "in 50 attempts the work never finished within its paced step";
 }
 
 TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {

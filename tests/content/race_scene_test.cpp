@@ -151,8 +151,10 @@ TEST(RaceResult, ACrashPaysItsEarningsOnceCountsTheRunAndSavesAtOnce) {
   EXPECT_EQ(OnDisk(s.dir), expected);
 }
 
-TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
-  for (const char* way : {"BackToMenu", "pause, then MENU"}) {
+// Quitting the game mid-run (quit, Ctrl-D, a signal, closing the window: each ends the session)
+// leaves the run as MENU does: it counted as played, and what it earned is the player's.
+TEST(RaceResult, ARunLeftMidWayThroughMenuPauseOrQuittingTheGameStillPaysAndRecordsItsBest) {
+  for (const std::string way : {"BackToMenu", "pause, then MENU", "quit"}) {
     SCOPED_TRACE(way);
     RaceScene s(0, 0, "");
     Prefs::SetInt("Currency", 1000);
@@ -161,16 +163,20 @@ TEST(RaceResult, ARunLeftMidWayThroughMenuOrPauseStillPaysAndRecordsItsBest) {
     s.Run(4);
     ASSERT_EQ(s.Race().state(), State::Racing);
     const int score = s.Race().Score();
-    if (std::string(way) == "BackToMenu") {
+    const int earnings = racing::RunEarnings(racing::DefaultRaceRules().earnings, racing::RaceMode::OneWay,
+                                             s.Race().Distance(), s.Race().NearMisses());
+    EXPECT_GT(earnings, 0);
+    if (way == "BackToMenu") {
       s.e.Find("BackToMenu")->GetComponent<ui::Button>()->onClick.Invoke();
-    } else {
+    } else if (way == "pause, then MENU") {
       s.Race().PauseGame();
       s.Race().GoToMenu();
     }
-    const int earnings = s.Race().Earnings();
-    EXPECT_GT(earnings, 0);
-    s.Run(0.5f);
-    EXPECT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
+    if (way != "quit") {
+      EXPECT_EQ(s.Race().Earnings(), earnings);
+      s.Run(0.5f);
+      EXPECT_EQ(s.e.scenes().activeSceneIndex(), content::kMainMenuScene);
+    }
     s.session.Shutdown();  // saved and closed: the file holds what the run left
     const Stored stored = OnDisk(s.dir);
     EXPECT_EQ(stored.played, 1);

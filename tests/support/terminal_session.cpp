@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +83,17 @@ bool TerminalSession::Command(const std::string& line, std::chrono::seconds time
     if (std::chrono::steady_clock::now() > deadline || !ReadSome(deadline)) return false;
   }
   return true;
+}
+
+// The master side reads the terminal's modes as the program set them on its side.
+bool TerminalSession::WaitForKeyByKeyInput(std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    termios modes{};
+    if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+  }
 }
 
 int TerminalSession::Exit(std::chrono::seconds timeout) {

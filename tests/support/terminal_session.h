@@ -44,6 +44,9 @@ class TerminalSession {
   // Types line and Enter at the console, then waits for its next prompt ("nightlane> "), as a
   // tester does: keys typed ahead of the prompt go through the terminal's own line handling.
   bool Command(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(20));
+  // Waits until the program reads the terminal key by key (a line editor has switched it out of
+  // line mode, so Ctrl-D is a key, not the line discipline's end of file); false after the time-out.
+  bool WaitForKeyByKeyInput(std::chrono::seconds timeout = std::chrono::seconds(20));
   // The exit status once the program ends; -1 when a signal killed it or after the time-out.
   int Exit(std::chrono::seconds timeout = std::chrono::seconds(20));
 

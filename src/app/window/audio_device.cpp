@@ -42,11 +42,12 @@ AudioDevice::AudioDevice() {
   Mix_SetPostMix(PostMix, mixer_.get());
 }
 
-AudioDevice::~AudioDevice() {
+void AudioDevice::Close() {
   if (!mixer_) return;
   Mix_SetPostMix(nullptr, nullptr);  // taken under the device's lock: no Mix runs after this
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixer_.reset();
 }
 
 }  // namespace app::window

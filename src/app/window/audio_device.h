@@ -20,9 +20,12 @@ class AudioDevice {
   static constexpr int kRate = 44100;
 
   AudioDevice();
-  ~AudioDevice();
+  ~AudioDevice() { Close(); }
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Stops the device's thread, then frees the mixer: nothing is mixed once it returns. Again is a no-op.
+  void Close();
 
   bool open() const { return mixer_ != nullptr; }
   VoiceMixer* mixer() { return mixer_.get(); }

@@ -86,6 +86,8 @@ int RunWindowCommand(engine::Settings settings, const WindowCommandOptions& opti
   if (status == 0 && !ran.quit)  // the script ran out: the player goes on until the window closes
     while (!host.QuitRequested()) host.Step();
   host.SetHooks(nullptr);
+  hooks.SetSound(nullptr);
+  sound.Close();  // before the engine frees the video sound tracks the device's thread may be reading
   status = FinalStatus(status, session.Shutdown(), std::cerr);
   if (options.frameStats) {
     int w = 0, h = 0;

@@ -1,21 +1,31 @@
 #include "platform/engine/machine_info.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace engine {
 namespace {
 
-std::string ReadText(const char* path) {
-  std::ifstream in(path);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// At most the first limit bytes of a file (empty when it cannot be read). The kernel makes
+// /proc/cpuinfo a block per processor as it is read: the whole of it costs a start about half a
+// millisecond on a 16-processor machine, the first block (where x86 names the processor, and
+// /proc/meminfo its total) next to nothing.
+std::string ReadText(const char* path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char block[4096];
+  while (in && text.size() < limit) {
+    in.read(block, static_cast<std::streamsize>(std::min(sizeof block, limit - text.size())));
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
 }
+
+constexpr std::size_t kHead = 4096, kWhole = SIZE_MAX;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -56,8 +66,10 @@ int MemoryMBFromMemInfo(std::string_view meminfo) {
 
 MachineInfo ReadMachineInfo() {
   MachineInfo info;
-  info.processorName = ProcessorNameFromCpuInfo(ReadText("/proc/cpuinfo"));
-  info.memoryMB = MemoryMBFromMemInfo(ReadText("/proc/meminfo"));
+  info.processorName = ProcessorNameFromCpuInfo(ReadText("/proc/cpuinfo", kHead));
+  // Some ARM kernels name the processor only after every processor's block ("Hardware").
+  if (info.processorName.empty()) info.processorName = ProcessorNameFromCpuInfo(ReadText("/proc/cpuinfo", kWhole));
+  info.memoryMB = MemoryMBFromMemInfo(ReadText("/proc/meminfo", kHead));
   info.processorCount = static_cast<int>(std::thread::hardware_concurrency());
   return info;
 }

@@ -55,6 +55,11 @@ void RaceHandler::OnEnable() {
   KeepWhileEnabled(PlayerVehicleHandler::onPlayerDied.Connect(Died::Bind<&RaceHandler::OnPlayerDied>(this)));
 }
 
+void RaceHandler::OnDisable() {
+  // Destroyed mid-run: the game is quitting (a scene load through MENU or a restart recorded it already).
+  if (state_ == State::Racing && gameObject().IsPendingDestroy()) RecordResult();
+}
+
 void RaceHandler::Start() {
   if (!mainCamera) mainCamera = engine::Camera::Main(engine());
 }

@@ -23,7 +23,9 @@
 // (the console's kill too), the run ends there: the handler stops scoring, hides the pause button
 // and panel, records the result and shows the game-over panel after the delay.
 // The result, recorded once per run the moment it ends (player-died, or leaving mid-run through
-// MENU, pause → menu or a restart): the best score (best_score.h), "TotalPlayedCount" + 1, and
+// MENU, pause → menu, a restart, or the scene going away under it: quitting the game ends the
+// session, which destroys the scene; the result is recorded in OnDisable, before the components
+// after this one on its object, the game's RaceEarnings among them, stop listening): the best score (best_score.h), "TotalPlayedCount" + 1, and
 // onRunEnded raised with the earnings (race_rules.h), on which the game credits its coins; then
 // one save commits all of it. A save that fails is logged at error level; the writes stay pending
 // in the store and the save is retried every saveRetrySeconds (real time) while the handler
@@ -38,10 +40,13 @@
 // best)], earnings <coins> coins".
 // HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
 // allocation per warm frame: a text changes only when what it shows does, and is formatted into
-// its reused string): scoreText "SCORE <n>", speedText "<n> KM/H" (0 once crashed),
+// its reused string): scoreText "SCORE <n>", speedText "<n> KM/H" (the car's speed, which
+// SpeedKmh() also reads: 0 once a collision or the bomb stops it, rolling down after a kill or the
+// clock),
 // distanceText "<n.n> KM"; the mode's own line: timeLeftText "TIME <whole seconds left, rounded
 // up>" and checkpointText "+<n> S" (checkpointMessageSeconds) in time attack, bombText "BOMB ARMS
-// AT <floor> KM/H" / "KEEP ABOVE <floor> KM/H" / "SPEED UP! <countdown, one decimal>" in bomb,
+// AT <floor> KM/H" / "KEEP ABOVE <floor> KM/H" / "SPEED UP! <countdown, one decimal>" in bomb
+// (hidden and emptied once the run is over),
 // twoWayBonusText "ONCOMING +<points>" in two-way (each shown in its mode only); nitrousMeter (a
 // slider, the meter 0..1) and nosButton shown only when the car has NOS; nearMissText "NEAR MISS
 // +<points>" for nearMissMessageSeconds. Game over: gameOverScoreText "SCORE\n<n>",
@@ -99,6 +104,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -198,7 +204,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
 
   // What the HUD shows (-1: not yet shown), so a text is written only when it changes.
   int shownScore_ = -1, shownSpeed_ = -1, shownTimeLeft_ = -1, shownTenthsKm_ = -1, shownOncoming_ = -1;
-  int shownBomb_ = -1;  // -2 not armed, -3 above the floor, else the countdown in tenths
+  int shownBomb_ = -1;  // -2 not armed, -3 above the floor, -4 the run is over, else the countdown in tenths
   float shownNitrous_ = -1;
 };
 

@@ -94,12 +94,18 @@ void RaceHandler::UpdateHud() {
       break;
     case RaceMode::Bomb: {
       const int floor = static_cast<int>(rules.bombMinimumSpeedKmh);
-      const int bomb = !bombArmed_ ? -2
-                       : lowSpeedSeconds_ <= 0 ? -3
-                                               : static_cast<int>(std::ceil(std::max(0.0f, BombCountdown()) * 10));
+      const bool over = state_ == State::Crashed || state_ == State::GameOver;
+      int bomb = static_cast<int>(std::ceil(std::max(0.0f, BombCountdown()) * 10));
+      if (over) bomb = -4;
+      else if (!bombArmed_) bomb = -2;
+      else if (lowSpeedSeconds_ <= 0) bomb = -3;
       if (bomb == shownBomb_) break;
       shownBomb_ = bomb;
-      if (bomb == -2) WriteNumber(bombText, "BOMB ARMS AT ", floor, " KM/H");
+      if (bomb == -4) {
+        // However the run ended, its countdown means nothing now: the line goes, with its text.
+        if (ui::Text* t = bombText.Get()) t->text.clear();
+        SetTextActive(bombText, false);
+      } else if (bomb == -2) WriteNumber(bombText, "BOMB ARMS AT ", floor, " KM/H");
       else if (bomb == -3) WriteNumber(bombText, "KEEP ABOVE ", floor, " KM/H");
       else WriteTenths(bombText, "SPEED UP! ", bomb, "");
       break;

@@ -62,6 +62,19 @@ int Peak(std::span<const std::int16_t> s) {
   return peak;
 }
 
+// The longest stretch of exact silence in s, in seconds. A silence held for 2 s is checked as a
+// stretch of at least kSilenceSeconds found near its mark, not as a fixed window after the mark:
+// the mark is read from the file the audio thread writes, which lags or leads the game by a buffer
+// or more, and on a busy machine the driver writes less than the time that passed (a 2 s hold
+// came out as 1.2 s) while the game's own clock may run slow. What plays otherwise (the music, the
+// engine at speed) is never silent for a tenth of that.
+constexpr double kSilenceSeconds = 0.5;
+double LongestSilence(std::span<const std::int16_t> s) {
+  std::size_t longest = 0, run = 0;
+  for (std::int16_t v : s) longest = std::max(longest, run = v == 0 ? run + 1 : 0);
+  return static_cast<double>(longest) / kRate;
+}
+
 // The fundamental of a tone, from the zero crossings of the signal under a gentle low-pass (the
 // engine note's upper harmonics would otherwise add crossings).
 double ToneHz(std::span<const std::int16_t> s) {
@@ -127,6 +140,7 @@ class SoundTest : public testing::Test {
                    (dir_ / "output.txt").string());
     Recording rec;
     int status = -1;
+    bool killed = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (!window.Ended(status)) {
       for (const std::string& name : names)
@@ -134,9 +148,10 @@ class SoundTest : public testing::Test {
           std::error_code ec;
           rec.marks[name] = static_cast<double>(fs::file_size(raw, ec)) / 4 / kRate;
         }
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (!killed && std::chrono::steady_clock::now() > deadline) {
         ADD_FAILURE() << "the window ran past " << timeoutSeconds << " s";
         window.Signal(SIGKILL);
+        killed = true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -198,7 +213,9 @@ quit
   EXPECT_GT(music, 500) << "the soundtrack plays in the menu";
   EXPECT_GT(Rms(r.Window("listener-off", 0.3, 1.7)), 0.5 * music)
       << "the soundtrack ignores the listener's pause and volume";
-  EXPECT_EQ(Peak(r.Window("music-off", 0.3, 1.7)), 0) << "music volume 0 is silence";
+  // Silent from the last click of the presses to the one that turns the music up, 2 s later.
+  EXPECT_LT(LongestSilence(r.Window("menu", 0, 2)), 0.1 * kSilenceSeconds) << "the music never rests that long";
+  EXPECT_GT(LongestSilence(r.Window("music-off", -0.5, 2.5)), kSilenceSeconds) << "music volume 0 is silence";
   const double tenth = Rms(r.Window("music-back", 0.3, 1.7));
   EXPECT_GT(tenth, 0.03 * music);
   EXPECT_LT(tenth, 0.2 * music) << "one step up is a tenth of the music";
@@ -220,9 +237,10 @@ press PauseGame
 mark paused
 wait 2
 press ResumeGame
+wait 1.5
 audio volume 0
 mark volume-zero
-wait 1.5
+wait 2
 audio volume 1
 down BRAKE
 wait 1
@@ -240,10 +258,10 @@ quit
   EXPECT_GT(top, starting + 50) << "the engine note climbs as the car gains speed";
   EXPECT_NEAR(top, 208, 15) << "at top speed the note is at pitch 2.08 of its 100 Hz";
 
-  EXPECT_EQ(Peak(r.Window("paused", 0.2, 1.8)), 0) << "the race's pause holds the game's sounds";
-  // Kept clear of both ends: the mark is read from the file the audio thread writes, which can
-  // lag or lead the game by a buffer or more when the machine is busy.
-  EXPECT_EQ(Peak(r.Window("volume-zero", 0.3, 1.1)), 0) << "listener volume 0 is silence";
+  // Each held for 2 s, with 1.5 s of the engine between them, so neither silence is taken for the other.
+  EXPECT_LT(LongestSilence(r.Window("fast", -1.2, -0.2)), 0.1 * kSilenceSeconds) << "the engine at speed never rests";
+  EXPECT_GT(LongestSilence(r.Window("paused", -0.5, 2.5)), kSilenceSeconds) << "the race's pause holds the game's sounds";
+  EXPECT_GT(LongestSilence(r.Window("volume-zero", -0.5, 2.5)), kSilenceSeconds) << "listener volume 0 is silence";
 
   const int engine = Peak(r.Window("fast", -1.2, -0.2));
   EXPECT_GT(Peak(r.Window("full-mix", -0.8, 0)), engine) << "the tyres over the engine";

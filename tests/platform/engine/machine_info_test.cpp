@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 TEST(MachineInfo, ProcessorNameIsTheFirstNamingLineOfCpuInfo) {
@@ -37,10 +41,14 @@ TEST(MachineInfo, MemoryIsMemTotalInWholeMegabytes) {
   }
 }
 
+// The facts are read from the top of the /proc files only; the name must be the one the whole file gives.
 TEST(MachineInfo, ThisMachineAnswers) {
   const engine::MachineInfo info = engine::ReadMachineInfo();
   EXPECT_GT(info.processorCount, 0);
   EXPECT_GT(info.memoryMB, 0);
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  const std::string whole((std::istreambuf_iterator<char>(cpuinfo)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(info.processorName, engine::ProcessorNameFromCpuInfo(whole));
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ struct RaceWorld {
     race->scoreText = text("scoreText");
     race->speedText = text("speedText");
     race->timeLeftText = text("timeLeftText");
+    race->bombText = text("bombText");
     race->nearMissText = text("nearMissText");
     race->gameOverScoreText = text("gameOverScoreText");
     race->gameOverBestScoreText = text("gameOverBestScoreText");
@@ -361,6 +362,46 @@ TEST(RaceHud, TheTextsShowScoreSpeedAndTimeLeftInTimeAttackOnly) {
     RaceWorld w(0, "50:10");
     w.Run(0.1f);
     EXPECT_EQ(w.e.Find("timeLeftText"), nullptr);
+  }
+}
+
+// However a run ends, the HUD and the console's `race` read one speed (the car's, which a collision
+// or the bomb stops and which rolls down after a kill or the clock), and the bomb's line, whose
+// countdown means nothing once the run is over, leaves the HUD with its text.
+TEST(RaceHud, OnceTheRunEndsTheHudShowsTheRacesSpeedAndTheBombLineIsGone) {
+  struct Case {
+    const char* end;
+    int mode;
+    const char* placement;
+    void (*run)(RaceWorld&);
+  };
+  const Case cases[] = {
+      {"collision", 3, "0:40", [](RaceWorld& w) { w.Cruise(72), w.Run(2); }},
+      {"bomb", 3, "50:10",
+       [](RaceWorld& w) {
+         w.Cruise(100), w.Run(0.2f);
+         w.controller->speed = 0, w.controller->throttleInput = 0;
+         w.Run(1.2f);
+       }},
+      {"kill", 3, "50:10", [](RaceWorld& w) { w.Cruise(100), w.Run(0.5f), w.player->Kill(); }},
+      {"out of time", 2, "50:10", [](RaceWorld& w) { w.Cruise(90), w.Run(3.2f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    RaceWorld w(c.mode, c.placement);
+    c.run(w);
+    ASSERT_EQ(w.race->state(), State::Crashed);
+    w.e.time().timeScale = 1;
+    for (int step = 0; step < 3; ++step, w.Run(0.6f)) {
+      SCOPED_TRACE(RaceHandler::StateName(w.race->state()));
+      EXPECT_EQ(w.Text("speedText"), std::to_string(static_cast<int>(w.race->SpeedKmh())) + " KM/H");
+      const racing::VehicleController& car = *w.controller;
+      EXPECT_EQ(static_cast<int>(w.race->SpeedKmh()), static_cast<int>(car.speed * 3.6f));
+      if (c.mode != 3) continue;
+      EXPECT_FALSE(w.e.Find("bombText")) << "the bomb's line is hidden";
+      EXPECT_EQ(w.race->bombText->text, "") << "and holds no stale countdown";
+    }
+    EXPECT_EQ(w.race->state(), State::GameOver);
   }
 }
 
