@@ -155,7 +155,8 @@ BENCHMARK_CAPTURE(BM_Frame, updates_only, Mix{kUpdaters, 0, 0})->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Frame, routines_only, Mix{0, kRoutines, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, tweens_only, Mix{0, 0, kTweens})->Unit(benchmark::kMicrosecond);
 
-// A coroutine resumed by hand each frame: a routine's work without the engine's scheduling.
+// A coroutine resumed by hand each frame: a routine's work (counting in its looper, as Looper::Loop
+// does) without the engine's scheduling.
 struct DirectLoop {
   struct promise_type {
     DirectLoop get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -189,7 +190,7 @@ struct DirectTween {
 struct DirectWork {
   explicit DirectWork(BusyScene& scene) : ease(tween::TweenManager::Of(scene.engine).DefaultEase()) {
     updaters.assign(scene.busy.begin(), scene.busy.end());
-    for (int i = 0; i < kRoutines; ++i) loops.push_back(LoopByHand(resumes).handle);
+    for (Looper* looper : scene.loopers) loops.push_back(LoopByHand(looper->resumes).handle);
     for (int i = 0; i < kTweens; ++i) {
       Busy* target = scene.busy[static_cast<std::size_t>(i) % scene.busy.size()];
       tweens.push_back({[target] { return target->level; }, [target](float v) { target->level = v; }});
@@ -209,7 +210,6 @@ struct DirectWork {
   std::vector<std::coroutine_handle<DirectLoop::promise_type>> loops;
   std::vector<DirectTween> tweens;
   tween::Ease ease;
-  int resumes = 0;
 };
 
 void BM_FrameVsDirect(benchmark::State& state) {

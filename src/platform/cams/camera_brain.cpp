@@ -4,10 +4,14 @@
 
 namespace cams {
 
-VirtualCamera* CameraBrain::PickLive() const {
+VirtualCamera* CameraBrain::PickLive() const { return PickLive(CameraRegistry::Of(engine())); }
+
+// The registry holds the cameras between OnEnable and OnDisable: active and enabled, every one.
+VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry) const {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* c : CameraRegistry::Of(engine()).Cameras()) {
-    if (!c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy()) continue;
+  const bool destroysPending = engine().DestroysPending();
+  for (VirtualCamera* c : registry.Cameras()) {
+    if (destroysPending && (c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())) continue;
     if (!best || c->Priority() > best->Priority() ||
         (c->Priority() == best->Priority() && c->PriorityStamp() > best->PriorityStamp()))
       best = c;
@@ -18,9 +22,10 @@ VirtualCamera* CameraBrain::PickLive() const {
 void CameraBrain::LateUpdate() {
   const float dt = engine().time().deltaTime;
   // By index: a camera's stage may not enable or disable cameras, but stay safe if one does.
-  const auto& cameras = CameraRegistry::Of(engine()).Cameras();
+  const CameraRegistry& registry = CameraRegistry::Of(engine());
+  const auto& cameras = registry.Cameras();
   for (std::size_t i = 0; i < cameras.size(); ++i) cameras[i]->UpdateState(dt);
-  VirtualCamera* live = PickLive();
+  VirtualCamera* live = PickLive(registry);
   if (live_.Get() != live) live_.Reset(live);
   if (!live) return;
   transform().SetPosition(live->State().position);

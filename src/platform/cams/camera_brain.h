@@ -24,6 +24,7 @@ class CameraBrain : public engine::Behaviour<CameraBrain> {
   void LateUpdate() override;
 
  private:
+  VirtualCamera* PickLive(const CameraRegistry& registry) const;
   engine::Ref<VirtualCamera> live_;
 };
 

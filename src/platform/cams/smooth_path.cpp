@@ -29,11 +29,19 @@ void SmoothPath::Segment(float pos, engine::Vector3 (&p)[4], float& t) const {
   int i = static_cast<int>(std::floor(s));
   if (!looped && i >= n - 1) i = n - 2;  // the end of an open path is the last segment at t = 1
   t = s - static_cast<float>(i);
-  auto at = [&](int k) {
-    if (looped) return waypoints[static_cast<std::size_t>(((k % n) + n) % n)];
-    return waypoints[static_cast<std::size_t>(k < 0 ? 0 : k >= n ? n - 1 : k)];
-  };
-  for (int k = 0; k < 4; ++k) p[k] = at(i - 1 + k);
+  if (looped) {
+    // s is wrapped into [0, n): i - 1 is at least -1, and each next point steps one on, wrapping.
+    int k = i == 0 ? n - 1 : i - 1;
+    for (int j = 0; j < 4; ++j) {
+      p[j] = waypoints[static_cast<std::size_t>(k)];
+      k = k + 1 == n ? 0 : k + 1;
+    }
+    return;
+  }
+  for (int j = 0; j < 4; ++j) {
+    const int k = i - 1 + j;
+    p[j] = waypoints[static_cast<std::size_t>(k < 0 ? 0 : k >= n ? n - 1 : k)];
+  }
 }
 
 engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {

@@ -40,7 +40,7 @@ void VirtualCamera::UpdateState(float deltaTime) {
     pose.position = followed->position() + followed->rotation() * followOffset;
   if (aimed) {
     const engine::Vector3 toTarget = aimed->position() - pose.position;
-    if (toTarget.Magnitude() > 1e-5f) {
+    if (engine::Vector3::Dot(toTarget, toTarget) > 1e-10f) {  // farther than 1e-5
       if (!(toTarget == aimedAlong_)) {
         aimedAlong_ = toTarget;
         aim_ = engine::Quaternion::LookRotation(toTarget);

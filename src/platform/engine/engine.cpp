@@ -131,14 +131,14 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   // The lists do not change length during the frame: joins happen before it, removals leave holes.
-  for (const HookList::Entry& e : updaters_.entries())
-    if (Component* c = e.running) CallHook(*c, "Update", [c] { c->Update(); });
+  for (Component* c : updaters_.running())
+    if (c) CallHook(*c, "Update", [c] { c->Update(); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
-  for (const HookList::Entry& e : lateUpdaters_.entries())
-    if (Component* c = e.running) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  for (Component* c : lateUpdaters_.running())
+    if (c) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Engine::JoinUpdaters() {

@@ -23,20 +23,18 @@ namespace engine {
 
 class HookList {
  public:
-  struct Entry {
-    Component* member;   // null: a hole, left since the last Join
-    Component* running;  // member while it runs the hook, otherwise null
-  };
-
   explicit HookList(std::size_t Component::*slot) : slot_(slot) {}
 
-  void Reserve(std::size_t n) { list_.reserve(n); }
+  void Reserve(std::size_t n) {
+    members_.reserve(n);
+    running_.reserve(n);
+  }
   void Add(Component& c) { joining_.push_back(&c); }
   void Leave(Component& c);
   // Brings c's entry in line with c.RunsHooks(); nothing for a component that has not joined.
   void Refresh(Component& c) {
     const std::size_t slot = c.*slot_;
-    if (slot != Component::kNoSlot) list_[slot].running = c.RunsHooks() ? &c : nullptr;
+    if (slot != Component::kNoSlot) running_[slot] = c.RunsHooks() ? &c : nullptr;
   }
   // Drops the queued components for which removing(c) holds (they are about to be freed).
   template <class Predicate>
@@ -45,12 +43,16 @@ class HookList {
   }
   // The queued components join in run order and the holes close.
   void Join();
-  // In run order; may hold holes.
-  std::span<const Entry> entries() const { return list_; }
+  // What the frame's stage walks, in run order: the components that run the hook now, and null
+  // for the others (holes, and members that do not run now).
+  std::span<Component* const> running() const { return running_; }
 
  private:
   std::size_t Component::*slot_;
-  std::vector<Entry> list_;
+  // Parallel, in run order: the members (null for a hole) and what running() shows. Kept apart so
+  // the frame walks eight bytes an entry, as a plain list of pointers would.
+  std::vector<Component*> members_;
+  std::vector<Component*> running_;
   std::vector<Component*> joining_;  // added since the last join
   bool hasHoles_ = false;
 };

@@ -68,17 +68,18 @@ struct Quaternion {
   // The rotation whose forward is along forward and whose up is as near up as it can be; identity
   // for a zero forward.
   // Cameras aim with it every frame: three square roots and three divisions (reciprocals
-  // multiplied in), not a division per component.
+  // multiplied in), the first two of each side by side rather than one after the other (the right
+  // axis comes from forward itself: up × forward has the direction of up × f).
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up()) {
     const float m = forward.Magnitude();
     if (m == 0) return Identity();
-    const Vector3 f = forward * (1 / m);
-    Vector3 r = Vector3::Cross(up, f);
+    Vector3 r = Vector3::Cross(up, forward);
     float rm = r.Magnitude();
-    if (rm < 1e-6f) {
-      r = Vector3::Cross(Vector3::Forward(), f);
+    const Vector3 f = forward * (1 / m);
+    if (rm < 1e-6f * m) {  // |up × f| < 1e-6: forward is along up
+      r = Vector3::Cross(Vector3::Forward(), forward);
       rm = r.Magnitude();
-      if (!(rm > 1e-6f)) {
+      if (!(rm > 1e-6f * m)) {
         r = Vector3::Right();
         rm = 1;
       }

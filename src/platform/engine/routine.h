@@ -31,13 +31,14 @@ struct RoutineId {
   explicit operator bool() const { return value != 0; }
 };
 
+// What the scheduler tests every frame comes first; the predicate of WaitUntil last.
 struct RoutineState {
   enum class Wait { None, Seconds, Frame, Until };
   Wait wait = Wait::None;
   double resumeAt = 0;          // game time, for Seconds
   std::uint64_t resumeFrame = 0;  // frame count, for Frame and Seconds <= 0
-  std::function<bool()> until;
   std::coroutine_handle<> current;  // innermost suspended routine
+  std::function<bool()> until;      // set with wait = Until, and only then
 };
 
 // Set by the engine around each resume so awaiters can read the clock. Inline and constant-

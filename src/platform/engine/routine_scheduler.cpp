@@ -105,8 +105,8 @@ bool RoutineScheduler::Due(Entry& e, const Time& time) {
 }
 
 void RoutineScheduler::Run(Entry& e, const Time& time) {
+  if (e.state.wait == RoutineState::Wait::Until) e.state.until = nullptr;
   e.state.wait = RoutineState::Wait::None;
-  if (e.state.until) e.state.until = nullptr;
   CurrentRoutineClock() = {time.time, time.frameCount};
   e.running = true;
   e.state.current.resume();  // exceptions end the routine inside (promise_type::unhandled_exception)

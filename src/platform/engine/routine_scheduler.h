@@ -50,14 +50,16 @@ class RoutineScheduler {
   std::size_t RunningCount() const;
 
  private:
+  // What a frame's Resume reads of a waiting routine fits the first cache line: the flags, the
+  // top handle and the wait; the predicate, the owner and the id come after.
   struct Entry {
-    Component* owner;
-    Routine::Handle top;  // the routine Start took; owns the frames of the routines it awaits
-    RoutineState state;
-    std::uint64_t id;
     bool stopped = false;
     bool finished = false;  // the routine ran to its end (top.done())
     bool running = false;   // between resume and the next suspension
+    Routine::Handle top;    // the routine Start took; owns the frames of the routines it awaits
+    RoutineState state;
+    Component* owner = nullptr;
+    std::uint64_t id = 0;
   };
   bool Due(Entry& e, const Time& time);
   void Run(Entry& e, const Time& time);

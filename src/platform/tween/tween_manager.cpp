@@ -23,12 +23,13 @@ engine::Color Lerp(engine::Color a, engine::Color b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
+// The setter and the start and end values first: what a running tween's update reads.
 template <class V>
 struct Channel {
-  std::function<V()> get;
   std::function<void(V)> set;
   V start{};
   V end{};
+  std::function<V()> get;
 };
 
 void RequireSeconds(const char* what, float seconds) {
@@ -39,23 +40,25 @@ void RequireSeconds(const char* what, float seconds) {
 
 }  // namespace
 
+// What every update reads comes first (one cache line, then the channel), what only making,
+// ending and destruction read last.
 struct TweenManager::Slot {
   // Free -> Pending (made; waits out its delay) -> Running (start value read) -> Retired (ended,
   // handles stale; functions kept until no user code can be running) -> Free.
   enum class State : std::uint8_t { Free, Pending, Running, Retired };
   State state = State::Free;
-  std::uint32_t generation = 1;  // bumped on retirement; a default handle (0) never matches
-  engine::Ref<engine::Object> target;
-  const engine::Component* targetComponent = nullptr;  // the target, when it is a component
-  std::variant<Channel<float>, Channel<engine::Vector2>, Channel<engine::Vector3>, Channel<engine::Color>> channel;
-  std::function<void()> onComplete;
+  bool completing = false;       // its end value is being set: a nested Kill(true) has nothing to add
   Ease ease;
+  std::uint32_t generation = 1;  // bumped on retirement; a default handle (0) never matches
   float duration = 0;
   float delay = 0;  // left to wait, while Pending
   float elapsed = 0;
-  bool completing = false;        // its end value is being set: a nested Kill(true) has nothing to add
   std::uint64_t firstTick = 0;    // the first update (by tickSerial_) that may run it
   std::uint64_t madeInFrame = 0;  // frameCount when made: that frame's time passed before it existed
+  engine::Ref<engine::Object> target;
+  std::variant<Channel<float>, Channel<engine::Vector2>, Channel<engine::Vector3>, Channel<engine::Color>> channel;
+  const engine::Component* targetComponent = nullptr;  // the target, when it is a component
+  std::function<void()> onComplete;
 
   bool Live() const { return state == State::Pending || state == State::Running; }
 };
@@ -106,9 +109,10 @@ Tween TweenManager::Make(engine::Object& target, std::function<V()> getter, std:
   }
   Slot& s = *slots_[index];
   s.state = Slot::State::Pending;
+  ++live_;
   s.target.Reset(&target);
   s.targetComponent = dynamic_cast<const engine::Component*>(&target);
-  s.channel = Channel<V>{std::move(getter), std::move(setter), V{}, endValue};
+  s.channel = Channel<V>{std::move(setter), V{}, endValue, std::move(getter)};
   s.onComplete = nullptr;
   s.completing = false;
   s.ease = defaultEase_;
@@ -159,6 +163,7 @@ std::size_t TweenManager::ActiveCount() const {
 
 void TweenManager::Tick(const engine::Time& time) {
   const std::uint64_t serial = ++tickSerial_;
+  if (live_ == 0) return;  // an idle scene: nothing to walk
   BusyScope busy(*this);
   const std::size_t n = slots_.size();
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -246,7 +251,8 @@ void TweenManager::Kill(std::uint32_t index, bool complete) {
 
 void TweenManager::Retire(std::uint32_t index) {
   Slot& s = *slots_[index];
-  s.state = Slot::State::Retired;
+  s.state = Slot::State::Retired;  // only ever a live slot
+  --live_;
   ++s.generation;
   if (busy_ > 0)
     retired_.push_back(index);

@@ -96,6 +96,7 @@ class TweenManager : public engine::Subsystem {
   std::vector<std::uint32_t> retired_;        // ended while busy; freed when the outermost busy scope ends
   int busy_ = 0;                              // Tick / KillTweensOf / Kill in progress (nesting depth)
   std::uint64_t tickSerial_ = 0;              // updates started so far
+  std::size_t live_ = 0;                      // slots Pending or Running
   std::shared_ptr<const void> alive_;         // handles hold it weakly
 };
 
