@@ -9,11 +9,11 @@
 
 namespace app {
 
-void HeadlessHost::Pace() {
+bool HeadlessHost::Pace() {
   bool busy = session_.engine().BackgroundBusy();
   if (!realtime_ && !busy) {
     pacing_ = false;
-    return;
+    return false;
   }
   auto now = std::chrono::steady_clock::now();
   if (!pacing_) {
@@ -24,7 +24,7 @@ void HeadlessHost::Pace() {
   ++pacedSteps_;
   auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(static_cast<double>(pacedSteps_) * kStep));
-  if (due <= now) return;
+  if (due <= now) return realtime_ && now - due > std::chrono::duration<double>(kStep);
   // Fast-forward holds the step only while the work runs: it ends when the work does, which is
   // also when its continuation is queued, so the step after sees it exactly as a full sleep would.
   if (realtime_) {
@@ -32,10 +32,13 @@ void HeadlessHost::Pace() {
   } else {
     session_.engine().WaitBackgroundIdleUntil(due);
   }
+  return false;
 }
 
 void HeadlessHost::Step() {
-  Pace();
+  const bool late = Pace();
+  const bool draw = !late || undrawnSteps_ >= kMaxUndrawnSteps;
+  undrawnSteps_ = draw ? 0 : undrawnSteps_ + 1;
   if (hooks_) hooks_->BeforeStep();
   // In real time the frame clock also gets the wall-clock interval (the FPS overlay shows it);
   // fast-forward runs report the step.
@@ -46,7 +49,7 @@ void HeadlessHost::Step() {
   hadStep_ = true;
   session_.engine().Tick(kStep, realDt);
   session_.AfterFrame();
-  if (hooks_) hooks_->AfterStep();
+  if (hooks_) hooks_->AfterStep(draw);
 }
 
 double HeadlessHost::VisibleFraction(const engine::GameObject& root) {

@@ -7,6 +7,9 @@
 // player would. A paced step ends at its deadline or as soon as the work finishes, whichever
 // comes first, so fast-forward never sleeps after the work is done (game time may lead real time
 // by at most that one step).
+// In real time on a machine too slow to draw every frame, a step that starts more than a step
+// behind its time is not drawn (AfterStep(false)), at most kMaxUndrawnSteps in a row: game time
+// keeps to real time at a lower frame rate, as a game does on a slow device.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,7 +24,8 @@ class StepHooks {
  public:
   virtual ~StepHooks() = default;
   virtual void BeforeStep() = 0;
-  virtual void AfterStep() = 0;
+  // draw false: the host is behind real time, and only what the eye needs (the frame) is left out.
+  virtual void AfterStep(bool draw) = 0;
   // Writes the last presented frame as a PNG; throws std::runtime_error naming what failed.
   virtual void Screenshot(const std::string& file) = 0;
   // The share (0..1) of the frame's pixels where root or anything under it is the nearest
@@ -32,6 +36,7 @@ class StepHooks {
 class HeadlessHost {
  public:
   static constexpr float kStep = 1.0f / 60.0f;
+  static constexpr int kMaxUndrawnSteps = 3;  // so at least 15 frames a second are drawn
 
   HeadlessHost(GameSession& session, bool realtime) : session_(session), realtime_(realtime) {}
 
@@ -51,7 +56,8 @@ class HeadlessHost {
   double VisibleFraction(const engine::GameObject& root);
 
  private:
-  void Pace();
+  // Waits for the step's time; true when the step starts more than a step behind it (real time only).
+  bool Pace();
 
   GameSession& session_;
   bool realtime_;
@@ -61,6 +67,7 @@ class HeadlessHost {
   std::chrono::steady_clock::time_point lastStep_;
   bool hadStep_ = false;
   std::uint64_t pacedSteps_ = 0;
+  int undrawnSteps_ = 0;
 };
 
 }  // namespace app

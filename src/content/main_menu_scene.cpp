@@ -314,8 +314,11 @@ void BuildMainMenuScene(engine::Engine& e) {
   h.selectCarButton = &select;
   ui::Button& openMods = b.Button("EnableMenu modsSelectionMenu", &garage, {0, 280}, "UPGRADE", enableMenu(mods));
   Pin(openMods.gameObject(), kBottom);
-  Pin(b.Button("EnableMenu colorShopMenu", &garage, {-340, 280}, "PAINT", enableMenu(colours)).gameObject(), kBottom);
-  Pin(b.Button("EnableMenu wheelShopMenu", &garage, {340, 280}, "WHEELS", enableMenu(wheels)).gameObject(), kBottom);
+  engine::GameObject& openPaint =
+      Pin(b.Button("EnableMenu colorShopMenu", &garage, {-340, 280}, "PAINT", enableMenu(colours)).gameObject(), kBottom);
+  engine::GameObject& openWheels =
+      Pin(b.Button("EnableMenu wheelShopMenu", &garage, {340, 280}, "WHEELS", enableMenu(wheels)).gameObject(), kBottom);
+  h.ownedCarControls = {&openMods.gameObject(), &openPaint, &openWheels};
   b.Back("EnableMenu homeMenu", garage, enableMenu(home));
   // The card of the car on show, above and below the car.
   auto& card = garage.AddComponent<GarageCarInfo>();

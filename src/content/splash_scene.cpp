@@ -119,8 +119,10 @@ void BuildSplashScene(engine::Engine& e) {
   auto* messageRect = messageText.gameObject().GetComponent<ui::RectTransform>();
   messageRect->anchoredPosition = {0, 40};
   messageRect->sizeDelta = {820, 220};
-  auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {170, -200}, "Update");
-  auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {-170, -200}, "Later");
+  // One above the other, centred: a mandatory update hides "Later", and "Update" stands alone
+  // in the middle rather than off to one side.
+  auto& confirmationButton = PopupButton(e, "confirmationButton", &popup.transform(), {0, -115}, "Update");
+  auto& cancelButton = PopupButton(e, "cancelButton", &popup.transform(), {0, -218}, "Later");
   cancelButton.gameObject().SetActive(false);  // shown only for an optional update
   popup.SetActive(false);
 

@@ -15,9 +15,11 @@ namespace {
 constexpr char kOwnedText[] = "OWNED";
 constexpr char kSelectedText[] = "SELECTED";
 
+// The car on show, or null when there is none or it is not owned (nothing is sold for it).
 racing::ModApplier* ShownCar() {
   MainMenuHandler* menu = MainMenuHandler::Instance();
-  racing::VehicleController* car = menu ? menu->currentCar.Get() : nullptr;
+  if (menu == nullptr || !menu->ShownCarOwned()) return nullptr;
+  racing::VehicleController* car = menu->currentCar.Get();
   return car ? car->GetComponent<racing::ModApplier>() : nullptr;
 }
 

@@ -77,6 +77,9 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
   engine::Ref<engine::GameObject> buyCarButton;  // its first text child shows the price
   engine::Ref<engine::GameObject> selectCarButton;
   engine::Ref<engine::GameObject> modCarPanel;
+  // The garage's ways into a car's upgrades, paint and wheels: shown with modCarPanel, only while
+  // the car on show is owned (nothing is sold for a car the player cannot drive).
+  std::vector<engine::Ref<engine::GameObject>> ownedCarControls;
   engine::Ref<ui::Text> bestScoreOneWay, bestScoreTwoWay, bestScoreTimeLeft, bestScoreBomb;
   engine::Ref<ui::Text> msgPopUpText;
   engine::Ref<ui::Button> yesButton, noButton, backPopup;
@@ -99,8 +102,12 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
   void SpawnCar();
   void PositiveCarIndex();
   void NegativeCarIndex();
+  // Writes carIndex to "SelectedPlayerCarIndex" when the car on show is owned; an unowned car on
+  // show leaves the stored choice as it was, so a race never starts in a car not bought.
   void SelectCar();
   void BuyCar();
+  // Whether the garage copy at carIndex is owned ("<car>Owned" reads 1); false when there is none.
+  bool ShownCarOwned() const;
 
   // --- Navigation -----------------------------------------------------------------------------
   // Switches to activeMenu after kMenuSwitchDelaySeconds (and one frame more when it was shown);

@@ -98,7 +98,8 @@ void MainMenuHandler::SpawnCar() {
   if (entry.price <= 0 || entry.unlocked) store::Prefs::SetInt(carName + K::_OWNED, 1);
 
   ui::Text* priceText = buyCarButton ? FirstTextChild(*buyCarButton) : nullptr;
-  if (IsOwned(carName)) {
+  const bool owned = IsOwned(carName);
+  if (owned) {
     if (priceText != nullptr) priceText->text.clear();
     if (buyCarButton) buyCarButton->SetActive(false);
     if (selectCarButton) selectCarButton->SetActive(true);
@@ -109,6 +110,8 @@ void MainMenuHandler::SpawnCar() {
     if (modCarPanel) modCarPanel->SetActive(false);
     if (priceText != nullptr) priceText->text = "BUY FOR\n" + std::to_string(entry.price);
   }
+  for (auto& control : ownedCarControls)
+    if (control) control->SetActive(owned);
 
   for (const auto& car : createdCars) {
     if (!car) continue;
@@ -136,7 +139,14 @@ void MainMenuHandler::NegativeCarIndex() {
   SpawnCar();
 }
 
-void MainMenuHandler::SelectCar() { store::Prefs::SetInt(K::_SELECTED_PLAYER_CAR_INDEX, carIndex); }
+void MainMenuHandler::SelectCar() {
+  if (ShownCarOwned()) store::Prefs::SetInt(K::_SELECTED_PLAYER_CAR_INDEX, carIndex);
+}
+
+bool MainMenuHandler::ShownCarOwned() const {
+  const auto index = static_cast<std::size_t>(carIndex);
+  return carIndex >= 0 && index < createdCars.size() && createdCars[index] && IsOwned(createdCars[index]->name());
+}
 
 void MainMenuHandler::BuyCar() {
   const auto& cars = racing::PlayerCarCatalogue::Instance().playerCars;
@@ -176,6 +186,7 @@ void MainMenuHandler::VisitRefs(engine::RefVisitor& v) {
   v(buyCarButton);
   v(selectCarButton);
   v(modCarPanel);
+  for (auto& control : ownedCarControls) v(control);
   v(yesButton);
   v(noButton);
   v(backPopup);

@@ -222,7 +222,12 @@ TEST(ConsoleOnATerminal, PressByLabelAmbiguityPopUpsAndTheRaceControls) {
   command("press back");
   from = tty.Output().size();
   command("press SHOP");
-  EXPECT_NE(tty.Output().find("pop-up: \"No internet connection\"", from), std::string::npos) << tty.Output().substr(from);
+  // The press runs frames while the connection check is out, for at most 3 s: on a loaded machine
+  // the check can take longer, and the announcement comes with the next command that runs frames,
+  // as a tester's next wait would show it.
+  const std::string popUp = "pop-up: \"No internet connection\"";
+  for (int i = 0; i < 60 && tty.Output().find(popUp, from) == std::string::npos; ++i) command("wait 0.5");
+  EXPECT_NE(tty.Output().find(popUp, from), std::string::npos) << tty.Output().substr(from);
   command("press OK");
 
   // Steering by the buttons (the default is the device's tilt), chosen in the options.

@@ -453,6 +453,41 @@ TEST_F(ScriptRunTest, WorkFinishingWithinAPacedStepContinuesInTheNextFrame) {
   FAIL() << "in 50 attempts the work never finished within its paced step";
 }
 
+// A window that takes three steps' time to draw a frame.
+class SlowDrawing : public app::StepHooks {
+ public:
+  void BeforeStep() override {}
+  void AfterStep(bool draw) override {
+    ++steps;
+    if (!draw) return;
+    ++drawn;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void Screenshot(const std::string&) override {}
+  double VisibleFraction(const engine::GameObject&) override { return 0; }
+  int steps = 0, drawn = 0;
+};
+
+// In real time the host leaves frames out rather than let the game fall behind the clock, never more
+// than kMaxUndrawnSteps in a row; fast-forward (and so a benchmark) draws every step.
+TEST_F(ScriptRunTest, InRealTimeAWindowTooSlowToDrawEveryFrameDrawsFewerAndTheGameKeepsTime) {
+  constexpr int kSteps = 30;
+  {
+    app::HeadlessHost realtime(*session, true);
+    SlowDrawing window;
+    realtime.SetHooks(&window);
+    realtime.Frames(kSteps);
+    EXPECT_EQ(window.steps, kSteps);
+    EXPECT_LE(window.drawn, kSteps / 2) << "the steps after a drawn frame are late";
+    EXPECT_GE(window.drawn, kSteps / (app::HeadlessHost::kMaxUndrawnSteps + 1));
+  }
+  app::HeadlessHost fastForward(*session, false);
+  SlowDrawing window;
+  fastForward.SetHooks(&window);
+  fastForward.Frames(kSteps);
+  EXPECT_EQ(window.drawn, kSteps);
+}
+
 TEST_F(ScriptRunTest, WaitLongerThanAnyStepCountEndsWhenTheGameQuits) {
   session->engine().app().Quit();
   host->Advance(1e300);

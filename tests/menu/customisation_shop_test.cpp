@@ -101,14 +101,34 @@ TEST(CustomisationShops, APurchaseNotifiesOnlyTheBalanceAndIsOnDiskAtOnce) {
 }
 
 TEST(CustomisationShops, ChoicesAreKeptPerCar) {
-  Shops s(8000);
-  s.colours().SelectColor(1);
-  s.w.handler().PositiveCarIndex();  // Car1, not owned: the shops still dress it
-  s.colours().SelectColor(2);
+  MenuWorld w(WorldOptions{.storedInts = {{"Currency", 8000}, {"Car1 (Clone)Owned", 1}}, .paintPrices = {3000, 5000}});
+  ColorShop& colours = *w.Object("colorShopMenu").GetComponent<ColorShop>();
+  colours.SelectColor(1);
+  w.handler().PositiveCarIndex();
+  colours.SelectColor(2);
   EXPECT_EQ(Prefs::GetString("Car0 (Clone)BodyMat"), "Paint1");
   EXPECT_EQ(Prefs::GetString("Car1 (Clone)BodyMat"), "Paint2");
   EXPECT_FALSE(Prefs::GetFlag("Car1 (Clone)OwnedColor1"));
   EXPECT_EQ(Prefs::GetInt("Currency"), 0);
+}
+
+// Coins spent on a car the player cannot drive would be lost to them: the shops sell nothing for a
+// car not owned (the garage hides their buttons for it too).
+TEST(CustomisationShops, NothingIsSoldForACarNotOwned) {
+  Shops s(100000);
+  s.w.handler().PositiveCarIndex();  // Car1, 25000 coins, not bought
+  s.colours().SelectColor(1);
+  s.wheels().SelectWheel(2);
+  EXPECT_EQ(Prefs::GetInt("Currency"), 100000);
+  EXPECT_FALSE(Prefs::HasKey("Car1 (Clone)OwnedColor1"));
+  EXPECT_FALSE(Prefs::HasKey("Car1 (Clone)OwnedWheel2"));
+  EXPECT_FALSE(Prefs::HasKey("Car1 (Clone)BodyMat"));
+  EXPECT_EQ(s.w.handler().currentModAppliers[1]->bodyRenderer->sharedMaterial()->name, "Car1_body");
+
+  s.w.handler().BuyCar();
+  s.colours().SelectColor(1);
+  EXPECT_EQ(Prefs::GetInt("Currency"), 100000 - 25000 - 3000);
+  EXPECT_EQ(Prefs::GetString("Car1 (Clone)BodyMat"), "Paint1");
 }
 
 // The highway's player car is another copy of the same template: it wakes wearing the stored choice.

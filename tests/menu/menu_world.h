@@ -194,6 +194,7 @@ class MenuWorld {
     h.selectCarButton = &select;
     engine::GameObject& mods = Make("modCarPanel", h.carSelectionMenu.Get());
     h.modCarPanel = &mods;
+    h.ownedCarControls = {&Make("openPaintShop", h.carSelectionMenu.Get())};
     upgrades_.assign(6, nullptr);
     for (UpgradeClass c : options_.upgrades) {
       engine::GameObject& button = Make("Upgrade " + std::to_string(static_cast<int>(c)), &mods);

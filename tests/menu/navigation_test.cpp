@@ -107,9 +107,11 @@ TEST(MenuPanels, SelectModeStoresTheModeAndShowsSceneSelectionLater) {
   EXPECT_EQ(w.ShownPanels(), Panels{"sceneSelectionMenu"});
 }
 
-// Steps frames until the pop-up message changes from text, sleeping while a fetch runs.
+// Steps frames until the pop-up message changes from text, sleeping while a fetch runs. The
+// deadline only stops a hung fetch: under ThreadSanitizer on two busy cores a refused connection
+// has taken over 10 s to come back.
 void RunUntilMessageChanges(MenuWorld& w, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (w.TextOf("msgPopUpText") == text && std::chrono::steady_clock::now() < deadline) {
     w.Frames(1);
     if (w.e().BackgroundBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -217,7 +219,7 @@ TEST(MenuPopUps, YesRunsOnlyTheLatestConfirmationThenCloses) {
 }
 
 TEST(SceneLoading, SelectSceneStoresTheShownCarAndLoadsBehindTheLoadingScreen) {
-  MenuWorld w;
+  MenuWorld w({.storedInts = {{"Car1 (Clone)Owned", 1}}});
   MainMenuHandler& h = w.handler();
   h.PositiveCarIndex();
   h.SelectScene(1);

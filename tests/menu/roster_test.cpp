@@ -64,6 +64,7 @@ TEST(GarageRoster, FreeAndUnlockedCarsAreOwnedWhenFirstShown) {
   EXPECT_TRUE(w.Object("selectCarButton").activeSelf());
   EXPECT_FALSE(w.Object("buyCarButton").activeSelf());
   EXPECT_TRUE(w.Object("modCarPanel").activeSelf());
+  EXPECT_TRUE(w.Object("openPaintShop").activeSelf());
   EXPECT_EQ(w.TextOf("Text"), "");
   EXPECT_FALSE(Prefs::HasKey("Gift (Clone)Owned"));  // not shown yet
 
@@ -76,6 +77,7 @@ TEST(GarageRoster, FreeAndUnlockedCarsAreOwnedWhenFirstShown) {
   EXPECT_FALSE(w.Object("selectCarButton").activeSelf());
   EXPECT_TRUE(w.Object("buyCarButton").activeSelf());
   EXPECT_FALSE(w.Object("modCarPanel").activeSelf());
+  EXPECT_FALSE(w.Object("openPaintShop").activeSelf()) << "nothing to dress on a car not bought";
   EXPECT_EQ(w.TextOf("Text"), "BUY FOR\n25000");
 }
 
@@ -144,6 +146,19 @@ TEST(GarageRoster, PurchaseDoesNotSelectTheCar) {
   EXPECT_FALSE(Prefs::HasKey("SelectedPlayerCarIndex"));
   w.handler().SelectCar();
   EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 1);
+}
+
+// A car on show that is not owned never becomes the selection, by SELECT or by starting a race from
+// the garage's last car: the race would otherwise drive a car the player never bought.
+TEST(GarageRoster, OnlyAnOwnedCarBecomesTheSelection) {
+  MenuWorld w({.storedInts = {{"Currency", 30000}}});
+  w.handler().SelectCar();
+  EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex", -1), 0);
+  w.handler().PositiveCarIndex();  // Car1, 25000 coins, not bought
+  w.handler().SelectCar();
+  EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 0);
+  w.handler().SelectScene(1);
+  EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 0);
 }
 
 TEST(GarageRoster, SecondHandlerDestroysItsOwnObject) {

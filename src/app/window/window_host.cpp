@@ -113,7 +113,7 @@ void WindowHost::BeforeStep() {
   tickStart_ = Clock::now();
 }
 
-void WindowHost::AfterStep() {
+void WindowHost::AfterStep(bool draw) {
   const double logic = MillisecondsSince(tickStart_);
   times_.logic.Add(logic);
   ++times_.frames;
@@ -125,6 +125,7 @@ void WindowHost::AfterStep() {
     times_.sound.Add(sound);
     frameMs_ += sound;
   }
+  if (!draw && !screenshotKey_) return;
   Render(&times_);
   if (screenshotKey_) {
     screenshotKey_ = false;

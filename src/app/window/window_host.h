@@ -5,8 +5,9 @@
 //
 // Per step: BeforeStep pumps SDL events (closing the window asks the game to quit, mouse and keys
 // go through the InputRouter, F12 asks for a screenshot); the engine ticks; AfterStep draws the
-// frame through the FrameRenderer (world, GPU post stack, UI) and presents it. A screenshot reads
-// the drawn frame back before it is presented.
+// frame through the FrameRenderer (world, GPU post stack, UI) and presents it, unless the host is
+// behind real time (draw false: the sound still follows the step). A screenshot reads the drawn
+// frame back before it is presented.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -50,7 +51,7 @@ class WindowHost : public StepHooks {
   void SetSound(WindowSound* sound) { sound_ = sound; }
 
   void BeforeStep() override;
-  void AfterStep() override;
+  void AfterStep(bool draw) override;
   void Screenshot(const std::string& file) override;
   double VisibleFraction(const engine::GameObject& root) override;
 
