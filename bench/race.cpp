@@ -16,11 +16,13 @@
 // of one more traffic car (the slope from 10 to 300 cars) <= 50 ns; the highway frame without the
 // race is bench_highway's.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "content/default_settings.h"
 #include "content/scenes.h"
@@ -56,8 +58,11 @@ constexpr float kGapMetres = 10;
 
 // The day highway in time attack with `traffic` cars, past the intro with gas held.
 struct Race {
+  // The store's folder is this process's own: the test suite runs this program beside other
+  // checkouts' suites, which would otherwise remove the folder under it.
   explicit Race(int trafficCars)
-      : dir(std::filesystem::temp_directory_path() / "nightlane-bench-race"), e(content::DefaultSettings()) {
+      : dir(std::filesystem::temp_directory_path() / ("nightlane-bench-race-" + std::to_string(::getpid()))),
+        e(content::DefaultSettings()) {
     std::filesystem::remove_all(dir);
     prefs = std::make_unique<store::PrefsStore>(dir);
     store::Prefs::Attach(prefs.get());

@@ -30,6 +30,12 @@ void TimelineDirector::ReleaseShots() {
     if (VirtualCamera* c = clip.camera.Get()) c->SetPriority(offShotPriority);
 }
 
+inline engine::Vector3 TimelineDirector::MovePosition(const MoveClip& clip) const {
+  const float length = clip.end - clip.start;
+  const float t = length > 0 ? std::min(1.0f, (time_ - clip.start) / length) : 1.0f;
+  return engine::Vector3::Lerp(clip.from, clip.to, t);
+}
+
 void TimelineDirector::Evaluate() {
   // A camera is on shot when any of its clips holds the playhead; the first such clip gives the priority.
   for (ShotClip& clip : shots) {
@@ -62,12 +68,6 @@ void TimelineDirector::Evaluate() {
     written[writtenCount++] = target;
     target->transform().SetPosition(MovePosition(clip));
   }
-}
-
-engine::Vector3 TimelineDirector::MovePosition(const MoveClip& clip) const {
-  const float length = clip.end - clip.start;
-  const float t = length > 0 ? std::min(1.0f, (time_ - clip.start) / length) : 1.0f;
-  return engine::Vector3::Lerp(clip.from, clip.to, t);
 }
 
 void TimelineDirector::EvaluateMovesInOrder(std::size_t end, std::span<const engine::GameObject* const> skip) {

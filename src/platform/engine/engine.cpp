@@ -100,10 +100,10 @@ void Engine::Tick(float dt, float realDt) {
   ScopedFlag frame(inFrame_);
 
   mainThread_.Drain();
-  RunStarts();
+  if (!pendingStart_.empty()) RunStarts();
   RunUpdates();
   routines_.Resume(time_, DestroysPending());
-  invocations_.Run(time_.time);
+  if (invocations_.StageHasWork(time_.time)) invocations_.Run(time_.time);
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Tick(time_);
   RunLateUpdates();
   EndOfFrame();
@@ -114,7 +114,6 @@ void Engine::Tick(float dt, float realDt) {
 // inactive panels costs nothing here. A component enabled twice may be listed twice: started_
 // keeps its Start to one call.
 void Engine::RunStarts() {
-  if (pendingStart_.empty()) return;
   startBuffer_.swap(pendingStart_);
   for (Component* c : startBuffer_) {
     if (!c->started_ && c->enableCalled_ && c->isActiveAndEnabled() && !c->IsPendingDestroy() &&
@@ -142,14 +141,15 @@ void Engine::RunLateUpdates() {
 }
 
 void Engine::JoinUpdaters() {
-  updaters_.Join();
-  lateUpdaters_.Join();
+  if (updaters_.NeedsJoin()) updaters_.Join();
+  if (lateUpdaters_.NeedsJoin()) lateUpdaters_.Join();
 }
 
 void Engine::EndOfFrame() {
-  FlushDestroyed();
+  if (DestroysPending()) FlushDestroyed();
   scenes_.EndOfFrame();
-  FlushDestroyed();  // what the new scene's Awake destroyed (a duplicate singleton) goes at once
+  // What the new scene's Awake destroyed (a duplicate singleton) goes at once.
+  if (DestroysPending()) FlushDestroyed();
   routines_.Reap();
 }
 

@@ -13,7 +13,7 @@ void HookList::Leave(Component& c) {
 }
 
 void HookList::Join() {
-  if (!hasHoles_ && joining_.empty()) return;
+  if (!NeedsJoin()) return;
   if (hasHoles_) std::erase(members_, nullptr);
   const auto byRunOrder = [](const Component* a, const Component* b) { return Component::RunsBefore(*a, *b); };
   const auto joined = static_cast<std::ptrdiff_t>(members_.size());

@@ -43,6 +43,7 @@ class HookList {
   }
   // The queued components join in run order and the holes close.
   void Join();
+  bool NeedsJoin() const { return hasHoles_ || !joining_.empty(); }
   // What the frame's stage walks, in run order: the components that run the hook now, and null
   // for the others (holes, and members that do not run now).
   std::span<Component* const> running() const { return running_; }

@@ -42,7 +42,7 @@ bool InvocationScheduler::IsPending(const Component& owner, std::string_view nam
 }
 
 void InvocationScheduler::Run(double now) {
-  if (!cancelled_ && (calls_.empty() || calls_.front().due > now)) return;
+  if (!StageHasWork(now)) return;
   running_ = true;
   struct StageEnd {
     InvocationScheduler& scheduler;

@@ -11,7 +11,7 @@
 //    component or deactivating its object does not stop it.
 //  - Cancel drops the component's pending calls of a name; CancelAll all of its pending calls.
 //  - Nothing here allocates except Schedule. A stage with nothing due and nothing cancelled since
-//    the last one costs one comparison.
+//    the last one costs one comparison (StageHasWork).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +32,8 @@ class InvocationScheduler {
   void CancelAll(const Component& owner);
   bool IsPending(const Component& owner, std::string_view name) const;
   void Run(double now);
+  // False when Run(now) would do nothing: nothing due and nothing cancelled since the last stage.
+  bool StageHasWork(double now) const { return cancelled_ || (!calls_.empty() && calls_.front().due <= now); }
   void Clear();
 
  private:

@@ -42,17 +42,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
           unrotated.z * SafeInverse(localScale.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+void Transform::SetPositionUnderParent(Vector3 world) { localPosition = parent_->InverseTransformPoint(world); }
 
-void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+Quaternion Transform::ParentedRotation() const { return parent_->rotation() * localRotation; }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
-
-void Transform::SetRotation(Quaternion world) {
-  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
-}
+void Transform::SetRotationUnderParent(Quaternion world) { localRotation = parent_->rotation().Inverse() * world; }
 
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;

@@ -33,10 +33,17 @@ class Transform {
   Quaternion localRotation;
   Vector3 localScale = Vector3::One();
 
-  Vector3 position() const;
-  void SetPosition(Vector3 world);
-  Quaternion rotation() const;
-  void SetRotation(Quaternion world);
+  // Inline for a root (most of what moves every frame: cameras, cars); through the parents otherwise.
+  Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+  void SetPosition(Vector3 world) {
+    if (parent_) SetPositionUnderParent(world);
+    else localPosition = world;
+  }
+  Quaternion rotation() const { return parent_ ? ParentedRotation() : localRotation; }
+  void SetRotation(Quaternion world) {
+    if (parent_) SetRotationUnderParent(world);
+    else localRotation = world;
+  }
   Vector3 lossyScale() const;
   void SetPositionAndRotation(Vector3 p, Quaternion r) {
     SetPosition(p);
@@ -50,6 +57,9 @@ class Transform {
 
  private:
   friend class Engine;
+  void SetPositionUnderParent(Vector3 world);
+  Quaternion ParentedRotation() const;
+  void SetRotationUnderParent(Quaternion world);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
