@@ -20,7 +20,8 @@ std::string MakeDeviceId() {
   return id;
 }
 
-// The identifier lives in <dataDir>/device_id; made once per installation.
+}  // namespace
+
 std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* folderSync) {
   if (dataDir.empty()) return "headless-device";
   std::filesystem::path file = dataDir / "device_id";
@@ -34,8 +35,6 @@ std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* fol
     Log::Error("cannot store the device identifier in " + file.string() + ": " + error);
   return id;
 }
-
-}  // namespace
 
 Application::Application(const EngineDef& def, const Settings& settings, const std::filesystem::path& dataDir,
                          FolderSync* folderSync)

@@ -36,6 +36,12 @@ struct SystemInfo {
   bool supportsShadows = false;
 };
 
+// The per-installation device identifier kept in <dataDir>/device_id, made (and written durably,
+// its folder entry left to folderSync when one is given) when the file holds none; "headless-device"
+// for an empty dataDir. A write that fails is logged and the identifier lives for this run only.
+// From any thread.
+std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr);
+
 class Application {
  public:
   // The facts of def; settings is what settings() answers. dataDir holds the per-installation

@@ -19,12 +19,14 @@ std::string Failed(const char* step, int error) { return std::string(step) + " f
 }  // namespace
 
 void FolderSync::Add(const std::filesystem::path& folder) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& f : folders_)
     if (f == folder) return;
   folders_.push_back(folder);
 }
 
 std::string FolderSync::Sync() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::string error;
   for (const auto& folder : folders_) {
     const int result = posix_io::SyncFolder(folder);

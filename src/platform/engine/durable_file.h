@@ -4,6 +4,7 @@
 // flush the folder entry. Used for the per-installation files (device identifier, push token,
 // the sandbox store's open transactions).
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ namespace engine {
 // Flushes folder entries once for several files made together (the per-installation files of a
 // first run): each file is still flushed and renamed into place at once, only the folder's fsync
 // waits for Sync() or the destructor. Until then a crash may forget the new names, never leave a
-// partial file. Not thread-safe.
+// partial file. Add may be called from several threads at once (files made side by side).
 class FolderSync {
  public:
   FolderSync() = default;
@@ -27,6 +28,7 @@ class FolderSync {
   std::string Sync();
 
  private:
+  std::mutex mutex_;
   std::vector<std::filesystem::path> folders_;
 };
 

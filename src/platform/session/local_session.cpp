@@ -1,8 +1,10 @@
 #include "platform/session/local_session.h"
 
+#include <future>
 #include <utility>
 
 #include "platform/engine/durable_file.h"
+#include "platform/engine/engine_def.h"
 #include "platform/engine/log.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
@@ -22,13 +24,25 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
 
   // A first run makes the database, the key material, the push token and the device identifier
   // here; their folder entries reach the disk in one flush, before anything can be saved under the
-  // key (the database's first save then flushes only its own file).
+  // key (the database's first save then flushes only its own file). The token and the identifier
+  // are made on threads of their own while the key is made here, so the three files' flushes wait
+  // for the disk together rather than one after another (on a busy disk each costs milliseconds).
   engine::FolderSync installationFiles;
+  std::future<std::unique_ptr<services::LocalPushClient>> pushMade;
+  if (def_.push)
+    pushMade = std::async(std::launch::async, [&] {
+      return std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
+    });
+  std::future<std::string> deviceIdMade;  // the engine's Application reads it back from its file
+  if (engine::ReadEngineDef(settings).deviceId.empty())
+    deviceIdMade =
+        std::async(std::launch::async, [&] { return engine::StoredDeviceId(def_.dataDir, &installationFiles); });
   prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
                                               &installationFiles);
   store::Prefs::Attach(prefs.get());
   if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFiles);
-  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
+  if (pushMade.valid()) push = pushMade.get();
+  if (deviceIdMade.valid()) deviceIdMade.get();
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
 
   engine::EngineOptions options;

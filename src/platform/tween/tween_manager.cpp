@@ -161,6 +161,38 @@ std::size_t TweenManager::ActiveCount() const {
   return count;
 }
 
+// Inlined into Tick: the per-tween path of every frame.
+[[gnu::always_inline]] inline bool TweenManager::TargetAlive(const Slot& s) const {
+  const engine::Object* target = s.target.Get();
+  if (!target) return false;
+  if (!engine_.DestroysPending()) return true;  // most frames: no need to read the target
+  if (target->IsPendingDestroy()) return false;
+  return !s.targetComponent || !s.targetComponent->gameObject().IsPendingDestroy();
+}
+
+// Getters and setters may end this tween (or make others); `generation` tells whether it still runs.
+[[gnu::always_inline]] inline void TweenManager::Advance(std::uint32_t index, float dt) {
+  Slot& s = *slots_[index];
+  const std::uint32_t generation = s.generation;
+  if (s.state == Slot::State::Pending) {
+    s.delay -= dt;
+    if (s.delay > 0) return;
+    s.elapsed = -s.delay;  // time beyond the delay runs the tween
+    s.delay = 0;
+    s.state = Slot::State::Running;
+    std::visit([](auto& c) { c.start = c.get(); }, s.channel);
+    if (!Live(index, generation)) return;
+  } else {
+    s.elapsed += dt;
+  }
+  if (!(s.duration > 0) || s.elapsed >= s.duration) {
+    Complete(index);
+    return;
+  }
+  const float eased = Evaluate(s.ease, s.elapsed / s.duration);
+  std::visit([eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); }, s.channel);
+}
+
 void TweenManager::Tick(const engine::Time& time) {
   const std::uint64_t serial = ++tickSerial_;
   if (live_ == 0) return;  // an idle scene: nothing to walk
@@ -193,36 +225,7 @@ TweenManager::Slot* TweenManager::Live(std::uint32_t index, std::uint32_t genera
   return s->generation == generation && s->Live() ? s : nullptr;
 }
 
-bool TweenManager::TargetAlive(const Slot& s) const {
-  const engine::Object* target = s.target.Get();
-  if (!target) return false;
-  if (!engine_.DestroysPending()) return true;  // most frames: no need to read the target
-  if (target->IsPendingDestroy()) return false;
-  return !s.targetComponent || !s.targetComponent->gameObject().IsPendingDestroy();
-}
 
-// Getters and setters may end this tween (or make others); `generation` tells whether it still runs.
-void TweenManager::Advance(std::uint32_t index, float dt) {
-  Slot& s = *slots_[index];
-  const std::uint32_t generation = s.generation;
-  if (s.state == Slot::State::Pending) {
-    s.delay -= dt;
-    if (s.delay > 0) return;
-    s.elapsed = -s.delay;  // time beyond the delay runs the tween
-    s.delay = 0;
-    s.state = Slot::State::Running;
-    std::visit([](auto& c) { c.start = c.get(); }, s.channel);
-    if (!Live(index, generation)) return;
-  } else {
-    s.elapsed += dt;
-  }
-  if (!(s.duration > 0) || s.elapsed >= s.duration) {
-    Complete(index);
-    return;
-  }
-  const float eased = Evaluate(s.ease, s.elapsed / s.duration);
-  std::visit([eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); }, s.channel);
-}
 
 void TweenManager::Complete(std::uint32_t index) {
   Slot& s = *slots_[index];
