@@ -1,6 +1,8 @@
 #include "platform/session/local_session.h"
 
+#include <filesystem>
 #include <future>
+#include <system_error>
 #include <utility>
 
 #include "platform/engine/durable_file.h"
@@ -27,14 +29,17 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   // key (the database's first save then flushes only its own file). The token and the identifier
   // are made on threads of their own while the key is made here, so the three files' flushes wait
   // for the disk together rather than one after another (on a busy disk each costs milliseconds).
+  // Later runs, which only read them, start no thread.
   engine::FolderSync installationFiles;
+  std::error_code ec;
+  const bool firstRun = !std::filesystem::exists(store::PrefsStore::DatabaseFile(def_.dataDir), ec);
   std::future<std::unique_ptr<services::LocalPushClient>> pushMade;
-  if (def_.push)
+  if (def_.push && firstRun)
     pushMade = std::async(std::launch::async, [&] {
       return std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
     });
   std::future<std::string> deviceIdMade;  // the engine's Application reads it back from its file
-  if (engine::ReadEngineDef(settings).deviceId.empty())
+  if (firstRun && engine::ReadEngineDef(settings).deviceId.empty())
     deviceIdMade =
         std::async(std::launch::async, [&] { return engine::StoredDeviceId(def_.dataDir, &installationFiles); });
   prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
@@ -42,6 +47,7 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   store::Prefs::Attach(prefs.get());
   if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFiles);
   if (pushMade.valid()) push = pushMade.get();
+  else if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
   if (deviceIdMade.valid()) deviceIdMade.get();
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
 
