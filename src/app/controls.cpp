@@ -64,13 +64,14 @@ std::string Paths(const std::vector<const Control*>& controls) {
                       " buttons match: " + Paths(matches) + " (press one by its path)");
 }
 
-// The controls a missing WHAT was most likely meant to be: the names it begins, else the names and
-// labels within a third of its length in edits.
+// The controls a missing WHAT was most likely meant to be: the names or labels it begins ("gar" for
+// GARAGE), else the names and labels within a third of its length in edits.
 [[noreturn]] void Missing(const std::string& what, const std::vector<Control>& controls) {
   std::vector<const Control*> begun;
   const std::string lowered = engine::AsciiLower(what);
+  auto begins = [&lowered](const std::string& text) { return engine::AsciiLower(text).rfind(lowered, 0) == 0; };
   for (const Control& c : controls)
-    if (!c.touch && engine::AsciiLower(c.object->name()).rfind(lowered, 0) == 0) begun.push_back(&c);
+    if (!c.touch && (begins(c.object->name()) || (!c.label.empty() && begins(c.label)))) begun.push_back(&c);
   if (begun.size() > 1) Ambiguous(what, begun);
 
   const std::size_t allowed = std::max<std::size_t>(2, what.size() / 3);

@@ -12,8 +12,8 @@
 //   | the name of objects        | the one pressable button of that name; several: ambiguous;   |
 //   |                            | none pressable: the first of that name (to say why)          |
 //   | a label or name, any case  | the one button showing it ("GARAGE"); several: ambiguous     |
-//   | anything else              | CommandFailed: the names it begins ("EnableMenu"), else the  |
-//   |                            | nearest names and labels, with their paths                   |
+//   | anything else              | CommandFailed: the names or labels it begins ("EnableMenu",  |
+//   |                            | "gar"), else the nearest names and labels, with their paths  |
 // An ambiguous WHAT fails listing the matching paths; a missing one lists the nearest.
 #include <string>
 #include <vector>

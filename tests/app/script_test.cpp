@@ -572,6 +572,10 @@ TEST_F(ScriptRunTest, PressFindsAButtonByNameOrLabelAndListsTheAmbiguousAndTheNe
       {"press GARAJ",
        "t.nls:1: no button \"GARAJ\"; nearest: \"GARAGE\" homeMenu/EnableMenu carSelectionMenu (buttons lists what can be "
        "pressed now)"},
+      // The start of a label, as a player types it.
+      {"press gar",
+       "t.nls:1: no button \"gar\"; nearest: \"GARAGE\" homeMenu/EnableMenu carSelectionMenu (buttons lists what can be "
+       "pressed now)"},
       {"press launch", "t.nls:1: no button \"launch\" (buttons lists what can be pressed now)"},
       {"press homeMenu/Nothing", "t.nls:1: no object \"homeMenu/Nothing\" (buttons lists what can be pressed now)"},
   };
