@@ -56,6 +56,9 @@ struct HighwayLook {
   float fogStart, fogEnd;
   RoadLook road;
   bool headLightsOn;  // the player car's low beam at the start
+  // The bloom: by day its threshold sits above the sky's horizon (its brightest channel 237), or
+  // the whole horizon would glow; the night's lamps are small and need more of their glow to show.
+  HighwayBloom bloom;
 };
 
 constexpr HighwayLook kLooks[] = {
@@ -65,7 +68,7 @@ constexpr HighwayLook kLooks[] = {
      200, 1000,
      {{0.93f, 0.93f, 0.9f, 1}, {0.28f, 0.28f, 0.3f, 1}, {0.3f, 0.45f, 0.22f, 1}, {0.35f, 0.35f, 0.37f, 1},
       {0.8f, 0.8f, 0.75f, 1}, {0, 0, 0, 1}, false},
-     false},
+     false, {0.95f, 1.5f}},
     // The night's surfaces are the day's (a little worn): the dark comes from the light.
     {"Highway Night", {0.26f, 0.26f, 0.28f, 1}, {0.7f, 0.7f, 0.65f, 1}, {0.45f, 0.47f, 0.52f, 1}, {0, 0, 0, 1}, 0.35f,
      {0.45f, 0.5f, 0.8f, 1}, 1, {0.02f, 0.03f, 0.07f, 1},
@@ -73,7 +76,7 @@ constexpr HighwayLook kLooks[] = {
      60, 500,
      {{0.75f, 0.75f, 0.7f, 1}, {0.24f, 0.24f, 0.26f, 1}, {0.22f, 0.32f, 0.18f, 1}, {0.35f, 0.36f, 0.4f, 1},
       {0.9f, 0.85f, 0.7f, 1}, {4, 3.4f, 2.4f, 1}, true},
-     true},
+     true, {0.9f, 6.0f}},
 };
 
 // The road: templates of one length (the pool's leapfrog is seamless only then), asphalt on the
@@ -180,7 +183,7 @@ class HighwayBuilder {
     auto& sun = sunObject.AddComponent<engine::Light>();
     sun.type = engine::LightType::Directional;
     sun.color = look_.sun;
-    AddHighwayPostProcess(e_, camera);
+    AddHighwayPostProcess(e_, camera, look_.bloom);
     auto& probeObject = e_.CreateObject("reflectionProbe");
     probeObject.transform().localPosition = {0, 6, 0};
     auto& probe = probeObject.AddComponent<engine::ReflectionProbe>();

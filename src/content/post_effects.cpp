@@ -24,9 +24,12 @@ void AddImageEffectSettings(post::PostProcessProfile& profile) {
   profile.AddSettings<MotionBlur>().active = false;
 }
 
-void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera) {
+void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera, HighwayBloom bloom) {
   auto profile = std::make_shared<post::PostProcessProfile>();
   AddImageEffectSettings(*profile);
+  Bloom& settings = *profile->GetSetting<Bloom>();
+  settings.threshold.Override(bloom.threshold);
+  settings.intensity.Override(bloom.intensity);
   engine::GameObject& object = e.CreateObject("postProcess");
   auto& volume = object.AddComponent<post::PostProcessVolume>();
   volume.sharedProfile = profile;

@@ -24,10 +24,13 @@ void CreateCarCatalogue(engine::Engine& e);   // car_catalogue.cpp
 // Registers the game's own post-processing effects (motion blur, bloom, sharpen) with the stack.
 void RegisterPostEffects(engine::Engine& e);  // post_effects.cpp
 // Bloom and motion blur settings in profile, both inactive until ImageEffects applies the stored
-// choices; then a highway's volume "postProcess" with them, ImageEffects and MotionBlurSpeed on
-// camera.
+// choices; then a highway's volume "postProcess" with them (the bloom's threshold and intensity
+// as the highway's look gives), ImageEffects and MotionBlurSpeed on camera.
 void AddImageEffectSettings(post::PostProcessProfile& profile);  // post_effects.cpp
-void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera);  // post_effects.cpp
+struct HighwayBloom {
+  float threshold, intensity;
+};
+void AddHighwayPostProcess(engine::Engine& e, engine::GameObject& camera, HighwayBloom bloom);  // post_effects.cpp
 // AdManager, IAPManager and IAPModal objects of the splash scene.
 void AddMonetisationObjects(engine::Engine& e);  // monetisation_objects.cpp
 

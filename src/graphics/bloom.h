@@ -9,8 +9,9 @@
 //   | intensity | 1.5     | 0 to 8       | "_Intensity"  | how much of the glow is added back         |
 //   | radius    | 0.012   | 0.002 to 0.05| "_Radius"     | glow reach as a share of the frame height  |
 //
-// The frame is 8-bit, so "brighter than white" cannot be told: the threshold sits above the day
-// sky (its brightest channel 230) and below the lamps, which are drawn at full white or red.
+// The frame is 8-bit, so "brighter than white" cannot be told: the default threshold sits above
+// the day sky's top (its brightest channel 230) and below the lamps, which are drawn at full white
+// or red; a scene with a brighter horizon sets its own (the day highway's, content/).
 // Runs when the enabled switch is on and the intensity is above 0. The options' "Bloom" key marks
 // the profile's settings active or not (ImageEffects).
 #include "platform/post/effect_settings.h"

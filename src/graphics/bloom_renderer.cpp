@@ -16,9 +16,8 @@ void BloomRenderer::Render(post::PostProcessRenderContext& context) {
   context.command->BlitFullscreenTriangle(*context.source, bright_, sheet, kBloomPrefilter, width, height);
   context.command->BlitFullscreenTriangle(bright_, across_, sheet, kBloomAcross);
   context.command->BlitFullscreenTriangle(across_, bright_, sheet, kBloomDown);
-  context.command->BlitFullscreenTriangle(*context.source, *context.destination, nullptr, 0);
-  context.command->BlitFullscreenTriangle(bright_, *context.destination, sheet, kBloomAdd, context.source->width,
-                                          context.source->height);
+  sheet->SetTexture("_BloomTex", bright_);
+  context.command->BlitFullscreenTriangle(*context.source, *context.destination, sheet, kBloomAdd);
 }
 
 void RegisterBloom(post::PostProcessStack& stack) {

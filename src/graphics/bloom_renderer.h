@@ -1,8 +1,8 @@
 #pragma once
 // Draws the bloom effect: the sheet of the bloom shader gets "_Threshold", "_Intensity" and
 // "_Radius" from the blended settings; then source → bright at a quarter size (pass 0) → across
-// (pass 1) → back into bright (pass 2), source is copied into the destination and the glow added
-// over it (pass 3). The two quarter-size images are the renderer's own, kept between frames
+// (pass 1) → back into bright (pass 2), then source → destination with the glow ("_BloomTex",
+// bright) added (pass 3). The two quarter-size images are the renderer's own, kept between frames
 // (remade only when the frame size changes).
 // RegisterBloom adds the shader and the effect (listed as "Bloom", before the built-in effects,
 // allowed in the scene view) to a stack.

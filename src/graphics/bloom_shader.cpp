@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "graphics/glsl_integers.h"
 
 namespace {
 
@@ -103,47 +107,63 @@ void Down(const post::PropertySheet& sheet, const post::Image& source, post::Ima
 }
 
 // Where frame pixel i falls on a glow axis of n pixels (of the frame's m): the lower glow pixel
-// and the weight of the upper one in 1/256, for bilinear sampling at pixel centres.
+// and the weight of the upper one in 1/256 (rounded half up), for bilinear sampling at pixel
+// centres, clamped at both ends. The centre (i + ½) n / m − ½ is kept as the fraction
+// ((2i + 1) n − m) / 2m, so the GPU pass finds the same taps in 32-bit integers.
 struct Tap {
   int lower;
   std::uint32_t upper;
 };
 Tap TapAt(int i, int m, int n) {
-  const double at = (i + 0.5) * n / m - 0.5;
-  const double clamped = std::clamp(at, 0.0, static_cast<double>(n - 1));
-  const int lower = std::min(static_cast<int>(clamped), n - 1);
-  return {lower, static_cast<std::uint32_t>(std::lround((clamped - lower) * 256))};
+  const long long numerator = (2LL * i + 1) * n - m, denominator = 2LL * m;
+  if (numerator <= 0) return {0, 0};
+  const long long lower = numerator / denominator;
+  if (lower >= n - 1) return {n - 1, 0};
+  const long long rest = numerator - lower * denominator;
+  return {static_cast<int>(lower), static_cast<std::uint32_t>((rest * 256 + m) / denominator)};
 }
 
 void Add(const post::PropertySheet& sheet, const post::Image& source, post::Image& destination, int rowBegin,
          int rowEnd) {
+  const post::Image* glowImage = sheet.GetTexture("_BloomTex");
   const float intensity = sheet.GetFloat("_Intensity");
-  if (!std::isfinite(intensity)) return;
-  const auto gain = static_cast<std::uint32_t>(std::lround(std::clamp(intensity, 0.0f, 8.0f) * 256));
-  if (gain == 0 || source.width <= 0 || source.height <= 0) return;
-  const int gw = source.width, gh = source.height, w = destination.width;
+  const auto gain = std::isfinite(intensity)
+                        ? static_cast<std::uint32_t>(std::lround(std::clamp(intensity, 0.0f, 8.0f) * 256))
+                        : 0u;
+  const std::size_t rowBytes = destination.RowBytes();
+  if (gain == 0 || glowImage == nullptr || glowImage->width <= 0 || glowImage->height <= 0) {
+    std::memcpy(destination.Row(rowBegin), source.Row(rowBegin), static_cast<std::size_t>(rowEnd - rowBegin) * rowBytes);
+    return;
+  }
+  const post::Image& glowSource = *glowImage;
+  const int gw = glowSource.width, gh = glowSource.height, w = destination.width;
   // Per-thread scratch, reached through plain pointers so the loops below are not reloading it.
   thread_local std::vector<Tap> acrossScratch;
   thread_local std::vector<std::uint32_t> columnScratch;  // the glow row blended down, × gain
   thread_local std::vector<std::uint8_t> glowScratch;     // one frame row's glow, saturated
   acrossScratch.resize(static_cast<std::size_t>(w));
   columnScratch.resize(static_cast<std::size_t>(gw) * 4);
-  glowScratch.resize(destination.RowBytes());
+  glowScratch.resize(rowBytes);
   Tap* const across = acrossScratch.data();
   std::uint32_t* const column = columnScratch.data();
   std::uint8_t* const glow = glowScratch.data();
-  const std::size_t columnLanes = columnScratch.size(), rowBytes = glowScratch.size();
+  const std::size_t columnLanes = columnScratch.size();
   for (int x = 0; x < w; ++x) across[x] = TapAt(x, w, gw);
   for (int y = rowBegin; y < rowEnd; ++y) {
+    const std::uint8_t* __restrict frame = source.Row(y);
+    std::uint8_t* __restrict out = destination.Row(y);
     const Tap down = TapAt(y, destination.height, gh);
-    const std::uint8_t* upper = source.Row(std::min(down.lower + 1, gh - 1));
-    const std::uint8_t* lower = source.Row(down.lower);
+    const std::uint8_t* upper = glowSource.Row(std::min(down.lower + 1, gh - 1));
+    const std::uint8_t* lower = glowSource.Row(down.lower);
     std::uint32_t any = 0;
     for (std::size_t i = 0; i < columnLanes; ++i) {
       column[i] = (lower[i] * (256 - down.upper) + upper[i] * down.upper) * gain >> 8;
       any |= column[i];
     }
-    if (any == 0) continue;  // no glow on this row (most of a night frame)
+    if (any == 0) {  // no glow on this row (most of a night frame)
+      std::memcpy(out, frame, rowBytes);
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       const Tap t = across[x];
       const std::uint32_t* a = column + static_cast<std::size_t>(t.lower) * 4;
@@ -153,11 +173,106 @@ void Add(const post::PropertySheet& sheet, const post::Image& source, post::Imag
         g[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (a[c] * (256 - t.upper) + b[c] * t.upper) >> 16));
       g[3] = 0;
     }
-    std::uint8_t* __restrict frame = destination.Row(y);
     const std::uint8_t* __restrict add = glow;
     for (std::size_t i = 0; i < rowBytes; ++i)
-      frame[i] = static_cast<std::uint8_t>(std::min<unsigned>(255, static_cast<unsigned>(frame[i]) + add[i]));
+      out[i] = static_cast<std::uint8_t>(std::min<unsigned>(255, static_cast<unsigned>(frame[i]) + add[i]));
   }
+}
+
+
+// The GPU passes, each the CPU pass's integer arithmetic step for step (texelFetch of whole pixels,
+// the same fixed point and rounding), so both give the same bytes. Passes 0 and 3 map GL's rows
+// (bottom first) to the CPU image's (top first), where the 4×4 blocks and the glow's taps lie;
+// the boxes are symmetric and need not.
+
+constexpr const char* kPrefilterGlsl = R"(
+uniform float _Threshold;
+
+void main() {
+  ivec2 size = ivec2(_MainTex_Size);
+  int targetHeight = (size.y + 3) / 4;
+  int tx = int(gl_FragCoord.x), ty = targetHeight - 1 - int(gl_FragCoord.y);
+  int t = Finite(_Threshold) ? int(floor(clamp(_Threshold, 0.0, 1.0) * 255.0 + 0.5)) : 256;
+  int x0 = tx * 4, x1 = min(x0 + 4, size.x), y0 = ty * 4, y1 = min(y0 + 4, size.y);
+  uvec3 sums = uvec3(0u);
+  for (int y = y0; y < y1; ++y) {
+    uvec3 row = uvec3(0u);
+    for (int x = x0; x < x1; ++x) {
+      uvec3 p = Bytes(_MainTex, ivec2(x, size.y - 1 - y)).rgb;
+      int m = int(max(p.r, max(p.g, p.b)));
+      uint keep = m > t ? uint(Quotient((m - t) << 16, 255 - t)) : 0u;
+      row += p * keep;
+    }
+    sums += row >> 16;
+  }
+  uint scale = uint(Quotient(65536, max((x1 - x0) * (y1 - y0), 1)));
+  fragColor = vec4(vec3((sums * scale) >> 16) / 255.0, 0.0);
+}
+)";
+
+// Passes 1 and 2 differ in their axis only.
+constexpr const char* kBoxGlsl = R"(
+uniform float _Radius;
+
+void main() {
+  ivec2 size = ivec2(_MainTex_Size);
+  int cap = max(1, min(size.x, size.y) / 4);
+  int radius = Finite(_Radius) ? int(floor(clamp(_Radius * float(size.y), 1.0, float(cap)) + 0.5)) : 1;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  uvec4 sum = uvec4(0u);
+  for (int k = -radius; k <= radius; ++k) sum += Bytes(_MainTex, clamp(p + k * kAxis, ivec2(0), size - 1));
+  uint scale = uint(Quotient(65536, 2 * radius + 1));
+  fragColor = vec4(vec3((sum.rgb * scale) >> 16) / 255.0, 0.0);
+}
+)";
+
+constexpr const char* kAddGlsl = R"(
+uniform float _Intensity;
+uniform sampler2D _BloomTex;
+uniform vec2 _BloomTex_Size;
+
+// The CPU pass's TapAt: the lower glow pixel and the upper one's weight in 1/256.
+ivec2 TapAt(int i, int m, int n) {
+  int numerator = (2 * i + 1) * n - m, denominator = 2 * m;
+  if (numerator <= 0) return ivec2(0);
+  int lower = Quotient(numerator, denominator);
+  if (lower >= n - 1) return ivec2(n - 1, 0);
+  return ivec2(lower, Quotient((numerator - lower * denominator) * 256 + m, denominator));
+}
+
+// One glow column at the vertical tap, × gain, as the CPU's column row.
+uvec3 Column(int x, int lowerRow, int upperRow, uint weight, uint gain) {
+  return ((Bytes(_BloomTex, ivec2(x, lowerRow)).rgb * (256u - weight) + Bytes(_BloomTex, ivec2(x, upperRow)).rgb * weight) *
+          gain) >> 8;
+}
+
+void main() {
+  ivec2 size = ivec2(_MainTex_Size), glowSize = ivec2(_BloomTex_Size);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  uvec4 frame = Bytes(_MainTex, p);
+  uint gain = Finite(_Intensity) ? uint(floor(clamp(_Intensity, 0.0, 8.0) * 256.0 + 0.5)) : 0u;
+  if (gain == 0u || glowSize.x <= 0 || glowSize.y <= 0) {
+    fragColor = vec4(frame) / 255.0;
+    return;
+  }
+  ivec2 down = TapAt(size.y - 1 - p.y, size.y, glowSize.y), across = TapAt(p.x, size.x, glowSize.x);
+  int lowerRow = glowSize.y - 1 - down.x, upperRow = glowSize.y - 1 - min(down.x + 1, glowSize.y - 1);
+  uvec3 a = Column(across.x, lowerRow, upperRow, uint(down.y), gain);
+  uvec3 b = Column(min(across.x + 1, glowSize.x - 1), lowerRow, upperRow, uint(down.y), gain);
+  uvec3 glow = min(uvec3(255u), (a * (256u - uint(across.y)) + b * uint(across.y)) >> 16);
+  fragColor = vec4(vec3(min(uvec3(255u), frame.rgb + glow)), float(frame.a)) / 255.0;
+}
+)";
+
+// The GLSL of each pass, put together once.
+const std::array<std::string, 4>& GpuPasses() {
+  static const std::array<std::string, 4> passes = {
+      std::string(kGlslIntegers) + kPrefilterGlsl,
+      std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(1, 0);\n" + kBoxGlsl,
+      std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(0, 1);\n" + kBoxGlsl,
+      std::string(kGlslIntegers) + kAddGlsl,
+  };
+  return passes;
 }
 
 }  // namespace
@@ -169,7 +284,13 @@ std::pair<int, int> BloomTargetSize(int width, int height) {
 int BloomRadiusPixels(float radius, int width, int height) {
   const int cap = std::max(1, std::min(width, height) / 4);
   if (!std::isfinite(radius)) return 1;
-  return std::clamp(static_cast<int>(std::lround(radius * static_cast<float>(height))), 1, cap);
+  // Clamped before rounding: a huge radius would not fit the integer.
+  return static_cast<int>(std::lround(std::clamp(radius * static_cast<float>(height), 1.0f, static_cast<float>(cap))));
 }
 
-post::Shader BloomShader() { return {std::string(kBloomShaderName), {&Prefilter, &Across, &Down, &Add}}; }
+post::Shader BloomShader() {
+  const std::array<std::string, 4>& gpu = GpuPasses();
+  return {std::string(kBloomShaderName),
+          {&Prefilter, &Across, &Down, &Add},
+          {gpu[0].c_str(), gpu[1].c_str(), gpu[2].c_str(), gpu[3].c_str()}};
+}

@@ -10,17 +10,17 @@
 //                             a small lamp still counts
 //   pass 1  bright → across   a box blur of ±R target pixels along the rows
 //   pass 2  across → glow     the same box down the columns
-//   pass 3  glow ⊕ frame      additive, at the frame's size: adds the glow (bilinear from the
-//                             quarter size) × _Intensity to the frame already in the destination,
-//                             saturating; alpha kept (a blend onto its target, as a GPU pass with
-//                             an additive blend state draws)
+//   pass 3  frame → out       at the frame's size: the frame plus the glow (the sheet's texture
+//                             "_BloomTex", bilinear from the quarter size) × _Intensity,
+//                             saturating; alpha kept. Without that texture it is a copy
 //
 // R = _Radius × the target's height (BloomRadiusPixels), at least 1 and at most a quarter of its
 // smaller side; boxes clamp at the edges. Safe form of the inputs: the threshold is clamped to 0..1
 // (a non-finite one keeps nothing), the intensity to 0..8 (a non-finite one adds nothing), a
 // non-finite radius is 1. Each pass writes only its band of rows and reads its source (and pass 3
-// its own rows of the destination), so bands may run in parallel; scratch rows are kept per thread,
-// so once warm nothing allocates. The glow's alpha is 0 and not used.
+// the glow), so bands may run in parallel; scratch rows are kept per thread, so once warm nothing
+// allocates. The glow's alpha is 0 and not used. Each pass has its GPU twin, which gives the same
+// bytes (integer arithmetic alone, the bilinear taps included).
 #include <string_view>
 #include <utility>
 

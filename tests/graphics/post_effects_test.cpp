@@ -49,8 +49,8 @@ post::Image Bloomed(const post::Image& frame, float threshold, float intensity, 
   list.BlitFullscreenTriangle(frame, bright, &sheet, kBloomPrefilter, w, h);
   list.BlitFullscreenTriangle(bright, across, &sheet, kBloomAcross);
   list.BlitFullscreenTriangle(across, bright, &sheet, kBloomDown);
-  list.BlitFullscreenTriangle(frame, out, nullptr, 0);
-  list.BlitFullscreenTriangle(bright, out, &sheet, kBloomAdd, frame.width, frame.height);
+  sheet.SetTexture("_BloomTex", bright);
+  list.BlitFullscreenTriangle(frame, out, &sheet, kBloomAdd);
   for (const post::BlitCommand& c : list.commands()) {
     c.destination->Resize(c.width ? c.width : c.source->width, c.height ? c.height : c.source->height);
     const int rows = c.destination->height;

@@ -44,12 +44,16 @@ GpuPost::Surface GpuPost::SurfaceOf(const post::Image* image) {
   return {};  // never drawn into: nothing to read
 }
 
-GpuPost::Surface GpuPost::DestinationOf(const post::Image* image, int width, int height) {
+GpuPost::Surface GpuPost::DestinationOf(post::Image* image, int width, int height) {
   if (image == &destination_) return {output_, 0, width_, height_};
   if (image == &source_) return {world_->framebuffer(), world_->texture(), width_, height_};
   auto it = std::find_if(temporaries_.begin(), temporaries_.end(), [&](const Temporary& t) { return t.image == image; });
   if (it == temporaries_.end()) it = temporaries_.insert(temporaries_.end(), {image, std::make_unique<RenderTarget>()});
   it->target->Resize(std::max(width, 1), std::max(height, 1), false);
+  // The image takes its texture's size, as a CPU draw sizes its destination: the next effect's
+  // renderer sizes its own images from it (the bloom's glow after the motion blur).
+  image->width = it->target->width();
+  image->height = it->target->height();
   return {it->target->framebuffer(), it->target->texture(), it->target->width(), it->target->height()};
 }
 
@@ -68,6 +72,32 @@ GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::Gpu
                            std::string(kPreamble) + source);
   pass.size = pass.program.Uniform("_MainTex_Size");
   return passes_.emplace(source, std::move(pass)).first->second;
+}
+
+void GpuPost::SetProperties(Pass& pass, const post::PropertySheet& sheet) {
+  for (const auto& [name, value] : sheet.floats()) {
+    auto known = std::find_if(pass.floats.begin(), pass.floats.end(), [&](const auto& f) { return f.first == name; });
+    if (known == pass.floats.end())
+      known = pass.floats.insert(pass.floats.end(), {name, pass.program.Uniform(name.c_str())});
+    if (known->second >= 0) glUniform1f(known->second, value);
+  }
+  GLint unit = 1;
+  for (const auto& [name, image] : sheet.textures()) {
+    auto known =
+        std::find_if(pass.textures.begin(), pass.textures.end(), [&](const Pass::Texture& t) { return t.name == name; });
+    if (known == pass.textures.end())
+      known = pass.textures.insert(pass.textures.end(), {name, pass.program.Uniform(name.c_str()),
+                                                         pass.program.Uniform((name + "_Size").c_str())});
+    if (known->sampler < 0) continue;
+    const Surface surface = SurfaceOf(image);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, surface.texture);
+    glUniform1i(known->sampler, unit++);
+    // An image with no texture here (never drawn, or the window) reads as 0 × 0: "none" to a pass.
+    if (known->size >= 0)
+      glUniform2f(known->size, static_cast<float>(surface.texture ? surface.width : 0),
+                  static_cast<float>(surface.texture ? surface.height : 0));
+  }
 }
 
 namespace {
@@ -115,12 +145,7 @@ void GpuPost::Execute(post::CommandList& draws) {
     glDisable(GL_DEPTH_TEST);
     glUseProgram(pass.program.id());
     glUniform2f(pass.size, static_cast<float>(from.width), static_cast<float>(from.height));
-    for (const auto& [name, value] : c.sheet->floats()) {
-      auto known = std::find_if(pass.floats.begin(), pass.floats.end(), [&](const auto& f) { return f.first == name; });
-      if (known == pass.floats.end())
-        known = pass.floats.insert(pass.floats.end(), {name, pass.program.Uniform(name.c_str())});
-      if (known->second >= 0) glUniform1f(known->second, value);
-    }
+    SetProperties(pass, *c.sheet);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, from.texture);
     glBindVertexArray(emptyVertexArray_);

@@ -3,8 +3,9 @@
 // renderers record their draws as on the CPU; each draw then runs here as a fragment pass over
 // textures — the world's frame, two temporaries, the window — so the frame never comes back to
 // the CPU. A pass's GLSL is the shader's gpuPasses entry (platform/post/shader.h): adding a GPU
-// effect is writing that entry beside its CPU pass; nothing here changes. A pass without GLSL
-// draws as a copy.
+// effect is writing that entry beside its CPU pass; nothing here changes. A sheet's textures (an
+// effect's earlier images, such as the bloom's glow) are bound beside the source. A pass without
+// GLSL draws as a copy.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -35,6 +36,11 @@ class GpuPost final : public post::DrawExecutor {
     GlProgram program;
     GLint size = -1;
     std::vector<std::pair<std::string, GLint>> floats;  // the sheet's names, -1 where unused
+    struct Texture {
+      std::string name;
+      GLint sampler = -1, size = -1;  // -1 where unused
+    };
+    std::vector<Texture> textures;  // the sheet's, in its order
   };
   // An intermediate image of the stack or of an effect (a bloom's smaller ones) and its texture.
   struct Temporary {
@@ -45,11 +51,14 @@ class GpuPost final : public post::DrawExecutor {
     GLuint framebuffer = 0, texture = 0;
     int width = 0, height = 0;
   };
-  // What stands for image this frame; a destination is (re)sized to width × height first.
+  // What stands for image this frame; a destination is (re)sized to width × height first, and so
+  // is the image's own size (its pixels stay empty: on the GPU an image only names a texture).
   Surface SurfaceOf(const post::Image* image);
-  Surface DestinationOf(const post::Image* image, int width, int height);
+  Surface DestinationOf(post::Image* image, int width, int height);
   void Blit(const Surface& from, const Surface& to);
   Pass& PassFor(const post::Shader& shader, int index, post::GpuPass source);
+  // Sets the pass's uniforms from the sheet: its floats, and its textures bound from unit 1 on.
+  void SetProperties(Pass& pass, const post::PropertySheet& sheet);
 
   post::Image source_, destination_;  // name the frame and the output; they hold no pixels
   const RenderTarget* world_ = nullptr;

@@ -46,6 +46,7 @@ std::span<const std::string_view> ButtonsForKey(SDL_Keycode key) {
 
 void InputRouter::PointerDown(const UiLayout& layout, float x, float y) {
   engine::GameObject* target = PointerTarget(layout, x, y);
+  hovered_ = target;
   pressed_ = target;
   if (target) ui::SendPointerDown(*target, At(x, y));
 }
@@ -53,7 +54,8 @@ void InputRouter::PointerDown(const UiLayout& layout, float x, float y) {
 void InputRouter::PointerUp(const UiLayout& layout, float x, float y) {
   engine::GameObject* target = pressed_.Get();
   pressed_ = nullptr;
-  if (target) Release(*target, PointerTarget(layout, x, y) == target, At(x, y));
+  hovered_ = PointerTarget(layout, x, y);
+  if (target) Release(*target, hovered_.Get() == target, At(x, y));
 }
 
 void InputRouter::PointerMove(const UiLayout& layout, float x, float y) { hovered_ = PointerTarget(layout, x, y); }

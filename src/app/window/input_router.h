@@ -5,6 +5,7 @@
 // goes to the nearest object from there up that handles it. Down sends pointer-down and remembers
 // the target; up sends pointer-up to that same target (a held touch button is released wherever
 // the pointer went) and clicks its Button only when the pointer is still over it, as a tap does.
+// Down and up also update what the pointer is over, as a move does.
 //
 // Keyboard: each key stands for a button of the scene by name (the table is app/key_bindings.h);
 // it sends pointer-down while held and pointer-up on release, and clicks a Button on release — the
@@ -38,6 +39,8 @@ class InputRouter {
   // For button tints.
   const engine::GameObject* hovered() const { return hovered_.Get(); }
   const engine::GameObject* pressed() const { return pressed_.Get(); }
+  // Whether the mouse is over a control that takes it, or holding one (wherever it went since).
+  bool OnControl() const { return hovered() != nullptr || pressed() != nullptr; }
 
  private:
   struct HeldKey {

@@ -41,7 +41,13 @@ void WindowHost::FeedPointer(float x, float y) {
   int width = 0, height = 0;
   window_.OutputSize(width, height);
   session_.engine().app().pointerPosition = {x, static_cast<float>(height) - y};
-  if (!tilt_.HasAccelerometer()) session_.engine().app().tilt = TiltSensor::FromMouse(x, width);
+}
+
+void WindowHost::SteerByMouse(float x) {
+  if (tilt_.HasAccelerometer() || input_.OnControl()) return;
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  session_.engine().app().tilt = TiltSensor::FromMouse(x, width);
 }
 
 void WindowHost::BeforeStep() {
@@ -71,6 +77,7 @@ void WindowHost::BeforeStep() {
         FeedPointer(x, y);
         if (event.type == SDL_MOUSEBUTTONDOWN) input_.PointerDown(layout(), x, y);
         else input_.PointerUp(layout(), x, y);
+        SteerByMouse(x);
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -78,6 +85,7 @@ void WindowHost::BeforeStep() {
         ToPixels(x, y);
         FeedPointer(x, y);
         input_.PointerMove(layout(), x, y);
+        SteerByMouse(x);
         break;
       }
       case SDL_KEYDOWN:

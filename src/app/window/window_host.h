@@ -65,6 +65,10 @@ class WindowHost : public StepHooks {
   // The engine's pointer position follows the mouse: pixels from the bottom left, as on a phone.
   // Set before a press is handled, so what reads the position on pointer-down sees the press.
   void FeedPointer(float x, float y);
+  // Without an accelerometer the mouse's x is the tilt, except while the mouse is on a control
+  // (InputRouter::OnControl): the tilt holds, so reaching for GAS and holding it does not steer
+  // the car towards it. Called after the input router has seen the event.
+  void SteerByMouse(float x);
   double StageEnd(std::chrono::steady_clock::time_point start) const;
 
   using Clock = std::chrono::steady_clock;

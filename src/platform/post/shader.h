@@ -1,11 +1,10 @@
 #pragma once
 // CPU shaders: a named list of passes, each a function that fills a band of the destination's rows
-// from the source image and the floats of a property sheet. A pass writes only rows
+// from the source image and the floats and textures of a property sheet. A pass writes only rows
 // [rowBegin, rowEnd) of destination and reads only source and the sheet, so bands of one draw may
-// run on different threads (a pass that blends onto its target, as an additive GPU pass does, also
-// reads its own rows of destination, and says so). Source and destination are never one image;
-// they have the same size unless the draw was sized (CommandList), when the pass maps destination
-// pixels onto the source itself.
+// run on different threads. Source and destination are never one image, nor is destination one of
+// the sheet's textures; they have the same size unless the draw was sized (CommandList), when the
+// pass maps destination pixels onto the source itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +26,11 @@ using ShaderPass = void (*)(const PropertySheet& sheet, const Image& source, Ima
 //     uniform vec2 _MainTex_Size;    // its size in pixels
 //     in vec2 uv;                    // the pixel's centre in 0..1, y up
 //     out vec4 fragColor;
-// and sets a `uniform float` of each of the sheet's float names the source declares. The pass
+// and sets a `uniform float` of each of the sheet's float names the source declares; for each of
+// the sheet's textures NAME the source declares as `uniform sampler2D NAME;` it binds that image
+// (nearest, clamped, as _MainTex) and sets `uniform vec2 NAME_Size;` when declared. Every texture's
+// rows run bottom to top, as GL's do: row r on the GPU is row height − 1 − r of the CPU image (a
+// pass whose result depends on the direction maps gl_FragCoord to the CPU's rows). The pass
 // computes what its CPU pass computes for the same pixel, so the CPU pass stays the reference.
 using GpuPass = const char*;
 

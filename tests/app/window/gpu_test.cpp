@@ -1,6 +1,6 @@
 // The window's GPU parts in an OpenGL ES 3.0 context that SDL makes off screen (the "offscreen"
-// video driver on an EGL pbuffer), so they run without an X server: the sharpen pass against its
-// CPU reference, the depth buffer and culling of the world pass with the object-id pass that
+// video driver on an EGL pbuffer), so they run without an X server: the sharpen, bloom and motion
+// blur passes against their CPU references, the depth buffer and culling of the world pass with the object-id pass that
 // measures it, and the glyph atlas.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,9 @@
 #include "content/default_settings.h"
 #include "graphics/bloom.h"
 #include "graphics/bloom_renderer.h"
+#include "graphics/bloom_shader.h"
+#include "graphics/motion_blur.h"
+#include "graphics/motion_blur_renderer.h"
 #include "graphics/sharpen.h"
 #include "graphics/sharpen_renderer.h"
 #include "graphics/sharpen_shader.h"
@@ -65,23 +68,47 @@ class GpuTest : public testing::Test {
     output.Resize(image.width, image.height, false);
     Upload(image, world);
   }
-  // Puts image into target's texture, as the world pass leaves a frame there.
+  // Puts image into target's texture, as the world pass leaves a frame there: GL's rows bottom
+  // first, so the CPU image's top row goes last.
   static void Upload(const post::Image& image, const RenderTarget& target) {
     glBindTexture(GL_TEXTURE_2D, target.texture());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    Flipped(image.pixels, image.width, image.height).data());
   }
+  // target's pixels in the CPU image's order (top row first).
   static std::vector<std::uint8_t> Read(const RenderTarget& target) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(target.width()) * target.height() * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return pixels;
+    return Flipped(pixels, target.width(), target.height());
+  }
+  static std::vector<std::uint8_t> Flipped(const std::vector<std::uint8_t>& pixels, int width, int height) {
+    std::vector<std::uint8_t> flipped(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+                  flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+    return flipped;
   }
 
   static inline app::window::SdlWindow* window_ = nullptr;
   static inline std::string* skipReason_ = nullptr;
+};
+
+// A stack with the bloom and the motion blur registered and one global volume whose profile a
+// test fills.
+struct PostScene {
+  engine::Engine e{content::DefaultSettings()};
+  post::PostProcessStack& stack = e.Extension<post::PostProcessStack>();
+  std::shared_ptr<post::PostProcessProfile> profile = std::make_shared<post::PostProcessProfile>();
+  PostScene() {
+    RegisterMotionBlur(stack);
+    RegisterBloom(stack);
+    e.CreateObject("volume").AddComponent<post::PostProcessVolume>().sharedProfile = profile;
+  }
 };
 
 // An image with hard edges, gradients and noise: every branch of the kernel sees saturation.
@@ -98,6 +125,21 @@ post::Image TestImage(int width, int height) {
       p[3] = 255;
     }
   return image;
+}
+
+// The worst difference per channel between the GPU's frame and the CPU's, reporting the first
+// pixel beyond tolerance.
+int WorstDifference(const post::Image& cpu, const std::vector<std::uint8_t>& gpu, int tolerance) {
+  int worst = 0;
+  for (std::size_t i = 0; i < cpu.pixels.size(); ++i) {
+    const int difference = std::abs(cpu.pixels[i] - gpu[i]);
+    if (difference > tolerance && worst <= tolerance)
+      ADD_FAILURE() << "first difference at x " << (i / 4) % static_cast<std::size_t>(cpu.width) << ", y "
+                    << i / 4 / static_cast<std::size_t>(cpu.width) << ", channel " << i % 4 << ": CPU "
+                    << int(cpu.pixels[i]) << ", GPU " << int(gpu[i]);
+    worst = std::max(worst, difference);
+  }
+  return worst;
 }
 
 TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
@@ -131,14 +173,7 @@ TEST_F(GpuTest, TheGpuSharpenMatchesTheCpuPassWithinOnePerChannel) {
     const Sharpen* blended = stack.Blended<Sharpen>();
     ASSERT_EQ(blended->size.value, c.size);
     SharpenRows(blended->size.value, blended->intensity.value, source, cpu, 0, kHeight);
-    int worst = 0;
-    for (std::size_t i = 0; i < cpu.pixels.size(); ++i) {
-      if (std::abs(cpu.pixels[i] - gpuPixels[i]) > 1 && worst <= 1)
-        ADD_FAILURE() << "first difference at x " << (i / 4) % kWidth << ", y " << i / 4 / kWidth << ", channel "
-                      << i % 4 << ": CPU " << int(cpu.pixels[i]) << ", GPU " << int(gpuPixels[i]);
-      worst = std::max(worst, std::abs(cpu.pixels[i] - gpuPixels[i]));
-    }
-    EXPECT_LE(worst, 1);
+    EXPECT_LE(WorstDifference(cpu, gpuPixels, 1), 1);
     EXPECT_NE(cpu.pixels, source.pixels) << "the case sharpens something";
   }
 }
@@ -158,25 +193,126 @@ TEST_F(GpuTest, WithNoEffectEnabledTheFrameComesThroughUnchanged) {
   EXPECT_EQ(Read(output), source.pixels);
 }
 
-// An effect with no GPU version yet (the bloom works on the CPU only) passes the frame through at
-// its full size: running its copies alone left its quarter-size intermediate as the frame.
+// An effect without a GPU version of every pass (here the bloom with its GLSL taken away) passes
+// the frame through at its full size: running its copies alone left its quarter-size
+// intermediate as the frame.
 TEST_F(GpuTest, AnEffectWithoutAGpuVersionLeavesTheFrameAsItIs) {
   constexpr int kWidth = 64, kHeight = 48;
   const post::Image source = TestImage(kWidth, kHeight);
   RenderTarget world, output;
   PrepareFrame(source, world, output);
-  engine::Engine e(content::DefaultSettings());
-  auto& stack = e.Extension<post::PostProcessStack>();
-  RegisterBloom(stack);
-  auto profile = std::make_shared<post::PostProcessProfile>();
-  profile->AddSettings<Bloom>();
-  auto& volume = e.CreateObject("volume").AddComponent<post::PostProcessVolume>();
-  volume.sharedProfile = profile;
-  e.Tick(0.016f);
+  PostScene scene;
+  scene.profile->AddSettings<Bloom>();
+  post::Shader cpuOnly = BloomShader();
+  cpuOnly.gpuPasses.clear();
+  scene.stack.shaders().Add(cpuOnly);
+  scene.e.Tick(0.016f);
   app::window::GpuPost gpu;
-  gpu.Apply(stack, world, output.framebuffer(), kWidth, kHeight);
-  ASSERT_EQ(stack.LastRun().size(), 1u) << "the bloom ran";
+  gpu.Apply(scene.stack, world, output.framebuffer(), kWidth, kHeight);
+  ASSERT_EQ(scene.stack.LastRun().size(), 1u) << "the bloom ran";
   EXPECT_EQ(Read(output), source.pixels);
+}
+
+// Lamps on a night road: dark noise with a few full-white and brake-red blobs, one at the edge.
+post::Image NightImage(int width, int height) {
+  post::Image image(width, height);
+  std::mt19937 random(11);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(random() % 60);
+  auto lamp = [&](int cx, int cy, int r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    for (int y = std::max(cy - r, 0); y <= std::min(cy + r, height - 1); ++y)
+      for (int x = std::max(cx - r, 0); x <= std::min(cx + r, width - 1); ++x) {
+        std::uint8_t* p = image.At(x, y);
+        p[0] = red, p[1] = green, p[2] = blue;
+      }
+  };
+  lamp(width / 3, height / 2, 3, 255, 255, 255);
+  lamp(2 * width / 3, height / 2 + 5, 2, 255, 20, 10);
+  lamp(width - 1, 4, 2, 250, 240, 235);
+  lamp(width / 2, height - 2, 1, 255, 255, 255);
+  return image;
+}
+
+// The GPU twins of the bloom and motion-blur passes give the CPU references' bytes (tolerance 0:
+// both work in the same integers), on frames whose sides are not multiples of the bloom's 4×4
+// blocks, so the bottom and right blocks are partial and the rows' direction matters.
+TEST_F(GpuTest, TheGpuBloomAndMotionBlurGiveTheCpuPassesBytes) {
+  constexpr int kWidth = 203, kHeight = 157;
+  const post::Image source = NightImage(kWidth, kHeight);
+  RenderTarget world, output;
+  PrepareFrame(source, world, output);
+  PostScene scene;
+  Bloom& bloom = scene.profile->AddSettings<Bloom>();
+  MotionBlur& blur = scene.profile->AddSettings<MotionBlur>();
+  struct Case {
+    bool bloom, blur;
+    float threshold, intensity, radius, speed, samples;
+  } cases[] = {
+      {true, false, 0.9f, 1.5f, 0.012f, 0, 8},   // the defaults
+      {true, false, 0.5f, 8.0f, 0.05f, 0, 8},    // wide and strong, over the noise too
+      {true, false, 0.0f, 0.3f, 0.002f, 0, 8},   // everything glows a little
+      {false, true, 0.9f, 1.5f, 0.012f, 50, 8},  // 180 km/h
+      {false, true, 0.9f, 1.5f, 0.012f, 120, 32},
+      {false, true, 0.9f, 1.5f, 0.012f, 7, 3},
+      {true, true, 0.8f, 2.0f, 0.02f, 90, 8},  // both: the streaks, then their glow
+  };
+  app::window::GpuPost gpu;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bloom " << c.bloom << " " << c.threshold << "/" << c.intensity << "/"
+                                    << c.radius << ", blur " << c.blur << " " << c.speed << "/" << c.samples);
+    bloom.enabled.Override(c.bloom);
+    bloom.threshold.Override(c.threshold);
+    bloom.intensity.Override(c.intensity);
+    bloom.radius.Override(c.radius);
+    blur.enabled.Override(c.blur);
+    blur.cameraSpeed.Override(c.speed);
+    blur.sampleCount.Override(c.samples);
+    scene.e.Tick(0.016f);
+    gpu.Apply(scene.stack, world, output.framebuffer(), kWidth, kHeight);
+    ASSERT_EQ(scene.stack.LastRun().size(), (c.bloom ? 1u : 0u) + (c.blur ? 1u : 0u));
+    const std::vector<std::uint8_t> gpuPixels = Read(output);
+    post::Image cpu;
+    scene.stack.Render(source, cpu);
+    ASSERT_EQ(cpu.width, kWidth);
+    EXPECT_EQ(WorstDifference(cpu, gpuPixels, 0), 0);
+    EXPECT_NE(cpu.pixels, source.pixels) << "the case changes the frame";
+  }
+}
+
+// What a player sees: with bloom on, a lamp's light spreads onto the dark road round it and the
+// far road stays as it was; motion blur at speed smears a lamp near the edge outwards.
+TEST_F(GpuTest, OnTheGpuALampGlowsWithBloomAndStreaksWithMotionBlur) {
+  constexpr int kWidth = 120, kHeight = 200;
+  post::Image source(kWidth, kHeight);
+  for (std::size_t i = 0; i < source.pixels.size(); ++i) source.pixels[i] = i % 4 == 3 ? 255 : 20;
+  for (int y = 28; y < 32; ++y)
+    for (int x = 98; x < 102; ++x) std::fill_n(source.At(x, y), 3, 255);  // a lamp up to the right
+  RenderTarget world, output;
+  PrepareFrame(source, world, output);
+  PostScene scene;
+  Bloom& bloom = scene.profile->AddSettings<Bloom>();
+  MotionBlur& blur = scene.profile->AddSettings<MotionBlur>();
+  app::window::GpuPost gpu;
+  auto frame = [&](bool bloomOn, bool blurOn) {
+    bloom.enabled.Override(bloomOn);
+    blur.enabled.Override(blurOn);
+    blur.cameraSpeed.Override(60);
+    scene.e.Tick(0.016f);
+    gpu.Apply(scene.stack, world, output.framebuffer(), kWidth, kHeight);
+    post::Image image(kWidth, kHeight);
+    image.pixels = Read(output);
+    return image;
+  };
+  const post::Image glow = frame(true, false);
+  EXPECT_GT(glow.At(96, 30)[0], 40) << "beside the lamp, 2 px out";
+  EXPECT_GT(glow.At(100, 26)[1], 40) << "above it";
+  EXPECT_EQ(glow.At(20, 150)[0], 20) << "the far road is untouched";
+  EXPECT_EQ(glow.At(100, 30)[0], 255);
+  const post::Image streak = frame(false, true);
+  EXPECT_LT(streak.At(98, 28)[0], 255) << "the lamp is smeared";
+  EXPECT_GT(streak.At(103, 27)[0], 20) << "outwards, away from the middle";
+  EXPECT_EQ(streak.At(95, 33)[0], 20) << "not towards the middle";
+  EXPECT_EQ(streak.At(60, 100)[0], 20) << "the middle stays sharp";
 }
 
 // A camera at the origin looking down +z at a small red box 5 m ahead in front of a wide blue

@@ -136,6 +136,35 @@ TEST(InputRouter, AClickIsDownAndUpOnTheSameButtonAndAPopUpAboveTakesIt) {
   EXPECT_TRUE(s.log.empty()) << "the pop-up covers the panel";
 }
 
+// The window lets the mouse's x steer only while OnControl is false (a tilt that follows the mouse
+// would steer towards the GAS button a player reaches for and holds).
+TEST(InputRouter, TheMouseIsOnAControlWhileOverOneOrHoldingOne) {
+  Screen s;
+  app::window::InputRouter input;
+  s.Layout();
+  struct Step {
+    const char* what;
+    char action;  // m move, d down, u up
+    float x, y;
+    bool onControl;
+  } steps[] = {
+      {"over the panel, which takes no pointer", 'm', 400, 800, false},
+      {"reaching the button", 'm', 95, 45, true},
+      {"pressing it", 'd', 95, 45, true},
+      {"dragged off while held", 'm', 400, 800, true},
+      {"released off it", 'u', 400, 800, false},
+      {"pressed straight away, with no move first", 'd', 100, 50, true},
+      {"released on it", 'u', 100, 50, true},
+      {"pressed on the panel", 'd', 400, 800, false},
+  };
+  for (const Step& step : steps) {
+    if (step.action == 'm') input.PointerMove(s.layout, step.x, step.y);
+    if (step.action == 'd') input.PointerDown(s.layout, step.x, step.y);
+    if (step.action == 'u') input.PointerUp(s.layout, step.x, step.y);
+    EXPECT_EQ(input.OnControl(), step.onControl) << step.what;
+  }
+}
+
 TEST(InputRouter, AKeyHoldsAndReleasesTheButtonOfItsNameAndClicksOnRelease) {
   Screen s;
   s.button.SetName("BRAKE");

@@ -446,6 +446,46 @@ TEST_F(WindowTest, HoldingTheUpKeyDrivesTheGasButton) {
   EXPECT_GT(speeds[1], speeds[0]) << "coasting, then with the key held";
 }
 
+// The x of each line of three numbers (a `position` command's) in output, in order.
+std::vector<float> PositionsX(const std::string& output) {
+  std::vector<float> xs;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    float x, y, z;
+    std::string rest;
+    if (in >> x >> y >> z && !(in >> rest)) xs.push_back(x);
+  }
+  return xs;
+}
+
+// Tilt steering (a fresh install's) with no accelerometer: the mouse's x steers, but holding GAS
+// with the mouse in the bottom-right corner leaves the car in its lane; on the road, the mouse at
+// the right edge steers it right.
+TEST_F(WindowTest, TheMouseSteersOverTheRoadButNotWhileItHoldsGas) {
+  const std::string d = dir_.string();
+  fs::path script = WriteScript("wait 5\npress SelectMode 0\nwait 1\npress SelectScene 2\nwait 12\nexpect scene 2\n"
+                                "position StreetHatch (Clone)\nscreenshot " + d + "/ready.png\nwait 3\n"
+                                "position StreetHatch (Clone)\nrace\nscreenshot " + d + "/held.png\nwait 3\n"
+                                "position StreetHatch (Clone)\nquit\n");
+  auto window = StartWindow({"--script", script.string(), "--set", "trafficPlacement=-10.1:5000"});
+  ASSERT_TRUE(WaitForFile(dir_ / "ready.png", 90)) << Slurp(dir_ / "output.txt");
+  std::string id = Xdotool("search --sync --name '^Nightlane$'");
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 490 905 mousedown 1");  // GAS, in window points
+  const bool held = WaitForFile(dir_ / "held.png", 30);
+  Xdotool("mousemove --window " + id + " 535 400 mouseup 1");
+  ASSERT_TRUE(held) << Slurp(dir_ / "output.txt");
+  ASSERT_EQ(window->Wait(60), 0) << Slurp(dir_ / "output.txt");
+  const std::string output = Slurp(dir_ / "output.txt");
+  const std::vector<float> xs = PositionsX(output);
+  ASSERT_EQ(xs.size(), 3u) << output;
+  EXPECT_NEAR(xs[1], xs[0], 0.3f) << "holding GAS kept the lane";
+  EXPECT_GT(Speeds(output).at(0), 50) << "and GAS drove the car";
+  EXPECT_GT(xs[2], xs[1] + 1) << "the mouse on the road's right steered right";
+}
+
 // The system ending the game, a kill or a closed terminal ends the window as its close button does:
 // the store saved, and the exit status 128 + the signal.
 TEST_F(WindowTest, EachEndingSignalSavesTheStoreAndExits128PlusTheSignal) {
