@@ -93,24 +93,9 @@ double ToneHz(std::span<const std::int16_t> s) {
 
 using window_test::WebRoot;
 
-class SoundTest : public testing::Test {
+class SoundTest : public window_test::XvfbTest {
  protected:
-  static void SetUpTestSuite() { server_ = new XServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (server_->display().empty()) GTEST_SKIP() << "Xvfb could not start";
-    dir_ = fs::temp_directory_path() / ("nightlane-sound-" + std::to_string(::getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
+  SoundTest() : XvfbTest("nightlane-sound-") {}
 
   // "mark NAME" lines in script become marker screenshots.
   Recording Listen(const std::string& script, const std::vector<std::string>& extra, int timeoutSeconds) {
@@ -170,12 +155,8 @@ class SoundTest : public testing::Test {
     return rec;
   }
 
-  static XServer* server_;
   WebRoot web_;
-  fs::path dir_;
 };
-
-XServer* SoundTest::server_ = nullptr;
 
 TEST_F(SoundTest, TheMenuMusicPlaysThroughThePauseAndIsSilentAtMusicVolumeZero) {
   const Recording r = Listen(R"(wait 7

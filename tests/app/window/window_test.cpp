@@ -128,24 +128,9 @@ std::string WindowAsanOptions() {
   return std::string(inherited ? inherited : "") + (inherited && *inherited ? ":" : "") + "detect_leaks=0";
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public window_test::XvfbTest {
  protected:
-  static void SetUpTestSuite() { server_ = new XServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (server_->display().empty()) GTEST_SKIP() << "Xvfb could not start";
-    dir_ = fs::temp_directory_path() / ("nightlane-window-" + std::to_string(::getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
+  WindowTest() : XvfbTest("nightlane-window-") {}
 
   fs::path WriteScript(const std::string& text) {
     fs::path script = dir_ / "script.nls";
@@ -171,12 +156,8 @@ class WindowTest : public testing::Test {
     return RunCommand("DISPLAY=" + server_->display() + " xdotool " + arguments).output;
   }
 
-  static XServer* server_;
   WebRoot web_;
-  fs::path dir_;
 };
-
-XServer* WindowTest::server_ = nullptr;
 
 // A 1366x768 laptop screen cannot hold the 540x960 window: it opens at 90 % of the height in the
 // phone's 9:16 (387x688), and the game's screen size and layout follow it.

@@ -1,6 +1,10 @@
 #pragma once
 // A private X server (Xvfb) for the window tests, on a display number the server picks itself
 // (-displayfd), so parallel test programs never collide. Stopped by its process id.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,5 +55,33 @@ class Process {
   pid_t pid_ = -1;
 };
 std::string Quote(const std::string& s);
+
+// A suite of tests that share one Xvfb server, each with a scratch folder of its own
+// (temp/<prefix><pid>-<test name>, kept when the test fails). A test skips when Xvfb cannot start.
+class XvfbTest : public testing::Test {
+ protected:
+  explicit XvfbTest(std::string prefix) : prefix_(std::move(prefix)) {}
+  static void SetUpTestSuite() { server_ = new XServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (server_->display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    dir_ = std::filesystem::temp_directory_path() /
+           (prefix_ + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
+
+  static inline XServer* server_ = nullptr;
+  std::filesystem::path dir_;
+
+ private:
+  std::string prefix_;
+};
 
 }  // namespace window_test
