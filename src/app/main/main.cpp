@@ -139,7 +139,7 @@ Subcommand AddWindow(CLI::App& cli, char** argv) {
   AddCommon(*cmd, *common);
   cmd->add_option("--script", run->scriptFile, "run the commands of FILE in real time")->check(CLI::ExistingFile);
   cmd->add_flag("--frame-stats", run->frameStats, "print logic, render, post-processing and present times per frame on exit");
-  cmd->add_flag("--no-post{false}", run->postProcess, "leave the post-processing stack out of the frames");
+  cmd->add_flag_callback("--no-post", [run] { run->postProcess = false; }, "leave the post-processing stack out of the frames");
   return {cmd, [common, run, argv] { return app::LaunchWindow(argv, ResolveSettings(*common), *run); }};
 }
 
