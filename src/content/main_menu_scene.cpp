@@ -87,7 +87,9 @@ class MenuBuilder {
     o.AddComponent<ui::Image>().sprite = "button";
     auto& button = o.AddComponent<ui::Button>();
     if (onClick) button.onClick.AddSceneListener(ui::UnityAction::From(std::move(onClick)));
-    if (!caption.empty()) Label("Caption", &o, {0, 0}, caption, 30);
+    // The caption spans its button, however the button is sized later: wider, it would take the
+    // taps meant for the button beside it.
+    if (!caption.empty()) Stretch(Label("Caption", &o, {0, 0}, caption, 30).gameObject());
     return button;
   }
 
