@@ -655,9 +655,9 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   }
 
   auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 9, 2);
-  orbitPath.looped = true;
-  cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.waypoints[0]);
+  orbitPath.SetWaypoints(RingAroundCar(kOrbitWaypoints, 9, 2));
+  orbitPath.SetLooped(true);
+  cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.Waypoints()[0]);
   touchOrbitCam.gameObject().AddComponent<cams::TrackedDolly>().path = &orbitPath;
   cams::VirtualCamera& carSelectionCam = camera("carSelectionCam", {-4.9f, 1.8f, -6.3f});
 
