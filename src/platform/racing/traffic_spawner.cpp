@@ -209,32 +209,40 @@ void TrafficSpawner::Drive(const Footprint& player, float cameraZ, float dt) {
   for (std::size_t l = 0; l < laneDirection_.size(); ++l) laneDirection_[l] = Direction(static_cast<int>(l));
   SortAlongRoad();
   const std::uint32_t playerLanes = LanesUnder(player);
-  const float farAhead = player.z + 2 * spawnAheadMetres;
-  // Each direction front to back, so a car's leader has already moved this frame.
-  for (std::size_t k = road_.size(); k-- > 0;)
-    if (road_[k].direction > 0) DriveOne(k, player, playerLanes, dt);
-  for (std::size_t k = 0; k < road_.size(); ++k)
-    if (road_[k].direction < 0) DriveOne(k, player, playerLanes, dt);
   // The cars are this object's children. Unrotated and unscaled at the root (as the highway
   // builds it), a child's local position is its world position less this object's: the same value
   // the general SetPosition computes, without its inverse rotation and divisions per car.
   const engine::Transform& self = transform();
   const bool plainParent = !self.parent() && self.localRotation == engine::Quaternion::Identity() &&
                            self.localScale == engine::Vector3::One();
-  for (const RoadSlot& slot : road_) {
-    const std::uint32_t i = slot.car;
-    TrafficCar& car = cars_[i];
-    if (!car.driving) continue;
-    if (at_[i].z < cameraZ - recycleBehindMetres || at_[i].z > farAhead) {
-      Idle(car);
-      continue;
+  const Settling settling{cameraZ - recycleBehindMetres, player.z + 2 * spawnAheadMetres, plainParent ? &self : nullptr};
+  // Each direction front to back, so a car's leader has already moved this frame. A car settles
+  // (recycled, or its transform written) as soon as it has moved: the others read only its slot,
+  // which stays as it moved until the next frame.
+  for (std::size_t k = road_.size(); k-- > 0;)
+    if (road_[k].direction > 0) {
+      DriveOne(k, player, playerLanes, dt);
+      Settle(road_[k].car, settling);
     }
-    engine::Transform& t = *transforms_[i];  // alive: see SortAlongRoad
-    if (plainParent && t.parent() == &self) t.localPosition = at_[i] - self.localPosition;
-    else t.SetPosition(at_[i]);
-  }
+  for (std::size_t k = 0; k < road_.size(); ++k)
+    if (road_[k].direction < 0) {
+      DriveOne(k, player, playerLanes, dt);
+      Settle(road_[k].car, settling);
+    }
   if (!lanes.empty()) Spawn(player.z);
   checkedRevision_ = engine().HierarchyRevision();
+}
+
+void TrafficSpawner::Settle(std::uint32_t i, const Settling& settling) {
+  TrafficCar& car = cars_[i];
+  const engine::Vector3& at = at_[i];
+  if (at.z < settling.recycleBelowZ || at.z > settling.recycleAboveZ) {
+    Idle(car);
+    return;
+  }
+  engine::Transform& t = *transforms_[i];  // alive: see SortAlongRoad
+  if (settling.plainParent && t.parent() == settling.plainParent) t.localPosition = at - settling.plainParent->localPosition;
+  else t.SetPosition(at);
 }
 
 void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint32_t playerLanes, float dt) {

@@ -125,6 +125,12 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   float Uniform();  // [0, 1)
   void SortAlongRoad();
   void DriveOne(std::size_t at, const Footprint& player, std::uint32_t playerLanes, float dt);
+  struct Settling {
+    float recycleBelowZ, recycleAboveZ;
+    const engine::Transform* plainParent;  // this object's transform when unrotated, unscaled, at the root
+  };
+  // After car i moved: idle it beyond the recycling distances, or write its transform.
+  void Settle(std::uint32_t i, const Settling& settling);
   void ChangeLane(std::size_t at, const Footprint& player, float dt);  // signalling or moving across
   void TryLaneChange(std::size_t at, const Footprint& player);        // its wait is over
   bool LaneClear(std::size_t at, int lane, const Footprint& player) const;
