@@ -1,5 +1,6 @@
 #include "app/window/world_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -134,6 +135,18 @@ void main() {
 }
 )";
 
+// The lowest window row (from the bottom) with a pixel whose view direction d = forward + x right
+// + y up (x, y in -1..1 across the window) has d.y > 0; 0 when that cannot be bounded (a camera
+// rolled past the vertical). A row lies below it when forward.y + |right.y| + y up.y <= 0 for its
+// highest pixel centre; two rows of margin keep rounding on the safe side.
+int FirstSkyRow(engine::Vector3 forward, engine::Vector3 right, engine::Vector3 up, int height) {
+  if (!(up.y > 1e-6f) || height <= 0) return 0;
+  const float y = -(forward.y + std::fabs(right.y)) / up.y;  // d.y > 0 above this
+  if (!std::isfinite(y)) return 0;
+  const float row = std::floor((y + 1) * 0.5f * static_cast<float>(height)) - 2;
+  return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
+}
+
 void Set3(GLint location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 void Set3(GLint location, engine::Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 
@@ -201,15 +214,25 @@ void WorldPass::DrawSky(const FrameScene& scene, int width, int height) {
   Set3(skyForward_, c.forward);
   Set3(skyRight_, c.right * tanX);
   Set3(skyUp_, c.up * tanY);
+  // Only rows with a pixel looking up can show anything but the horizon colour, which the clear
+  // left: the rest of the screen is scissored away.
+  const int firstRow = FirstSkyRow(c.forward, c.right * tanX, c.up * tanY, height);
+  if (firstRow > 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, firstRow, width, std::max(height - firstRow, 0));
+  }
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The horizon colour is what the sky gives every pixel looking level or down (DrawSky).
+  glClearColor(scene.skyHorizon.r, scene.skyHorizon.g, scene.skyHorizon.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

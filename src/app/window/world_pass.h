@@ -1,7 +1,8 @@
 #pragma once
 // Draws a FrameScene into the bound framebuffer with a depth buffer and back faces culled, so
-// nothing needs sorting: the sky gradient first (horizon colour at and below the horizon, top
-// colour straight up), then every item, lit per pixel.
+// nothing needs sorting: every item, nearest first, lit per pixel, then the sky gradient behind
+// them (horizon colour at and below the horizon, top colour straight up; the target is cleared to
+// the horizon colour and only the rows that can look up are shaded).
 //
 // Light, per pixel, in linear terms clamped at display:
 //   albedo × (ambient + sun × max(0, n·l) + Σ point lights + spot) + sun specular + emission × kEmissionScale
