@@ -58,8 +58,8 @@ struct GarageRig {
         director->moves.push_back({&cutscene.gameObject(), 4.0f * static_cast<float>(leg), 4.0f * static_cast<float>(leg + 1),
                                    pass[static_cast<std::size_t>(leg)], pass[static_cast<std::size_t>((leg + 1) % 8)]});
       auto& path = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-      path.waypoints = Ring(48, 6, 1.6f);
-      path.looped = true;
+      path.SetWaypoints(Ring(48, 6, 1.6f));
+      path.SetLooped(true);
       cams::VirtualCamera& orbit = camera("touchOrbitCam");
       orbit.gameObject().AddComponent<cams::TrackedDolly>().path = &path;
       controller = &e.CreateObject("MainMenuCamController").AddComponent<MainMenuCamController>();

@@ -318,12 +318,14 @@ class HighwayBuilder {
 
     auto& path = e_.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
     path.transform().localPosition = {0, 2.5f, 0};
-    path.looped = true;
+    path.SetLooped(true);
     constexpr float kRadius = 7;
+    std::vector<engine::Vector3> ring;
     for (int i = 0; i < 8; ++i) {
       const float angle = static_cast<float>(i) * 3.14159265f / 4;
-      path.waypoints.push_back({kRadius * std::sin(angle), 0, -kRadius * std::cos(angle)});
+      ring.push_back({kRadius * std::sin(angle), 0, -kRadius * std::cos(angle)});
     }
+    path.SetWaypoints(std::move(ring));
 
     auto& director = e_.CreateObject("introCutSceneDirector").AddComponent<cams::TimelineDirector>();
     director.duration = kIntroSeconds;

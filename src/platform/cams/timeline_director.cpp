@@ -43,7 +43,7 @@ void TimelineDirector::Evaluate() {
     if (!camera) continue;
     const ShotClip* on = nullptr;
     for (const ShotClip& other : shots)
-      if (other.camera.Get() == camera && time_ >= other.start && time_ < other.end) {
+      if (time_ >= other.start && time_ < other.end && other.camera.Get() == camera) {
         on = &other;
         break;
       }
@@ -81,7 +81,7 @@ void TimelineDirector::EvaluateMovesInOrder(std::size_t end, std::span<const eng
 
 void TimelineDirector::Update() {
   if (state_ != PlayState::Playing) return;
-  time_ += engine().time().deltaTime;
+  time_ += gameObject().engine().time().deltaTime;
   if (time_ < duration) {
     Evaluate();
     return;

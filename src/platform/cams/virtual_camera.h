@@ -23,7 +23,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
-#include "platform/engine/sibling_cache.h"
 
 namespace cams {
 
@@ -63,8 +62,8 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
 
   // Asked for every frame by the brain: looked up again only when the hierarchy changed.
-  CameraBody* Body() const { return body_.Get(*this); }
-  CameraNoise* Noise() const { return noise_.Get(*this); }
+  CameraBody* Body() const { return Stages().body; }
+  CameraNoise* Noise() const { return Stages().noise; }
 
   void UpdateState(float deltaTime);
   const CameraPose& State() const { return state_; }
@@ -86,8 +85,16 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   // vector never aims (the camera then keeps its rotation), so it stands for "none yet".
   engine::Vector3 aimedAlong_;
   engine::Quaternion aim_;
-  mutable engine::SiblingCache<CameraBody> body_;
-  mutable engine::SiblingCache<CameraNoise> noise_;
+  // Both stages, found together under one check of the hierarchy revision. A copy of the camera
+  // looks again, as the object is part of what is remembered.
+  struct PipelineStages {
+    const engine::GameObject* of = nullptr;
+    std::uint64_t revision = 0;
+    CameraBody* body = nullptr;
+    CameraNoise* noise = nullptr;
+  };
+  const PipelineStages& Stages() const;
+  mutable PipelineStages stages_;
 };
 
 // The enabled virtual cameras of one engine, in the order they were enabled.

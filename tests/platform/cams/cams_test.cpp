@@ -86,7 +86,7 @@ TEST(CameraBrainTest, FollowsAndAimsAtWhereTheTargetIsAfterThisFramesUpdates) {
 TEST(SmoothPathTest, PassesThroughWaypointsWrapsWhenLoopedAndClampsWhenOpen) {
   Engine e;
   auto& path = e.CreateObject("path").AddComponent<cams::SmoothPath>();
-  path.waypoints = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  path.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
   path.transform().localPosition = {0, 5, 100};
   struct Case {
     bool looped;
@@ -101,23 +101,23 @@ TEST(SmoothPathTest, PassesThroughWaypointsWrapsWhenLoopedAndClampsWhenOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pos) + (c.looped ? " looped" : " open"));
-    path.looped = c.looped;
+    path.SetLooped(c.looped);
     EXPECT_FLOAT_EQ(path.StandardizePos(c.pos), c.standard);
     EXPECT_TRUE(Near(path.EvaluatePosition(c.pos), c.world));
   }
-  path.looped = false;
+  path.SetLooped(false);
   EXPECT_FLOAT_EQ(path.MaxPos(), 3);
   Vector3 tangent = path.EvaluateTangent(0.5f);
   EXPECT_GT(tangent.x, 0) << "along the first leg, towards +x";
-  path.looped = true;
+  path.SetLooped(true);
   EXPECT_FLOAT_EQ(path.MaxPos(), 4);
 }
 
 TEST(TrackedDollyTest, StandsOnItsPathAtItsPositionAndMovesWithThePath) {
   Engine e;
   auto& path = e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
-  path.waypoints = {{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}};
-  path.looped = true;
+  path.SetWaypoints({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  path.SetLooped(true);
   auto& cam = MakeCamera(e, "orbit", 10, {});
   auto& dolly = cam.gameObject().AddComponent<cams::TrackedDolly>();
   dolly.path = &path;
@@ -131,6 +131,74 @@ TEST(TrackedDollyTest, StandsOnItsPathAtItsPositionAndMovesWithThePath) {
   dolly.path = nullptr;
   cam.UpdateState(kFrame);
   EXPECT_TRUE(Near(cam.State().position, {-5, 0, 100})) << "without a path it stays";
+}
+
+// The path keeps its last answer for a camera standing still: each change below must still be seen
+// by the next evaluation at the same position.
+TEST(SmoothPathTest, AnEvaluationAtTheSamePositionSeesEveryChangeOfShapeOrPlace) {
+  Engine e;
+  auto& path = e.CreateObject("path").AddComponent<cams::SmoothPath>();
+  path.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+  engine::GameObject& holder = e.CreateObject("holder");
+  holder.transform().localPosition = {0, 0, 100};
+  struct Case {
+    const char* change;
+    void (*apply)(cams::SmoothPath&, engine::GameObject& holder);
+    Vector3 atThree;
+  };
+  const Case cases[] = {
+      {"as built", [](cams::SmoothPath&, engine::GameObject&) {}, {0, 0, 10}},
+      {"a waypoint moved", [](cams::SmoothPath& p, engine::GameObject&) { p.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 20}}); }, {0, 0, 20}},
+      {"looped (3 is now a point on the closing curve)", [](cams::SmoothPath& p, engine::GameObject&) { p.SetLooped(true); }, {0, 0, 20}},
+      {"one waypoint left", [](cams::SmoothPath& p, engine::GameObject&) { p.SetWaypoints({{1, 2, 3}}); }, {1, 2, 3}},
+      {"the path moved", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localPosition = {0, 5, 0}; }, {1, 7, 3}},
+      {"the path scaled", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localScale = {2, 2, 2}; }, {2, 9, 6}},
+      {"the path turned half round", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localRotation = engine::Quaternion::Euler(0, 180, 0); }, {-2, 9, -6}},
+      {"the path put under a moved parent", [](cams::SmoothPath& p, engine::GameObject& h) { p.transform().SetParent(&h.transform(), false); }, {-2, 9, 94}},
+      {"the parent moved", [](cams::SmoothPath&, engine::GameObject& h) { h.transform().localPosition = {0, 0, 200}; }, {-2, 9, 194}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    path.EvaluatePosition(3);
+    c.apply(path, holder);
+    EXPECT_TRUE(Near(path.EvaluatePosition(3), c.atThree));
+  }
+}
+
+// A camera the brain is not cutting to keeps being brought up to date, so the frame it goes live
+// shows where it stands now, not where it stood when it was last live.
+TEST(CameraBrainTest, AStandbyCameraGoesLiveWhereItsDollyAndTargetHaveTakenIt) {
+  Engine e;
+  auto& brain = e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  auto& path = e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
+  path.SetWaypoints({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  path.SetLooped(true);
+  engine::GameObject& target = e.CreateObject("target");
+  VirtualCamera& live = MakeCamera(e, "live", 20, {0, 10, 0});
+  VirtualCamera& standby = MakeCamera(e, "standby", 10, {});
+  standby.SetLookAt(&target.transform());
+  auto& dolly = standby.gameObject().AddComponent<cams::TrackedDolly>();
+  dolly.path = &path;
+  e.Tick(kFrame);
+  e.Tick(kFrame);
+  ASSERT_EQ(brain.ActiveVirtualCamera(), &live);
+
+  dolly.pathPosition = 1;
+  target.transform().localPosition = {0, 0, 10};
+  e.Tick(kFrame);
+  EXPECT_TRUE(Near(standby.transform().position(), {0, 0, 5})) << "its object follows the dolly while standing by";
+  live.SetPriority(0);
+  e.Tick(kFrame);
+  ASSERT_EQ(brain.ActiveVirtualCamera(), &standby);
+  EXPECT_TRUE(Near(brain.transform().position(), {0, 0, 5}));
+  EXPECT_TRUE(Near(brain.transform().forward(), {0, 0, 1})) << "facing the target where it is now";
+
+  // A shake added while live is in the next frame's pose; the camera's object stays unshaken.
+  auto& shake = standby.gameObject().AddComponent<cams::MultiChannelPerlin>();
+  shake.profile.position[0] = {{3, 1}};
+  e.Tick(0.1f);
+  EXPECT_FALSE(Near(brain.transform().position(), {0, 0, 5}));
+  EXPECT_TRUE(Near(standby.transform().position(), {0, 0, 5}));
 }
 
 TEST(PerlinNoiseTest, IsZeroOnTheLatticeBoundedAndVaries) {
