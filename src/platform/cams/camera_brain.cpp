@@ -31,8 +31,9 @@ void CameraBrain::LateUpdate() {
   VirtualCamera* live = PickLive(registry, e.DestroysPending());
   if (live_.Get() != live) live_.Reset(live);
   if (!live) return;
-  transform().SetPosition(live->State().position);
-  transform().SetRotation(live->State().rotation);
+  engine::Transform& self = gameObject().transform();
+  self.SetPosition(live->State().position);
+  self.SetRotation(live->State().rotation);
 }
 
 }  // namespace cams

@@ -67,7 +67,7 @@ engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {
 }
 
 engine::Vector3 SmoothPath::EvaluatePosition(float pos) const {
-  const engine::Transform& t = transform();
+  const engine::Transform& t = gameObject().transform();
   if (t.parent()) return t.TransformPoint(EvaluateLocalPosition(pos));
   if (last_.valid && last_.pos == pos && last_.localPosition == t.localPosition && last_.localRotation == t.localRotation &&
       last_.localScale == t.localScale)

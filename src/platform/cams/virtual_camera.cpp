@@ -28,16 +28,16 @@ void VirtualCamera::OnDisable() { CameraRegistry::Of(engine()).Remove(*this); }
 
 void VirtualCamera::OnDestroy() { CameraRegistry::Of(engine()).Remove(*this); }
 
-const VirtualCamera::PipelineStages& VirtualCamera::Stages() const {
+void VirtualCamera::FindStages() const {
   const engine::GameObject& object = gameObject();
-  const std::uint64_t revision = object.engine().HierarchyRevision();
-  if (stages_.of != &object || stages_.revision != revision)
-    stages_ = {&object, revision, object.GetComponent<CameraBody>(), object.GetComponent<CameraNoise>()};
-  return stages_;
+  stages_ = {&object, object.engine().HierarchyRevision(), object.GetComponent<CameraBody>(),
+             object.GetComponent<CameraNoise>()};
 }
 
-void VirtualCamera::UpdateState(float deltaTime) {
-  engine::Transform& self = transform();
+// Flattened: with LookRotation inlined its result stays in registers; called, its quaternion came
+// back through the stack in halves and was re-read whole, which stalls.
+[[gnu::flatten]] void VirtualCamera::UpdateState(float deltaTime) {
+  engine::Transform& self = gameObject().transform();
   engine::Transform* followed = Follow();
   engine::Transform* aimed = LookAt();
   const PipelineStages& stages = Stages();
@@ -50,7 +50,6 @@ void VirtualCamera::UpdateState(float deltaTime) {
   if (aimed) {
     const engine::Vector3 toTarget = aimed->position() - position;
     if (engine::Vector3::Dot(toTarget, toTarget) > 1e-10f) {  // farther than 1e-5
-      // Kept in a local rather than re-read from aim_: a read just after the store stalls.
       if (toTarget == aimedAlong_) {
         rotation = aim_;
       } else {

@@ -58,8 +58,8 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   // Null clears the target.
   void SetFollow(engine::Transform* target) { follow.Reset(target ? &target->gameObject() : nullptr); }
   void SetLookAt(engine::Transform* target) { lookAt.Reset(target ? &target->gameObject() : nullptr); }
-  engine::Transform* Follow() const { return follow ? &follow->transform() : nullptr; }
-  engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
+  engine::Transform* Follow() const { return TransformOf(follow); }
+  engine::Transform* LookAt() const { return TransformOf(lookAt); }
 
   // Asked for every frame by the brain: looked up again only when the hierarchy changed.
   CameraBody* Body() const { return Stages().body; }
@@ -77,6 +77,11 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   }
 
  private:
+  // One look at the reference (each look checks that the object still lives).
+  static engine::Transform* TransformOf(const engine::Ref<engine::GameObject>& target) {
+    engine::GameObject* o = target.Get();
+    return o ? &o->transform() : nullptr;
+  }
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
@@ -93,7 +98,12 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
     CameraBody* body = nullptr;
     CameraNoise* noise = nullptr;
   };
-  const PipelineStages& Stages() const;
+  const PipelineStages& Stages() const {
+    const engine::GameObject& object = gameObject();
+    if (stages_.of != &object || stages_.revision != object.engine().HierarchyRevision()) FindStages();
+    return stages_;
+  }
+  void FindStages() const;
   mutable PipelineStages stages_;
 };
 
