@@ -331,7 +331,7 @@ class HighwayBuilder {
     director.duration = kIntroSeconds;
     director.offShotPriority = 0;
     director.shots = {{&top, 0, 2.5f, kShotPriority}, {&bottom, 2.5f, kIntroSeconds, kShotPriority}};
-    director.moves = {{&top.gameObject(), 0, 2.5f, {0, 30, -20}, {0, 14, 60}}};
+    director.SetMoves({{&top.gameObject(), 0, 2.5f, {0, 30, -20}, {0, 14, 60}}});
 
     auto& controller = e_.CreateObject("GameplayCamController").AddComponent<GameplayCamController>();
     controller.tpsCamera = &tps;

@@ -648,11 +648,13 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   director.extrapolationMode = cams::DirectorWrapMode::Loop;
   director.offShotPriority = 0;
   director.shots = {{&cutsceneCam, 0, director.duration, 20}};
+  std::vector<cams::MoveClip> legs;
   for (int leg = 0; leg < kLegs; ++leg) {
     const float start = kLegSeconds * static_cast<float>(leg);
-    director.moves.push_back({&cutsceneCam.gameObject(), start, start + kLegSeconds, pass[static_cast<std::size_t>(leg)],
-                              pass[static_cast<std::size_t>((leg + 1) % kLegs)]});
+    legs.push_back({&cutsceneCam.gameObject(), start, start + kLegSeconds, pass[static_cast<std::size_t>(leg)],
+                    pass[static_cast<std::size_t>((leg + 1) % kLegs)]});
   }
+  director.SetMoves(std::move(legs));
 
   auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
   orbitPath.SetWaypoints(RingAroundCar(kOrbitWaypoints, 9, 2));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cams/camera_brain.h"
@@ -275,7 +277,7 @@ TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
   auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
   director.duration = 2;
   director.shots = {{&top, 0, 1, 20}, {&bottom, 1, 2, 20}};
-  director.moves = {{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}};
+  director.SetMoves({{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}});
   director.Play();
   EXPECT_EQ(top.Priority(), 20);
   e.Tick(kFrame);
@@ -291,28 +293,30 @@ TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
 }
 
 // Overlapping and back-to-back clips over several targets, more of them than the director tracks
-// when it writes each target once: every target ends where applying every reached clip in list
-// order would leave it (the last reached clip of that target wins).
+// when it writes each target once, with starts in list order or shuffled: every target ends where
+// applying every reached clip in list order would leave it (the last reached clip of that target
+// wins, which need not be the one that started last).
 TEST(TimelineDirectorTest, EachTargetTakesItsLastReachedClip) {
-  for (int targets : {1, 3, 12}) {
-    SCOPED_TRACE(targets);
+  for (const auto& [targets, shuffled] : {std::pair{1, false}, {1, true}, {3, false}, {3, true}, {12, false}}) {
+    SCOPED_TRACE(std::to_string(targets) + (shuffled ? " targets, shuffled starts" : " targets"));
     Engine e;
     std::vector<engine::GameObject*> rigs;
     for (int t = 0; t < targets; ++t) rigs.push_back(&e.CreateObject("rig"));
     auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
     director.duration = 10;
+    std::vector<cams::MoveClip> clips;
     for (int leg = 0; leg < 20; ++leg) {
-      const float start = 0.4f * static_cast<float>(leg);
+      const float start = 0.4f * static_cast<float>(shuffled ? (leg * 7) % 20 : leg);
       const float f = static_cast<float>(leg);
-      director.moves.push_back({rigs[static_cast<std::size_t>((leg * 7) % targets)], start, start + 1.1f, {f, 0, 0},
-                                {f, 10, 100 * f}});
+      clips.push_back({rigs[static_cast<std::size_t>((leg * 7) % targets)], start, start + 1.1f, {f, 0, 0}, {f, 10, 100 * f}});
     }
+    director.SetMoves(std::move(clips));
     director.Play();
     for (int frame = 0; frame < 9 * 60; ++frame) {
       e.Tick(kFrame);
       for (int t = 0; t < targets; ++t) {
         const cams::MoveClip* last = nullptr;
-        for (const cams::MoveClip& clip : director.moves)
+        for (const cams::MoveClip& clip : director.Moves())
           if (clip.target.Get() == rigs[static_cast<std::size_t>(t)] && director.time() >= clip.start) last = &clip;
         if (!last) continue;
         const float k = std::min(1.0f, (director.time() - last->start) / (last->end - last->start));
@@ -321,6 +325,31 @@ TEST(TimelineDirectorTest, EachTargetTakesItsLastReachedClip) {
       }
     }
   }
+}
+
+// Clips replaced while the timeline plays take over at the next frame; a clip without a target and
+// a target gone with its object are passed over.
+TEST(TimelineDirectorTest, MovesSetWhilePlayingTakeOverAndAGoneTargetIsLeftAlone) {
+  Engine e;
+  engine::GameObject& first = e.CreateObject("first");
+  engine::GameObject& second = e.CreateObject("second");
+  auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
+  director.duration = 10;
+  director.SetMoves({{&first, 0, 10, {0, 0, 0}, {0, 0, 100}}});
+  director.Play();
+  e.Tick(1);
+  EXPECT_TRUE(Near(first.transform().position(), {0, 0, 10}));
+
+  director.SetMoves({{nullptr, 0, 10, {0, 0, 0}, {0, 0, -100}}, {&second, 0, 10, {0, 5, 0}, {0, 5, 100}}});
+  e.Tick(1);
+  EXPECT_TRUE(Near(first.transform().position(), {0, 0, 10})) << "no clip moves it any more";
+  EXPECT_TRUE(Near(second.transform().position(), {0, 5, 20}));
+
+  e.Destroy(second);
+  e.Tick(1);
+  e.Tick(1);
+  EXPECT_EQ(director.state(), cams::PlayState::Playing);
+  EXPECT_NEAR(director.time(), 4, 1e-4f);
 }
 
 }  // namespace
