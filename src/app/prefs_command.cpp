@@ -7,6 +7,7 @@
 
 #include "platform/engine/parse_whole.h"
 #include "platform/store/prefs_store.h"
+#include "settings/pref_key_types.h"
 
 namespace app {
 namespace {
@@ -91,6 +92,17 @@ std::optional<TypedValue> ParseTyped(const std::string& type, const std::string&
   return std::nullopt;
 }
 
+// A key the game reads as one type refuses another: the game would read it as the default.
+std::optional<std::string> WrongTypeForGameKey(const std::string& key, const TypedValue& value) {
+  const std::optional<PrefValueType> wanted = GameKeyType(key);
+  if (!wanted) return std::nullopt;
+  const PrefValueType given = std::holds_alternative<int>(value)     ? PrefValueType::Int
+                              : std::holds_alternative<float>(value) ? PrefValueType::Float
+                                                                     : PrefValueType::String;
+  if (given == *wanted) return std::nullopt;
+  return "\"" + key + "\" holds " + PrefValueTypeWithArticle(*wanted) + ", not " + PrefValueTypeWithArticle(given);
+}
+
 int Set(PrefsStore& prefs, const std::string& key, const TypedValue& value, std::ostream& err) {
   EncryptedStore& encrypted = prefs.Encrypted();
   bool stored = false;
@@ -128,6 +140,7 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::filesystem:
     std::string problem;
     value = ParseTyped(args[1], args[3], problem);
     if (!value) return UsageError(err, problem);
+    if (std::optional<std::string> wrong = WrongTypeForGameKey(args[2], *value)) return UsageError(err, *wrong);
   }
 
   const std::filesystem::path database = PrefsStore::DatabaseFile(dataDir);

@@ -49,6 +49,23 @@ TEST(PrefsCommand, SetGetListAndDeleteWorkOnTheStoredValues) {
   EXPECT_EQ(again.err, "prefs: no value is stored under \"Currency\"\n");
 }
 
+// Only the game's fixed keys have a type; a float key takes a whole number, and keys the game does
+// not name (per-car, the physics package's tuning) take any type.
+TEST(PrefsCommand, AKeyOfTheGameTakesItsOwnTypeAndOtherKeysAnyType) {
+  TempDir dir;
+  EXPECT_EQ(RunPrefs(dir, {"set", "float", "SoundVolume", "1"}).status, 0);
+  EXPECT_EQ(RunPrefs(dir, {"set", "int", "Currency", "1500"}).status, 0);
+  EXPECT_EQ(RunPrefs(dir, {"set", "string", "StreetHatch (Clone)BodyMat", "Paint_Red"}).status, 0);
+  EXPECT_EQ(RunPrefs(dir, {"set", "float", "Car1_MaximumSpeed", "1"}).status, 0);
+
+  Outcome refused = RunPrefs(dir, {"set", "float", "Currency", "1.5"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), "prefs: \"Currency\" holds an int, not a float");
+  store::PrefsStore prefs(dir.Path());
+  EXPECT_EQ(prefs.Encrypted().GetInt("Currency"), 1500);
+  EXPECT_EQ(prefs.Encrypted().GetFloat("SoundVolume"), 1.0f);
+}
+
 // A store whose last value was deleted lists nothing: it says so, and where it is.
 TEST(PrefsCommand, AnEmptyStoreSaysItIsEmptyAndWhere) {
   TempDir dir;
@@ -79,6 +96,11 @@ TEST(PrefsCommand, BadUsageIsExitTwoWithAClearMessage) {
       {{"set", "float", "Speed", "nan"}, "prefs: \"nan\" is not a float"},
       {{"set", "float", "Speed", "inf"}, "prefs: \"inf\" is not a float"},
       {{"set", "float", "Speed", "1e39"}, "prefs: \"1e39\" is not a float"},
+      // The game reads its own keys as one type: another type would read as the default.
+      {{"set", "float", "Currency", "1.5"}, "prefs: \"Currency\" holds an int, not a float"},
+      {{"set", "string", "bestScoreBomb", "99"}, "prefs: \"bestScoreBomb\" holds an int, not a string"},
+      {{"set", "int", "SoundVolume", "1"}, "prefs: \"SoundVolume\" holds a float, not an int"},
+      {{"set", "int", "force_update", "1"}, "prefs: \"force_update\" holds a string, not an int"},
   };
   for (const Case& c : cases) {
     Outcome o = RunPrefs(dir, c.args);
