@@ -130,9 +130,12 @@ struct alignas(64) TweenManager::Slot {
     VisitChannel(kind, channel, [](auto& c) { std::destroy_at(&c); });
     kind = ChannelKind::None;
   }
-  // Sets the value at eased progress between the start and the end.
-  void SetEased(float eased) {
-    VisitChannel(kind, channel, [eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); });
+  // Sets the value at eased progress between the start and the end; floats, the common kind, first.
+  [[gnu::always_inline]] void SetEased(float eased) {
+    if (kind == ChannelKind::Float) [[likely]]
+      channel.f.set(Lerp(channel.f.start, channel.f.end, eased));
+    else
+      VisitChannel(kind, channel, [eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); });
   }
   bool Live() const { return state == State::Pending || state == State::Running; }
 };
@@ -305,12 +308,14 @@ void TweenManager::Tick(const engine::Time& time) {
   BusyScope busy(*this);
   const std::uint64_t revision = engine_.HierarchyRevision();
   const bool askTokens = revision != tokensAskedAt_;
+  const std::uint64_t frame = time.frameCount;
+  const float deltaTime = time.deltaTime;
   const std::size_t n = slots_.size();
   for (std::uint32_t i = 0; i < n; ++i) {
     Slot& s = *slots_[i];
-    if (s.state == Slot::State::Running && s.madeInFrame != time.frameCount && !askTokens && !s.foreignTarget &&
+    if (s.state == Slot::State::Running && s.madeInFrame != frame && !askTokens && !s.foreignTarget &&
         !engine_.DestroysPending()) {
-      s.elapsed += time.deltaTime;
+      s.elapsed += deltaTime;
       if (s.elapsed < s.duration) {
         const float eased = Evaluate(s.ease, s.elapsed / s.duration);
         Guarded(i, [&s, eased] { s.SetEased(eased); });
@@ -324,7 +329,7 @@ void TweenManager::Tick(const engine::Time& time) {
       Retire(i);
       continue;
     }
-    const float dt = s.madeInFrame == time.frameCount ? 0.0f : time.deltaTime;
+    const float dt = s.madeInFrame == frame ? 0.0f : deltaTime;
     Guarded(i, [this, i, dt] { Advance(i, dt); });
   }
   // Every live tween's token was asked at `revision` (those made during this update had live
