@@ -54,12 +54,14 @@ struct GarageRig {
       director->duration = 32;
       director->extrapolationMode = cams::DirectorWrapMode::Loop;
       director->shots = {{&cutscene, 0, 32, 20}};
+      std::vector<cams::MoveClip> legs;
       for (int leg = 0; leg < 8; ++leg)
-        director->moves.push_back({&cutscene.gameObject(), 4.0f * static_cast<float>(leg), 4.0f * static_cast<float>(leg + 1),
-                                   pass[static_cast<std::size_t>(leg)], pass[static_cast<std::size_t>((leg + 1) % 8)]});
+        legs.push_back({&cutscene.gameObject(), 4.0f * static_cast<float>(leg), 4.0f * static_cast<float>(leg + 1),
+                        pass[static_cast<std::size_t>(leg)], pass[static_cast<std::size_t>((leg + 1) % 8)]});
+      director->SetMoves(std::move(legs));
       auto& path = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-      path.waypoints = Ring(48, 6, 1.6f);
-      path.looped = true;
+      path.SetWaypoints(Ring(48, 6, 1.6f));
+      path.SetLooped(true);
       cams::VirtualCamera& orbit = camera("touchOrbitCam");
       orbit.gameObject().AddComponent<cams::TrackedDolly>().path = &path;
       controller = &e.CreateObject("MainMenuCamController").AddComponent<MainMenuCamController>();

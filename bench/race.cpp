@@ -12,17 +12,28 @@
 // Engine frames alternate in blocks with the same scene's work called directly
 // (support/direct_frame.h), in the same run. Reports time and heap allocations per warm engine
 // frame ("allocs_per_frame", target 0), the direct frame and the ratio.
+//
+// BM_RaceCostPerCar: the cost of one more traffic car, the slope of the least-squares line through
+// the engine frame's time at 10, 30, 100 and 300 cars. The counts take turns, one block of frames
+// each (the brake and NOS cycles whole) in every round, each race built afresh, and each count's
+// time is the median of its rounds: a slow spell of the shared machine falls on every count alike
+// instead of on whichever count happened to run in it, and one stray point cannot tilt the line as
+// it would a difference of two runs.
+//
 // Goal (the summary table, support/goal.h): the race frame with 30 traffic cars <= 30 us; the cost
 // of one more traffic car (the slope from 10 to 300 cars) <= 50 ns; the highway frame without the
 // race is bench_highway's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/default_settings.h"
 #include "content/scenes.h"
@@ -47,12 +58,13 @@ constexpr int kIntroFrames = 5 * 60 + 10;
 struct Summary {
   double raceNs = 0, raceAllocs = 0, directNs = 0;
   int driving = 0;
-  double fewCarsNs = 0, perCarNs = 0;  // the frame with kFewCars; the slope to kManyCars
-  double laneChanges = 0;              // cars signalling or moving across, on average, at kManyCars
+  double perCarNs = 0;     // the slope from kFewCars to kManyCars
+  double laneChanges = 0;  // cars signalling or moving across, on average, at kManyCars
 } summary;
 
 constexpr int kPool = 30;  // the highway's traffic pool
 constexpr int kFewCars = 10, kManyCars = 300;
+constexpr std::array kCarCounts{kFewCars, kPool, 100, kManyCars};
 // Spawn gap and reach per car: about 40 m a car in each of the four lanes, room to change lanes.
 constexpr float kGapMetres = 10;
 
@@ -164,21 +176,62 @@ void BM_RaceFrame(benchmark::State& state) {
     summary.driving = r.traffic->DrivingCount();
     bench_support::ReportGoal(state, "race frame (30 traffic cars, time attack), us", ns / 1000, 30);
   }
-  if (cars == kFewCars) summary.fewCarsNs = ns;
-  if (cars == kManyCars && summary.fewCarsNs > 0) {
-    summary.perCarNs = (ns - summary.fewCarsNs) / (kManyCars - kFewCars);
-    summary.laneChanges = changingLanes;
-    state.counters["ns_per_car"] = summary.perCarNs;
-    bench_support::ReportGoal(state, "race frame, cost per traffic car (10 to 300 cars), ns", summary.perCarNs, 50);
-  }
+  if (cars == kManyCars) summary.laneChanges = changingLanes;
 }
 BENCHMARK(BM_RaceFrame)
     ->ArgName("traffic")
-    ->Arg(kFewCars)
-    ->Arg(kPool)
-    ->Arg(100)
-    ->Arg(kManyCars)
+    ->Arg(kCarCounts[0])
+    ->Arg(kCarCounts[1])
+    ->Arg(kCarCounts[2])
+    ->Arg(kCarCounts[3])
     ->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_RaceCostPerCar(benchmark::State& state) {
+  constexpr int kRounds = 9;
+  constexpr int kFrames = 720;  // three brake cycles, two NOS cycles
+  using Clock = std::chrono::steady_clock;
+  std::array<std::vector<double>, kCarCounts.size()> frameNs;  // by count, one per round
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round)
+      for (std::size_t c = 0; c < kCarCounts.size(); ++c) {
+        Race r(kCarCounts[c]);
+        if (r.race->state() != racing::RaceHandler::State::Racing || r.traffic->DrivingCount() != kCarCounts[c]) {
+          state.SkipWithError("the race is not running with all its traffic cars");
+          return;
+        }
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kFrames; ++i) r.Frame();
+        const auto t1 = Clock::now();
+        frameNs[c].push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kFrames);
+      }
+  }
+  // Least squares through (cars, median frame ns).
+  double meanX = 0, meanY = 0;
+  std::array<double, kCarCounts.size()> y{};
+  for (std::size_t c = 0; c < kCarCounts.size(); ++c) {
+    y[c] = Median(frameNs[c]);
+    meanX += kCarCounts[c];
+    meanY += y[c];
+    state.counters["us_" + std::to_string(kCarCounts[c])] = y[c] / 1000;
+  }
+  meanX /= kCarCounts.size();
+  meanY /= kCarCounts.size();
+  double sxy = 0, sxx = 0;
+  for (std::size_t c = 0; c < kCarCounts.size(); ++c) {
+    sxy += (kCarCounts[c] - meanX) * (y[c] - meanY);
+    sxx += (kCarCounts[c] - meanX) * (kCarCounts[c] - meanX);
+  }
+  summary.perCarNs = sxy / sxx;
+  state.counters["ns_per_car"] = summary.perCarNs;
+  bench_support::ReportGoal(state, "race frame, cost per traffic car (10 to 300 cars), ns", summary.perCarNs, 50);
+}
+BENCHMARK(BM_RaceCostPerCar)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,7 +26,7 @@
 #include "app/script.h"
 #include "app/window/frame_renderer.h"
 #include "app/window/sdl_window.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "app/window/window_host.h"
 #include "content/default_settings.h"
 #include "platform/engine/log.h"
@@ -74,7 +74,7 @@ class WindowRig {
     Run("wait 12\npress SelectMode 0\nwait 0.5\npress SelectScene " + std::to_string(scene) + "\n");
     host_->SetHooks(&*hooks_);
     Run("wait 8\nexpect scene " + std::to_string(scene) + "\nexpect race racing\ndown GAS\nwait 2\n");
-    app::window::UiLayout layout;
+    ui::UiLayout layout;
     window_->OutputSize(width, height);
     layout.Build(session_->engine(), width, height);
     renderer_->WarmGlyphs(layout);

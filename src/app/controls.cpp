@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "app/script.h"
+#include "content/ui_anchors.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 
 namespace app {
@@ -21,16 +23,25 @@ bool Handles(const engine::GameObject& o) {
   return false;
 }
 
-void Collect(engine::GameObject& o, std::vector<Control>& out) {
+// The UI laid out on the portrait phone screen the scenes are made for, as the window shows them
+// at 9:16. Not on the application's screen size: headless, that is a device fact (1920x1080 by
+// default) on which a portrait layout's rows would overlap where no player ever sees them.
+ui::UiLayout ScreenLayout(const engine::Engine& e) {
+  ui::UiLayout layout;
+  layout.Build(e, static_cast<int>(content::kReferenceScreen.x), static_cast<int>(content::kReferenceScreen.y));
+  return layout;
+}
+
+void Collect(engine::GameObject& o, const ui::UiLayout& layout, std::vector<Control>& out) {
   if (!o.activeInHierarchy()) return;
   const bool button = ui::Pressable(o);
   const bool touch = !o.GetComponent<ui::Button>() && TakesPointer(o);
-  if (button || touch) {
+  if ((button || touch) && !layout.CoverOf(o)) {
     Control c{&o, touch, FullPath(o), ""};
     if (ui::Text* label = o.GetComponentInChildren<ui::Text>(false)) c.label = engine::WithoutBoldMarkup(label->text);
     out.push_back(std::move(c));
   }
-  for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), out);
+  for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), layout, out);
 }
 
 // Levenshtein distance, case folded: how far a typo is from a name.
@@ -108,9 +119,15 @@ std::string FullPath(const engine::GameObject& o) {
 }
 
 std::vector<Control> ControlsNow(engine::Engine& e) {
+  const ui::UiLayout layout = ScreenLayout(e);
   std::vector<Control> out;
-  for (engine::GameObject* root : e.RootObjects()) Collect(*root, out);
+  for (engine::GameObject* root : e.RootObjects()) Collect(*root, layout, out);
   return out;
+}
+
+std::string CoveredBy(engine::Engine& e, const engine::GameObject& o) {
+  const ui::UiItem* cover = ScreenLayout(e).CoverOf(o);
+  return cover ? FullPath(*cover->object) : "";
 }
 
 engine::GameObject& FindButton(engine::Engine& e, const std::string& what) {

@@ -3,7 +3,9 @@
 //
 // A control is a button (a ui::Button that is active, enabled and interactable: clicked by press)
 // or a touch control (an active object with no Button that takes pointer-down or pointer-up, such
-// as the HUD's GAS: held with down and up). Controls are listed in tree order, root by root.
+// as the HUD's GAS: held with down and up) that a tap reaches: one under a pop-up's backdrop is
+// not a control while the pop-up shows, as in the window (CoveredBy). Controls are listed in tree
+// order, root by root.
 //
 // FindButton(WHAT) — the object `press WHAT` clicks:
 //   | WHAT                       | resolves to                                                  |
@@ -35,6 +37,10 @@ bool TakesPointer(const engine::GameObject& o);
 std::string FullPath(const engine::GameObject& o);
 
 std::vector<Control> ControlsNow(engine::Engine& e);
+
+// The path of what a tap on o's centre would land on instead of o, on the portrait phone screen
+// the UI is made for — "" when the tap reaches o (or o is not on a canvas).
+std::string CoveredBy(engine::Engine& e, const engine::GameObject& o);
 
 // Throws CommandFailed as the table says.
 engine::GameObject& FindButton(engine::Engine& e, const std::string& what);

@@ -114,12 +114,17 @@ void RunPress(ScriptContext& s, const Command& c) {
     throw CommandFailed(Quote(c.path) + " is a touch control: hold it with down " + c.path + ", let go with up " + c.path);
   if (!button) throw CommandFailed(Quote(c.path) + " is not a button");
   if (const char* why = button->WhyNotPressable()) throw CommandFailed("button " + Quote(c.path) + " is " + why);
+  if (std::string cover = CoveredBy(s.engine(), o); !cover.empty())
+    throw CommandFailed("button " + Quote(c.path) + " is covered by " + Quote(cover));
   button->Press();
 }
 
 void RunPointer(ScriptContext& s, const Command& c) {
   engine::GameObject& o = s.Object(c.path);
   bool down = c.verb == "down";
+  // A finger already on a control lifts whatever now covers it, so only a new touch is stopped.
+  if (std::string cover = down ? CoveredBy(s.engine(), o) : ""; !cover.empty())
+    throw CommandFailed(Quote(c.path) + " is covered by " + Quote(cover));
   const ui::PointerEventData at{s.engine().app().pointerPosition};
   int n = down ? ui::SendPointerDown(o, at) : ui::SendPointerUp(o, at);
   if (n == 0) throw CommandFailed(Quote(c.path) + " takes no pointer " + c.verb);

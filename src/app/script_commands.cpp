@@ -28,12 +28,12 @@ std::vector<CommandSpec> MakeTable() {
   return {
       {"wait", "SECONDS", "advance game time by SECONDS (whole 60 Hz steps)", "wait 0.5", "", C::Nothing, {}, ParseWait, RunWait},
       {"frames", "N", "run N frames", "frames 3", "", C::Nothing, {}, ParseFrames, RunFrames},
-      {"press", "BUTTON", "click a button (only if active and interactable), by path, name or label",
+      {"press", "BUTTON", "click a button (only if active, interactable and not under a pop-up), by path, name or label",
        "press EnableMenu carSelectionMenu",
        "BUTTON is a path, an object's name, or the label it shows in any case (press garage). A name several "
        "buttons share, or that begins several names, lists their paths; a missing one the nearest. In the console "
-       "the frames the press starts (a panel switch) run before the prompt returns. buttons lists what can be "
-       "pressed now.",
+       "the frames the press starts (a panel switch) run before the prompt returns. A button a pop-up covers "
+       "fails as a tap on it would: it lands on the pop-up. buttons lists what can be pressed now.",
        C::Button, {}, ParseButton, RunPress},
       {"buttons", "", "list every control that can be pressed now: path, label, touch controls, window key", "buttons",
        "Touch controls (the HUD's GAS, BRAKE, ...) are held with down and up; \"key\" is the window's key for it.",

@@ -318,18 +318,20 @@ class HighwayBuilder {
 
     auto& path = e_.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
     path.transform().localPosition = {0, 2.5f, 0};
-    path.looped = true;
+    path.SetLooped(true);
     constexpr float kRadius = 7;
+    std::vector<engine::Vector3> ring;
     for (int i = 0; i < 8; ++i) {
       const float angle = static_cast<float>(i) * 3.14159265f / 4;
-      path.waypoints.push_back({kRadius * std::sin(angle), 0, -kRadius * std::cos(angle)});
+      ring.push_back({kRadius * std::sin(angle), 0, -kRadius * std::cos(angle)});
     }
+    path.SetWaypoints(std::move(ring));
 
     auto& director = e_.CreateObject("introCutSceneDirector").AddComponent<cams::TimelineDirector>();
     director.duration = kIntroSeconds;
     director.offShotPriority = 0;
     director.shots = {{&top, 0, 2.5f, kShotPriority}, {&bottom, 2.5f, kIntroSeconds, kShotPriority}};
-    director.moves = {{&top.gameObject(), 0, 2.5f, {0, 30, -20}, {0, 14, 60}}};
+    director.SetMoves({{&top.gameObject(), 0, 2.5f, {0, 30, -20}, {0, 14, 60}}});
 
     auto& controller = e_.CreateObject("GameplayCamController").AddComponent<GameplayCamController>();
     controller.tpsCamera = &tps;

@@ -87,7 +87,9 @@ class MenuBuilder {
     o.AddComponent<ui::Image>().sprite = "button";
     auto& button = o.AddComponent<ui::Button>();
     if (onClick) button.onClick.AddSceneListener(ui::UnityAction::From(std::move(onClick)));
-    if (!caption.empty()) Label("Caption", &o, {0, 0}, caption, 30);
+    // The caption spans its button, however the button is sized later: wider, it would take the
+    // taps meant for the button beside it.
+    if (!caption.empty()) Stretch(Label("Caption", &o, {0, 0}, caption, 30).gameObject());
     return button;
   }
 
@@ -197,16 +199,22 @@ void BuildMainMenuScene(engine::Engine& e) {
   auto& autoConfiguration = config.AddComponent<AutoConfiguration>();
   // The FPS overlay: a canvas of its own over everything, the counter at the top centre (clear of
   // the panels' BACK buttons and balances). AutoConfiguration and the debug panel switch "afps".
-  engine::GameObject& fpsCanvas = b.Ui("FPSCanvas", nullptr, {0, 0}, kScreen);
-  fpsCanvas.AddComponent<ui::Canvas>().sortingOrder = 50;
-  ScaleToScreen(fpsCanvas);
-  engine::GameObject& afps = Pin(b.Ui("afps", &fpsCanvas, {0, -26}, {220, 44}), {0.5f, 1});
-  auto& fpsText = afps.AddComponent<ui::Text>();
-  fpsText.text = "FPS";
-  fpsText.fontSize = 26;
-  fpsText.color = kFpsColour;
-  afps.AddComponent<ui::FPSCounter>();
-  autoConfiguration.afps = &afps;
+  // One overlay for the whole run, kept across scene loads so that it counts the race's frames
+  // too: the menu's first load makes it, a later one finds it.
+  engine::GameObject* afps = e.FindPath("FPSCanvas/afps");
+  if (!afps) {
+    engine::GameObject& fpsCanvas = b.Ui("FPSCanvas", nullptr, {0, 0}, kScreen);
+    fpsCanvas.AddComponent<ui::Canvas>().sortingOrder = 50;
+    ScaleToScreen(fpsCanvas);
+    afps = &Pin(b.Ui("afps", &fpsCanvas, {0, -26}, {220, 44}), {0.5f, 1});
+    auto& fpsText = afps->AddComponent<ui::Text>();
+    fpsText.text = "FPS";
+    fpsText.fontSize = 26;
+    fpsText.color = kFpsColour;
+    afps->AddComponent<ui::FPSCounter>();
+    e.DontDestroyOnLoad(fpsCanvas);
+  }
+  autoConfiguration.afps = afps;
 
   // The menu's look: ambient occlusion (switched by the settings screen) and the sharpen pass.
   // The occlusion starts inactive, as a fresh install's choice is off; the toggle applies the
@@ -640,16 +648,18 @@ void BuildMenuCameras(engine::Engine& e, MenuBuilder& b, std::initializer_list<e
   director.extrapolationMode = cams::DirectorWrapMode::Loop;
   director.offShotPriority = 0;
   director.shots = {{&cutsceneCam, 0, director.duration, 20}};
+  std::vector<cams::MoveClip> legs;
   for (int leg = 0; leg < kLegs; ++leg) {
     const float start = kLegSeconds * static_cast<float>(leg);
-    director.moves.push_back({&cutsceneCam.gameObject(), start, start + kLegSeconds, pass[static_cast<std::size_t>(leg)],
-                              pass[static_cast<std::size_t>((leg + 1) % kLegs)]});
+    legs.push_back({&cutsceneCam.gameObject(), start, start + kLegSeconds, pass[static_cast<std::size_t>(leg)],
+                    pass[static_cast<std::size_t>((leg + 1) % kLegs)]});
   }
+  director.SetMoves(std::move(legs));
 
   auto& orbitPath = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-  orbitPath.waypoints = RingAroundCar(kOrbitWaypoints, 9, 2);
-  orbitPath.looped = true;
-  cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.waypoints[0]);
+  orbitPath.SetWaypoints(RingAroundCar(kOrbitWaypoints, 9, 2));
+  orbitPath.SetLooped(true);
+  cams::VirtualCamera& touchOrbitCam = camera("touchOrbitCam", orbitPath.Waypoints()[0]);
   touchOrbitCam.gameObject().AddComponent<cams::TrackedDolly>().path = &orbitPath;
   cams::VirtualCamera& carSelectionCam = camera("carSelectionCam", {-4.9f, 1.8f, -6.3f});
 

@@ -54,8 +54,8 @@ struct CamRig {
     noise = &bottom->gameObject().AddComponent<cams::MultiChannelPerlin>();
     path = &e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
     path->transform().localPosition = {50, 3, 50};
-    path->waypoints = {{6, 0, 0}, {0, 0, 6}, {-6, 0, 0}, {0, 0, -6}};
-    path->looped = true;
+    path->SetWaypoints({{6, 0, 0}, {0, 0, 6}, {-6, 0, 0}, {0, 0, -6}});
+    path->SetLooped(true);
     director = &e.CreateObject("introCutSceneDirector").AddComponent<cams::TimelineDirector>();
     director->duration = introSeconds;
     director->shots = {{top, 0, introSeconds / 2, 20}, {bottom, introSeconds / 2, introSeconds, 20}};

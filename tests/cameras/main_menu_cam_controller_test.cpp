@@ -46,8 +46,8 @@ struct MenuRig {
     selection = Camera("carSelectionCam", {-3, 1.5f, -4});
     if (options.dolly) {
       auto& path = e.CreateObject("touchOrbitPath").AddComponent<cams::SmoothPath>();
-      path.waypoints = {{6, 1, 0}, {0, 1, 6}, {-6, 1, 0}, {0, 1, -6}};
-      path.looped = true;
+      path.SetWaypoints({{6, 1, 0}, {0, 1, 6}, {-6, 1, 0}, {0, 1, -6}});
+      path.SetLooped(true);
       dolly = &orbit->gameObject().AddComponent<cams::TrackedDolly>();
       dolly->path = &path;
     }

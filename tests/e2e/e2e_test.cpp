@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, E2E, ::testing::ValuesIn(Scripts()), [](const 
   return name;
 });
 
+// Into a one-way race on the day highway, past its intro, and paused (six lines).
+#define kRaceThenPause "wait 4\npress SelectMode 0\nwait 0.5\npress SelectScene 2\nwait 7\npress PauseGame\n"
+
 TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
   fs::path dir = fs::temp_directory_path() / ("nightlane-e2e-err-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -107,6 +110,10 @@ TEST(NightlaneExecutable, ScriptErrorsNameTheLineAndExitNonZero) {
       {"# only a comment\nexpect scene 3\n", 1, "bad.nls:2: expect scene: expected 3"},
       {"press NoSuchButton\n", 2, "bad.nls:1: no button \"NoSuchButton\""},
       {"expect text FadeImage = x\n", 2, "bad.nls:1: \"FadeImage\" shows no text"},
+      // The pause panel's backdrop takes every tap in the window, so a script cannot reach the HUD
+      // under it either: neither a button nor a touch control.
+      {kRaceThenPause "press SwitchCam\n", 2, "bad.nls:7: button \"SwitchCam\" is covered by \"HUDCanvas/pausePanel\""},
+      {kRaceThenPause "down GAS\n", 2, "bad.nls:7: \"GAS\" is covered by \"HUDCanvas/pausePanel\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -33,7 +33,7 @@ void FrameRenderer::DrawPost(engine::Engine& e, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void FrameRenderer::DrawUi(const UiLayout& layout, const InputRouter& input, int width, int height) {
+void FrameRenderer::DrawUi(const ui::UiLayout& layout, const InputRouter& input, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   batch_.Begin(width, height);
   ui_.Draw(layout, input, batch_);

@@ -22,7 +22,7 @@
 #include "app/window/render_target.h"
 #include "app/window/sprite_batch.h"
 #include "app/window/text_renderer.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "app/window/ui_renderer.h"
 #include "app/window/world_pass.h"
 
@@ -37,9 +37,9 @@ class FrameRenderer {
   // frame, else straight into the window; DrawPost then runs the stack into the window.
   void DrawWorld(engine::Engine& e, int width, int height, bool postProcess);
   void DrawPost(engine::Engine& e, int width, int height);
-  void DrawUi(const UiLayout& layout, const InputRouter& input, int width, int height);
+  void DrawUi(const ui::UiLayout& layout, const InputRouter& input, int width, int height);
   // See UiRenderer::WarmGlyphs.
-  void WarmGlyphs(const UiLayout& layout) { ui_.WarmGlyphs(layout); }
+  void WarmGlyphs(const ui::UiLayout& layout) { ui_.WarmGlyphs(layout); }
   // The window framebuffer as RGBA rows top to bottom (width × height × 4 bytes).
   std::span<const std::uint8_t> ReadFrame(int width, int height);
   // The share of the world's pixels, as the scene stands now, where root (or what is under it) is

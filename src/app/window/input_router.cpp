@@ -9,8 +9,8 @@ namespace app::window {
 namespace {
 
 // The nearest object from the hit one upwards that takes pointer input.
-engine::GameObject* PointerTarget(const UiLayout& layout, float x, float y) {
-  const UiItem* hit = layout.HitTest(x, y);
+engine::GameObject* PointerTarget(const ui::UiLayout& layout, float x, float y) {
+  const ui::UiItem* hit = layout.HitTest(x, y);
   for (engine::Transform* t = hit ? &hit->object->transform() : nullptr; t; t = t->parent())
     if (TakesPointer(t->gameObject())) return &t->gameObject();
   return nullptr;
@@ -44,21 +44,21 @@ std::span<const std::string_view> ButtonsForKey(SDL_Keycode key) {
   return binding ? binding->buttons : std::span<const std::string_view>{};
 }
 
-void InputRouter::PointerDown(const UiLayout& layout, float x, float y) {
+void InputRouter::PointerDown(const ui::UiLayout& layout, float x, float y) {
   engine::GameObject* target = PointerTarget(layout, x, y);
   hovered_ = target;
   pressed_ = target;
   if (target) ui::SendPointerDown(*target, At(x, y));
 }
 
-void InputRouter::PointerUp(const UiLayout& layout, float x, float y) {
+void InputRouter::PointerUp(const ui::UiLayout& layout, float x, float y) {
   engine::GameObject* target = pressed_.Get();
   pressed_ = nullptr;
   hovered_ = PointerTarget(layout, x, y);
   if (target) Release(*target, hovered_.Get() == target, At(x, y));
 }
 
-void InputRouter::PointerMove(const UiLayout& layout, float x, float y) { hovered_ = PointerTarget(layout, x, y); }
+void InputRouter::PointerMove(const ui::UiLayout& layout, float x, float y) { hovered_ = PointerTarget(layout, x, y); }
 
 void InputRouter::KeyDown(engine::Engine& e, SDL_Keycode key) {
   for (const HeldKey& held : heldKeys_)

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "app/key_bindings.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/engine/engine.h"
 
 namespace app::window {
@@ -30,9 +30,9 @@ std::span<const std::string_view> ButtonsForKey(SDL_Keycode key);
 class InputRouter {
  public:
   // Positions are in pixels of the layout.
-  void PointerDown(const UiLayout& layout, float x, float y);
-  void PointerUp(const UiLayout& layout, float x, float y);
-  void PointerMove(const UiLayout& layout, float x, float y);
+  void PointerDown(const ui::UiLayout& layout, float x, float y);
+  void PointerUp(const ui::UiLayout& layout, float x, float y);
+  void PointerMove(const ui::UiLayout& layout, float x, float y);
   void KeyDown(engine::Engine& e, SDL_Keycode key);
   void KeyUp(engine::Engine& e, SDL_Keycode key);
 

@@ -13,7 +13,7 @@ namespace {
 std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // A text's font size in pixels for its item, before Draw fits it to its rectangle.
-int PixelSize(const ui::Text& text, const UiItem& item) {
+int PixelSize(const ui::Text& text, const ui::UiItem& item) {
   return static_cast<int>(static_cast<float>(text.fontSize) * item.scale + 0.5f);
 }
 
@@ -23,12 +23,12 @@ engine::Color Tint(engine::Color c, float factor, float alpha) { return {c.r * f
 
 }  // namespace
 
-void UiRenderer::Draw(const UiLayout& layout, const InputRouter& input, SpriteBatch& batch) {
+void UiRenderer::Draw(const ui::UiLayout& layout, const InputRouter& input, SpriteBatch& batch) {
   const float white = atlas_.WhiteU();
   auto fill = [&](float x, float y, float w, float h, engine::Color c) {
     if (c.a > 0) batch.Quad(x, y, w, h, white, white, white, white, ToRgba8(c));
   };
-  for (const UiItem& item : layout.items()) {
+  for (const ui::UiItem& item : layout.items()) {
     const engine::GameObject& o = *item.object;
     if (const auto* image = o.GetComponent<ui::Image>(); image && image->enabled()) {
       const engine::Color base = SpriteColor(image->sprite);
@@ -56,8 +56,8 @@ void UiRenderer::Draw(const UiLayout& layout, const InputRouter& input, SpriteBa
   }
 }
 
-void UiRenderer::WarmGlyphs(const UiLayout& layout) {
-  for (const UiItem& item : layout.items()) {
+void UiRenderer::WarmGlyphs(const ui::UiLayout& layout) {
+  for (const ui::UiItem& item : layout.items()) {
     if (const auto* text = item.object->GetComponent<ui::Text>(); text && text->enabled())
       text_.Warm(PixelSize(*text, item));
   }

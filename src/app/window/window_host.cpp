@@ -55,7 +55,7 @@ void WindowHost::BeforeStep() {
   SDL_Event event;
   bool laidOut = false;
   // Pointer events hit what the scene holds now (a script may have changed it since the last draw).
-  auto layout = [&]() -> const UiLayout& {
+  auto layout = [&]() -> const ui::UiLayout& {
     if (!laidOut) {
       window_.OutputSize(width_, height_);
       layout_.Build(e, width_, height_);

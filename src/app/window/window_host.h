@@ -18,7 +18,7 @@
 #include "app/window/input_router.h"
 #include "app/window/tilt_sensor.h"
 #include "app/window/sdl_window.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "app/window/window_sound.h"
 
 namespace app::window {
@@ -76,7 +76,7 @@ class WindowHost : public StepHooks {
   SdlWindow& window_;
   FrameRenderer& renderer_;
   WindowHostOptions options_;
-  UiLayout layout_;
+  ui::UiLayout layout_;
   InputRouter input_;
   TiltSensor tilt_;
   WindowSound* sound_ = nullptr;

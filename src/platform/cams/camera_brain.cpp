@@ -4,12 +4,14 @@
 
 namespace cams {
 
-VirtualCamera* CameraBrain::PickLive() const { return PickLive(CameraRegistry::Of(engine())); }
+VirtualCamera* CameraBrain::PickLive() const {
+  engine::Engine& e = gameObject().engine();
+  return PickLive(CameraRegistry::Of(e), e.DestroysPending());
+}
 
 // The registry holds the cameras between OnEnable and OnDisable: active and enabled, every one.
-VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry) const {
+VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry, bool destroysPending) const {
   VirtualCamera* best = nullptr;
-  const bool destroysPending = engine().DestroysPending();
   for (VirtualCamera* c : registry.Cameras()) {
     if (destroysPending && (c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())) continue;
     if (!best || c->Priority() > best->Priority() ||
@@ -20,16 +22,18 @@ VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry) const {
 }
 
 void CameraBrain::LateUpdate() {
-  const float dt = engine().time().deltaTime;
+  engine::Engine& e = gameObject().engine();
+  const float dt = e.time().deltaTime;
   // By index: a camera's stage may not enable or disable cameras, but stay safe if one does.
-  const CameraRegistry& registry = CameraRegistry::Of(engine());
+  const CameraRegistry& registry = CameraRegistry::Of(e);
   const auto& cameras = registry.Cameras();
   for (std::size_t i = 0; i < cameras.size(); ++i) cameras[i]->UpdateState(dt);
-  VirtualCamera* live = PickLive(registry);
+  VirtualCamera* live = PickLive(registry, e.DestroysPending());
   if (live_.Get() != live) live_.Reset(live);
   if (!live) return;
-  transform().SetPosition(live->State().position);
-  transform().SetRotation(live->State().rotation);
+  engine::Transform& self = gameObject().transform();
+  self.SetPosition(live->State().position);
+  self.SetRotation(live->State().rotation);
 }
 
 }  // namespace cams

@@ -24,7 +24,7 @@ class CameraBrain : public engine::Behaviour<CameraBrain> {
   void LateUpdate() override;
 
  private:
-  VirtualCamera* PickLive(const CameraRegistry& registry) const;
+  VirtualCamera* PickLive(const CameraRegistry& registry, bool destroysPending) const;
   engine::Ref<VirtualCamera> live_;
 };
 

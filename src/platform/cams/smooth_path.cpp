@@ -1,21 +1,32 @@
 #include "platform/cams/smooth_path.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/game_object.h"
 
 namespace cams {
 
+void SmoothPath::SetWaypoints(std::vector<engine::Vector3> points) {
+  waypoints_ = std::move(points);
+  last_.valid = false;
+}
+
+void SmoothPath::SetLooped(bool value) {
+  looped_ = value;
+  last_.valid = false;
+}
+
 float SmoothPath::MaxPos() const {
-  const int n = static_cast<int>(waypoints.size());
+  const int n = static_cast<int>(waypoints_.size());
   if (n <= 1) return 0;
-  return static_cast<float>(looped ? n : n - 1);
+  return static_cast<float>(looped_ ? n : n - 1);
 }
 
 float SmoothPath::StandardizePos(float pos) const {
   const float max = MaxPos();
   if (max <= 0 || !std::isfinite(pos)) return 0;
-  if (looped) {
+  if (looped_) {
     float wrapped = std::fmod(pos, max);
     if (wrapped < 0) wrapped += max;
     return wrapped >= max ? 0 : wrapped;
@@ -24,29 +35,29 @@ float SmoothPath::StandardizePos(float pos) const {
 }
 
 void SmoothPath::Segment(float pos, engine::Vector3 (&p)[4], float& t) const {
-  const int n = static_cast<int>(waypoints.size());
+  const int n = static_cast<int>(waypoints_.size());
   const float s = StandardizePos(pos);
   int i = static_cast<int>(std::floor(s));
-  if (!looped && i >= n - 1) i = n - 2;  // the end of an open path is the last segment at t = 1
+  if (!looped_ && i >= n - 1) i = n - 2;  // the end of an open path is the last segment at t = 1
   t = s - static_cast<float>(i);
-  if (looped) {
+  if (looped_) {
     // s is wrapped into [0, n): i - 1 is at least -1, and each next point steps one on, wrapping.
     int k = i == 0 ? n - 1 : i - 1;
     for (int j = 0; j < 4; ++j) {
-      p[j] = waypoints[static_cast<std::size_t>(k)];
+      p[j] = waypoints_[static_cast<std::size_t>(k)];
       k = k + 1 == n ? 0 : k + 1;
     }
     return;
   }
   for (int j = 0; j < 4; ++j) {
     const int k = i - 1 + j;
-    p[j] = waypoints[static_cast<std::size_t>(k < 0 ? 0 : k >= n ? n - 1 : k)];
+    p[j] = waypoints_[static_cast<std::size_t>(k < 0 ? 0 : k >= n ? n - 1 : k)];
   }
 }
 
 engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {
-  if (waypoints.empty()) return {};
-  if (waypoints.size() == 1) return waypoints.front();
+  if (waypoints_.empty()) return {};
+  if (waypoints_.size() == 1) return waypoints_.front();
   engine::Vector3 p[4];
   float t = 0;
   Segment(pos, p, t);
@@ -56,11 +67,18 @@ engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {
 }
 
 engine::Vector3 SmoothPath::EvaluatePosition(float pos) const {
-  return transform().TransformPoint(EvaluateLocalPosition(pos));
+  const engine::Transform& t = gameObject().transform();
+  if (t.parent()) return t.TransformPoint(EvaluateLocalPosition(pos));
+  if (last_.valid && last_.pos == pos && last_.localPosition == t.localPosition && last_.localRotation == t.localRotation &&
+      last_.localScale == t.localScale)
+    return last_.world;
+  const engine::Vector3 world = t.TransformPoint(EvaluateLocalPosition(pos));
+  last_ = {true, pos, t.localPosition, t.localScale, t.localRotation, world};
+  return world;
 }
 
 engine::Vector3 SmoothPath::EvaluateTangent(float pos) const {
-  if (waypoints.size() < 2) return transform().rotation() * engine::Vector3::Forward();
+  if (waypoints_.size() < 2) return transform().rotation() * engine::Vector3::Forward();
   engine::Vector3 p[4];
   float t = 0;
   Segment(pos, p, t);

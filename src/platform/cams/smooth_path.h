@@ -6,6 +6,11 @@
 //           [0, waypoint count)
 //   open    positions clamp into [0, waypoint count − 1]
 // With no waypoints every position is the path object's own position; with one, that waypoint.
+//
+// The shape is set through SetWaypoints and SetLooped so that EvaluatePosition can keep its last
+// answer: a dolly camera standing still asks for the same position every frame. The answer is
+// reused while the position, the shape and the path's transform (a root's local values) are the
+// ones it was computed from; a path under a parent is evaluated afresh each time.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -15,8 +20,11 @@ namespace cams {
 
 class SmoothPath : public engine::Behaviour<SmoothPath> {
  public:
-  std::vector<engine::Vector3> waypoints;  // local to the path's transform
-  bool looped = false;
+  // Local to the path's transform.
+  const std::vector<engine::Vector3>& Waypoints() const { return waypoints_; }
+  void SetWaypoints(std::vector<engine::Vector3> points);
+  bool Looped() const { return looped_; }
+  void SetLooped(bool value);
 
   float MinPos() const { return 0; }
   float MaxPos() const;
@@ -27,10 +35,21 @@ class SmoothPath : public engine::Behaviour<SmoothPath> {
   engine::Vector3 EvaluatePosition(float pos) const;
   engine::Vector3 EvaluateTangent(float pos) const;
 
-
  private:
   // The segment's four control points and the parameter within it.
   void Segment(float pos, engine::Vector3 (&p)[4], float& t) const;
+
+  std::vector<engine::Vector3> waypoints_;
+  bool looped_ = false;
+  // EvaluatePosition's last answer and what it was computed from; valid only when set.
+  struct LastEvaluation {
+    bool valid = false;
+    float pos = 0;
+    engine::Vector3 localPosition, localScale;
+    engine::Quaternion localRotation;
+    engine::Vector3 world;
+  };
+  mutable LastEvaluation last_;
 };
 
 }  // namespace cams

@@ -2,10 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "platform/engine/engine.h"
 
 namespace cams {
+
+void TimelineDirector::SetMoves(std::vector<MoveClip> clips) {
+  moves_ = std::move(clips);
+  PrepareSingleTarget();
+}
+
+// A clip without a target never writes (its reference stays empty), so it is left out. A NaN
+// start cannot be ordered; the general walk keeps its meaning (such a clip is always reached).
+void TimelineDirector::PrepareSingleTarget() {
+  reach_.clear();
+  const engine::GameObject* target = nullptr;
+  for (const MoveClip& clip : moves_) {
+    const engine::GameObject* t = clip.target.Get();
+    if (!t) continue;
+    if ((target && t != target) || std::isnan(clip.start)) {
+      reach_.clear();
+      return;
+    }
+    target = t;
+    reach_.push_back({clip.start, static_cast<std::size_t>(&clip - moves_.data())});
+  }
+  std::stable_sort(reach_.begin(), reach_.end(), [](const Reach& a, const Reach& b) { return a.start < b.start; });
+  for (std::size_t i = 1; i < reach_.size(); ++i) reach_[i].clip = std::max(reach_[i].clip, reach_[i - 1].clip);
+}
 
 void TimelineDirector::Play() {
   if (state_ == PlayState::Playing) return;
@@ -43,11 +69,20 @@ void TimelineDirector::Evaluate() {
     if (!camera) continue;
     const ShotClip* on = nullptr;
     for (const ShotClip& other : shots)
-      if (other.camera.Get() == camera && time_ >= other.start && time_ < other.end) {
+      if (time_ >= other.start && time_ < other.end && other.camera.Get() == camera) {
         on = &other;
         break;
       }
     camera->SetPriority(on ? on->priority : offShotPriority);
+  }
+  if (!reach_.empty()) {
+    // Past every start at or before the playhead (all of them for a NaN playhead, as below).
+    const auto after = std::upper_bound(reach_.begin(), reach_.end(), time_,
+                                        [](float t, const Reach& r) { return t < r.start; });
+    if (after == reach_.begin()) return;
+    const MoveClip& clip = moves_[std::prev(after)->clip];
+    if (engine::GameObject* target = clip.target.Get()) target->transform().SetPosition(MovePosition(clip));
+    return;
   }
   // Every clip the playhead has reached writes its target in list order, so a target ends at its
   // last such clip's value. Walking back to front writes that value alone: a looping pass of
@@ -56,8 +91,8 @@ void TimelineDirector::Evaluate() {
   constexpr std::size_t kTracked = 8;
   const engine::GameObject* written[kTracked];
   std::size_t writtenCount = 0;
-  for (std::size_t i = moves.size(); i-- > 0;) {
-    const MoveClip& clip = moves[i];
+  for (std::size_t i = moves_.size(); i-- > 0;) {
+    const MoveClip& clip = moves_[i];
     if (time_ < clip.start) continue;
     engine::GameObject* target = clip.target.Get();
     if (!target || std::find(written, written + writtenCount, target) != written + writtenCount) continue;
@@ -72,7 +107,7 @@ void TimelineDirector::Evaluate() {
 
 void TimelineDirector::EvaluateMovesInOrder(std::size_t end, std::span<const engine::GameObject* const> skip) {
   for (std::size_t i = 0; i < end; ++i) {
-    const MoveClip& clip = moves[i];
+    const MoveClip& clip = moves_[i];
     engine::GameObject* target = clip.target.Get();
     if (!target || time_ < clip.start || std::find(skip.begin(), skip.end(), target) != skip.end()) continue;
     target->transform().SetPosition(MovePosition(clip));
@@ -81,7 +116,7 @@ void TimelineDirector::EvaluateMovesInOrder(std::size_t end, std::span<const eng
 
 void TimelineDirector::Update() {
   if (state_ != PlayState::Playing) return;
-  time_ += engine().time().deltaTime;
+  time_ += gameObject().engine().time().deltaTime;
   if (time_ < duration) {
     Evaluate();
     return;
@@ -105,7 +140,7 @@ void TimelineDirector::Update() {
 
 void TimelineDirector::VisitRefs(engine::RefVisitor& v) {
   for (ShotClip& c : shots) v(c.camera);
-  for (MoveClip& c : moves) v(c.target);
+  for (MoveClip& c : moves_) v(c.target);
 }
 
 }  // namespace cams

@@ -15,6 +15,11 @@
 // Reaching the duration while playing, by wrap mode: None evaluates the last moment and stops by
 // itself (state Stopped); Hold stays Playing at the end; Loop starts again from the remainder.
 // Play evaluates at once, so the first shot is live in the frame Play is called.
+//
+// The move clips are set as a whole (SetMoves) so the director can prepare them: when every clip
+// with a target moves the same one (a camera's pass, the usual case), the clip to apply is found
+// from the playhead by a search over the clips ordered by start, not by walking the whole list
+// every frame.
 #include <span>
 #include <vector>
 
@@ -48,7 +53,8 @@ class TimelineDirector : public engine::Behaviour<TimelineDirector> {
   DirectorWrapMode extrapolationMode = DirectorWrapMode::None;
   int offShotPriority = 0;
   std::vector<ShotClip> shots;
-  std::vector<MoveClip> moves;
+  const std::vector<MoveClip>& Moves() const { return moves_; }
+  void SetMoves(std::vector<MoveClip> clips);
 
   PlayState state() const { return state_; }
   float time() const { return time_; }
@@ -66,6 +72,18 @@ class TimelineDirector : public engine::Behaviour<TimelineDirector> {
   engine::Vector3 MovePosition(const MoveClip& clip) const;
   // The move clips before `end` that the playhead has reached, in list order, but for targets in skip.
   void EvaluateMovesInOrder(std::size_t end, std::span<const engine::GameObject* const> skip);
+  // The one-target case: the clip to apply once the playhead reaches `start`.
+  struct Reach {
+    float start;
+    std::size_t clip;
+  };
+  // Fills reach_ when the clips qualify; leaves it empty otherwise (the general walk).
+  void PrepareSingleTarget();
+
+  std::vector<MoveClip> moves_;
+  // By start (ties in list order); each entry's clip is the latest in list order among the clips
+  // up to it, so the last entry at or before the playhead names the clip to apply.
+  std::vector<Reach> reach_;
   PlayState state_ = PlayState::Stopped;
   float time_ = 0;
 };

@@ -28,32 +28,44 @@ void VirtualCamera::OnDisable() { CameraRegistry::Of(engine()).Remove(*this); }
 
 void VirtualCamera::OnDestroy() { CameraRegistry::Of(engine()).Remove(*this); }
 
-void VirtualCamera::UpdateState(float deltaTime) {
-  engine::Transform& self = transform();
+void VirtualCamera::FindStages() const {
+  const engine::GameObject& object = gameObject();
+  stages_ = {&object, object.engine().HierarchyRevision(), object.GetComponent<CameraBody>(),
+             object.GetComponent<CameraNoise>()};
+}
+
+// Flattened: with LookRotation inlined its result stays in registers; called, its quaternion came
+// back through the stack in halves and was re-read whole, which stalls.
+[[gnu::flatten]] void VirtualCamera::UpdateState(float deltaTime) {
+  engine::Transform& self = gameObject().transform();
   engine::Transform* followed = Follow();
   engine::Transform* aimed = LookAt();
-  CameraBody* body = Body();
-  CameraPose pose{self.position(), self.rotation()};
-  if (body)
-    pose.position = body->BodyPosition(*this, deltaTime);
-  else if (followed)
-    pose.position = followed->position() + followed->rotation() * followOffset;
+  const PipelineStages& stages = Stages();
+  CameraBody* body = stages.body;
+  engine::Vector3 position = body       ? body->BodyPosition(*this, deltaTime)
+                             : followed ? followed->position() + followed->rotation() * followOffset
+                                        : self.position();
+  engine::Quaternion rotation;
+  bool aimedNow = false;
   if (aimed) {
-    const engine::Vector3 toTarget = aimed->position() - pose.position;
+    const engine::Vector3 toTarget = aimed->position() - position;
     if (engine::Vector3::Dot(toTarget, toTarget) > 1e-10f) {  // farther than 1e-5
-      if (!(toTarget == aimedAlong_)) {
+      if (toTarget == aimedAlong_) {
+        rotation = aim_;
+      } else {
+        rotation = engine::Quaternion::LookRotation(toTarget);
         aimedAlong_ = toTarget;
-        aim_ = engine::Quaternion::LookRotation(toTarget);
+        aim_ = rotation;
       }
-      pose.rotation = aim_;
+      aimedNow = true;
     }
-  } else if (followed && !body) {
-    pose.rotation = followed->rotation();
   }
-  self.SetPosition(pose.position);
-  self.SetRotation(pose.rotation);
-  if (CameraNoise* noise = Noise()) noise->ApplyNoise(pose, deltaTime);
-  state_ = pose;
+  if (!aimedNow) rotation = !aimed && followed && !body ? followed->rotation() : self.rotation();
+  self.SetPosition(position);
+  self.SetRotation(rotation);
+  state_.position = position;
+  state_.rotation = rotation;
+  if (CameraNoise* noise = stages.noise) noise->ApplyNoise(state_, deltaTime);
 }
 
 }  // namespace cams

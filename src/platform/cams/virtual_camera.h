@@ -23,7 +23,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
-#include "platform/engine/sibling_cache.h"
 
 namespace cams {
 
@@ -59,12 +58,12 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   // Null clears the target.
   void SetFollow(engine::Transform* target) { follow.Reset(target ? &target->gameObject() : nullptr); }
   void SetLookAt(engine::Transform* target) { lookAt.Reset(target ? &target->gameObject() : nullptr); }
-  engine::Transform* Follow() const { return follow ? &follow->transform() : nullptr; }
-  engine::Transform* LookAt() const { return lookAt ? &lookAt->transform() : nullptr; }
+  engine::Transform* Follow() const { return TransformOf(follow); }
+  engine::Transform* LookAt() const { return TransformOf(lookAt); }
 
   // Asked for every frame by the brain: looked up again only when the hierarchy changed.
-  CameraBody* Body() const { return body_.Get(*this); }
-  CameraNoise* Noise() const { return noise_.Get(*this); }
+  CameraBody* Body() const { return Stages().body; }
+  CameraNoise* Noise() const { return Stages().noise; }
 
   void UpdateState(float deltaTime);
   const CameraPose& State() const { return state_; }
@@ -78,6 +77,11 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   }
 
  private:
+  // One look at the reference (each look checks that the object still lives).
+  static engine::Transform* TransformOf(const engine::Ref<engine::GameObject>& target) {
+    engine::GameObject* o = target.Get();
+    return o ? &o->transform() : nullptr;
+  }
   int priority_ = 10;
   std::uint64_t stamp_ = 0;
   CameraPose state_;
@@ -86,8 +90,21 @@ class VirtualCamera : public engine::Behaviour<VirtualCamera> {
   // vector never aims (the camera then keeps its rotation), so it stands for "none yet".
   engine::Vector3 aimedAlong_;
   engine::Quaternion aim_;
-  mutable engine::SiblingCache<CameraBody> body_;
-  mutable engine::SiblingCache<CameraNoise> noise_;
+  // Both stages, found together under one check of the hierarchy revision. A copy of the camera
+  // looks again, as the object is part of what is remembered.
+  struct PipelineStages {
+    const engine::GameObject* of = nullptr;
+    std::uint64_t revision = 0;
+    CameraBody* body = nullptr;
+    CameraNoise* noise = nullptr;
+  };
+  const PipelineStages& Stages() const {
+    const engine::GameObject& object = gameObject();
+    if (stages_.of != &object || stages_.revision != object.engine().HierarchyRevision()) FindStages();
+    return stages_;
+  }
+  void FindStages() const;
+  mutable PipelineStages stages_;
 };
 
 // The enabled virtual cameras of one engine, in the order they were enabled.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/engine/log.h"
+#include "platform/http/file_get.h"
 
 namespace http {
 namespace {
@@ -113,6 +114,7 @@ CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel, bool& cancelled) {
 }  // namespace
 
 Response Get(const Request& request) {
+  if (HasScheme(request.url, "file://")) return GetFile(request);
   Response response;
   try {
     InitialiseCurlOnce();
@@ -136,7 +138,7 @@ Response Get(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required for time-outs on worker threads
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");  // file:// never reaches libcurl
   // A page must not redirect to a local file, nor an https page to plain http.
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
                    HasScheme(request.url, "https://") ? "https" : "http,https");
@@ -164,8 +166,6 @@ Response Get(const Request& request) {
 
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && sink.limitReached)) {
     response.transportOk = true;
-    // libcurl has no status for file://; a read that worked is the equivalent of 200.
-    if (response.status == 0 && HasScheme(request.url, "file://")) response.status = 200;
     return response;
   }
 

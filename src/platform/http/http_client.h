@@ -1,5 +1,5 @@
 #pragma once
-// Blocking HTTP(S) and file:// GET through libcurl.
+// Blocking HTTP(S) GET through libcurl, and file:// GET (read directly: see file_get.h).
 //
 // Contract:
 //  - Get blocks its caller until the transfer ends: call it on a pool thread, never in a frame.

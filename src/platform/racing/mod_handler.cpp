@@ -7,7 +7,7 @@
 
 namespace racing {
 
-ModApplier* ModHandler::FindShownCar() {
+ModHandler::ShownCar ModHandler::FindShownCar() {
   engine::Engine& e = engine();
   if (!searched_ || searchedAt_ != e.HierarchyRevision()) {
     garage_ = e.FindObjectOfType<GarageView>();
@@ -28,18 +28,11 @@ ModApplier* ModHandler::FindShownCar() {
                      ? controllers[static_cast<std::size_t>(index)].Get()
                      : nullptr;
   }
-  if (currentApplier.Get() != applier) currentApplier.Reset(applier);
-  if (currentController.Get() != controller) currentController.Reset(controller);
-  return applier;
-}
-
-void ModHandler::VisitRefs(engine::RefVisitor& v) {
-  v(currentApplier);
-  v(currentController);
+  return {applier, controller};
 }
 
 void ModHandler::RaiseLevel(int ModApplier::*level) {
-  ModApplier* applier = FindShownCar();
+  ModApplier* applier = FindShownCar().applier;
   if (applier == nullptr) return;
   if (applier->*level < ModApplier::kMaxLevel) ++(applier->*level);
   applier->ApplyPerformance();
@@ -51,7 +44,7 @@ void ModHandler::UpgradeHandling() { RaiseLevel(&ModApplier::handlingLevel); }
 void ModHandler::UpgradeBrake() { RaiseLevel(&ModApplier::brakeLevel); }
 
 void ModHandler::UpgradeSiren() {
-  ModApplier* applier = FindShownCar();
+  ModApplier* applier = FindShownCar().applier;
   if (applier == nullptr) return;
   applier->sirenBought = true;
   applier->sirenAttached = !applier->sirenAttached;
@@ -59,14 +52,14 @@ void ModHandler::UpgradeSiren() {
 }
 
 void ModHandler::UpgradeNOS() {
-  if (ModApplier* applier = FindShownCar()) {
+  if (ModApplier* applier = FindShownCar().applier) {
     applier->nosBought = true;
     applier->Save();
   }
 }
 
 void ModHandler::UpgradeTurbo() {
-  if (ModApplier* applier = FindShownCar()) {
+  if (ModApplier* applier = FindShownCar().applier) {
     applier->turboBought = true;
     applier->Save();
   }

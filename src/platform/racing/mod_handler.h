@@ -1,10 +1,11 @@
 #pragma once
 // The racing template's upgrade operations on the shown car. In the garage the shown car is the one
-// the scene's GarageView points at (refreshed every frame and again at each operation); elsewhere
-// it is the active car with a ModApplier. Each operation stores the result under the car's keys
-// and never touches the coin balance; with no car shown it does nothing.
+// the scene's GarageView points at; elsewhere it is the active car with a ModApplier. The shown car
+// is found when asked for (each operation, CurrentApplier, CurrentController), never per frame: an
+// idle menu pays nothing for it. Each operation stores the result under the car's keys and never
+// touches the coin balance; with no car shown it does nothing.
 // The scene is searched for the garage (or the car) only when the engine's hierarchy revision says
-// a lookup could answer differently; in between, a frame reads the garage's shown index only.
+// a lookup could answer differently; in between, a lookup reads the garage's shown index only.
 #include <cstdint>
 
 #include "platform/engine/component.h"
@@ -18,11 +19,9 @@ class VehicleController;
 
 class ModHandler : public engine::Behaviour<ModHandler> {
  public:
-  // The shown car as last found.
-  engine::Ref<ModApplier> currentApplier;
-  engine::Ref<VehicleController> currentController;
-
-  void Update() override { FindShownCar(); }
+  // The car shown now and its controller; null when none is.
+  ModApplier* CurrentApplier() { return FindShownCar().applier; }
+  VehicleController* CurrentController() { return FindShownCar().controller; }
 
   // +1 level, never above ModApplier::kMaxLevel, then the car's performance follows.
   void UpgradeSpeed();
@@ -33,10 +32,12 @@ class ModHandler : public engine::Behaviour<ModHandler> {
   void UpgradeNOS();
   void UpgradeTurbo();
 
-  void VisitRefs(engine::RefVisitor& v) override;
-
  private:
-  ModApplier* FindShownCar();
+  struct ShownCar {
+    ModApplier* applier = nullptr;
+    VehicleController* controller = nullptr;
+  };
+  ShownCar FindShownCar();
   void RaiseLevel(int ModApplier::*level);
 
   // What the last search found; valid while the hierarchy revision equals searchedAt_.

@@ -59,7 +59,7 @@ void TrafficSpawner::Awake() {
 
   const std::size_t pool = static_cast<std::size_t>(std::max(0, poolSize));
   cars_.reserve(pool);
-  order_.reserve(pool);
+  road_.reserve(pool);
   std::vector<const engine::GameObject*> templates;
   for (const auto& t : trafficTemplates)
     if (t) templates.push_back(t.Get());
@@ -67,12 +67,14 @@ void TrafficSpawner::Awake() {
     for (std::size_t i = 0; i < pool; ++i) {
       engine::GameObject& copy = e.Instantiate(*templates[i % templates.size()], &transform());
       copy.SetActive(false);
-      TrafficCar car{&copy};
+      TrafficCar car;
+      car.object = &copy;
       car.leftIndicator = OwnLamp(copy, "indicatorLeft");
       car.rightIndicator = OwnLamp(copy, "indicatorRight");
       cars_.push_back(std::move(car));
     }
   at_.resize(cars_.size());
+  transforms_.assign(cars_.size(), nullptr);
   listed_.assign(cars_.size(), 0);
   if (placement_.size() > cars_.size()) {
     engine::Log::Error("trafficPlacement holds " + std::to_string(placement_.size()) + " spots but the pool has " +
@@ -87,7 +89,7 @@ void TrafficSpawner::Start() {
 
 void TrafficSpawner::Begin(float playerZ) {
   for (TrafficCar& car : cars_) Idle(car);
-  order_.clear();
+  road_.clear();
   std::fill(listed_.begin(), listed_.end(), 0);
   startZ_ = playerZ;
   lastPlayerZ_ = playerZ;
@@ -143,7 +145,8 @@ void TrafficSpawner::Place(std::size_t index, int lane, float x, float z, float 
   at_[index] = {x, 0, z};
   if (!listed_[index]) {
     listed_[index] = 1;
-    order_.push_back(static_cast<std::uint32_t>(index));
+    road_.push_back({});
+    road_.back().car = static_cast<std::uint32_t>(index);
   }
 }
 
@@ -166,24 +169,32 @@ int TrafficSpawner::DrivingCount() const {
 float TrafficSpawner::NextChangeDelay() { return rules.laneChangeEverySeconds * (0.5f + Uniform()); }
 
 void TrafficSpawner::SortAlongRoad() {
+  // A car's object can only have gone if the hierarchy changed since the last frame's end.
+  const bool recheck = engine().HierarchyRevision() != checkedRevision_;
   std::size_t kept = 0;
-  for (const std::uint32_t i : order_) {
+  for (std::size_t k = 0; k < road_.size(); ++k) {
+    const std::uint32_t i = road_[k].car;
     TrafficCar& car = cars_[i];
-    if (car.driving && !car.object) car.driving = false;
+    if (car.driving && (recheck || !transforms_[i])) {
+      engine::GameObject* o = car.object.Get();
+      transforms_[i] = o ? &o->transform() : nullptr;
+      car.driving = o != nullptr;
+    }
     if (!car.driving) {
       listed_[i] = 0;
       continue;
     }
-    if (car.wrecked) at_[i] = car.object->transform().position();  // the race shoves it
-    order_[kept++] = i;
+    if (car.wrecked) at_[i] = transforms_[i]->position();  // the race shoves it
+    road_[kept].car = i;
+    Refresh(road_[kept++]);
   }
-  order_.resize(kept);
+  road_.resize(kept);
   // Insertion sort: the order changes by a swap or two a frame, so this is linear in practice.
-  for (std::size_t k = 1; k < order_.size(); ++k) {
-    const std::uint32_t i = order_[k];
+  for (std::size_t k = 1; k < road_.size(); ++k) {
+    const RoadSlot slot = road_[k];
     std::size_t j = k;
-    for (; j > 0 && at_[order_[j - 1]].z > at_[i].z; --j) order_[j] = order_[j - 1];
-    order_[j] = i;
+    for (; j > 0 && road_[j - 1].z > slot.z; --j) road_[j] = road_[j - 1];
+    road_[j] = slot;
   }
 }
 
@@ -195,47 +206,67 @@ void TrafficSpawner::Drive(const Footprint& player, float cameraZ, float dt) {
       if (car.driving && (!car.object || car.object->transform().position().z < cameraZ - recycleBehindMetres)) Idle(car);
     return;
   }
+  for (std::size_t l = 0; l < laneDirection_.size(); ++l) laneDirection_[l] = Direction(static_cast<int>(l));
   SortAlongRoad();
   const std::uint32_t playerLanes = LanesUnder(player);
-  const float farAhead = player.z + 2 * spawnAheadMetres;
-  // Each direction front to back, so a car's leader has already moved this frame.
-  for (std::size_t k = order_.size(); k-- > 0;)
-    if (Direction(cars_[order_[k]].lane) > 0) DriveOne(k, player, playerLanes, dt);
-  for (std::size_t k = 0; k < order_.size(); ++k)
-    if (Direction(cars_[order_[k]].lane) < 0) DriveOne(k, player, playerLanes, dt);
-  for (const std::uint32_t i : order_) {
-    TrafficCar& car = cars_[i];
-    if (!car.driving) continue;
-    if (at_[i].z < cameraZ - recycleBehindMetres || at_[i].z > farAhead) Idle(car);
-    else car.object->transform().SetPosition(at_[i]);
-  }
+  // The cars are this object's children. Unrotated and unscaled at the root (as the highway
+  // builds it), a child's local position is its world position less this object's: the same value
+  // the general SetPosition computes, without its inverse rotation and divisions per car.
+  const engine::Transform& self = transform();
+  const bool plainParent = !self.parent() && self.localRotation == engine::Quaternion::Identity() &&
+                           self.localScale == engine::Vector3::One();
+  const Settling settling{cameraZ - recycleBehindMetres, player.z + 2 * spawnAheadMetres, plainParent ? &self : nullptr};
+  // Each direction front to back, so a car's leader has already moved this frame. A car settles
+  // (recycled, or its transform written) as soon as it has moved: the others read only its slot,
+  // which stays as it moved until the next frame.
+  for (std::size_t k = road_.size(); k-- > 0;)
+    if (road_[k].direction > 0) {
+      DriveOne(k, player, playerLanes, dt);
+      Settle(road_[k].car, settling);
+    }
+  for (std::size_t k = 0; k < road_.size(); ++k)
+    if (road_[k].direction < 0) {
+      DriveOne(k, player, playerLanes, dt);
+      Settle(road_[k].car, settling);
+    }
   if (!lanes.empty()) Spawn(player.z);
+  checkedRevision_ = engine().HierarchyRevision();
+}
+
+void TrafficSpawner::Settle(std::uint32_t i, const Settling& settling) {
+  TrafficCar& car = cars_[i];
+  const engine::Vector3& at = at_[i];
+  if (at.z < settling.recycleBelowZ || at.z > settling.recycleAboveZ) {
+    Idle(car);
+    return;
+  }
+  engine::Transform& t = *transforms_[i];  // alive: see SortAlongRoad
+  if (settling.plainParent && t.parent() == settling.plainParent) t.localPosition = at - settling.plainParent->localPosition;
+  else t.SetPosition(at);
 }
 
 void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint32_t playerLanes, float dt) {
-  const std::uint32_t i = order_[k];
+  const std::uint32_t i = road_[k].car;
   TrafficCar& car = cars_[i];
   if (!car.driving || car.wrecked) return;
   engine::Vector3& p = at_[i];
-  const float dir = Direction(car.lane);
+  const float dir = road_[k].direction;
   const float length = 2 * carHalfExtents.z;
   const float lookAhead = rules.followGapMetres + length;
   const std::uint32_t mine = car.LaneMask();
 
-  // The nearest car ahead in a lane this one uses.
+  // The nearest car ahead in a lane this one uses (every car on the road drives while they move).
   bool hasLeader = false;
   float leaderZ = 0, gap = std::numeric_limits<float>::infinity(), leaderSpeed = 0;
   const std::ptrdiff_t step = dir > 0 ? 1 : -1;
-  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(order_.size());
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(road_.size());
        j += step) {
-    const std::uint32_t o = order_[static_cast<std::size_t>(j)];
-    const TrafficCar& other = cars_[o];
-    if (!other.driving) continue;
-    const float along = (at_[o].z - p.z) * dir;
+    const RoadSlot& other = road_[static_cast<std::size_t>(j)];
+    const float along = (other.z - p.z) * dir;
     if (along > lookAhead) break;
-    if (along < 0 || !(other.LaneMask() & mine)) continue;
+    if (along < 0 || !(other.lanes & mine)) continue;
     hasLeader = true;
-    leaderZ = at_[o].z;
+    leaderZ = other.z;
     gap = along - length;
     leaderSpeed = other.speed * dir;
     break;
@@ -260,46 +291,48 @@ void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint3
     }
   }
   car.speed = dir * want;
-  SteerLane(k, player, heldUp, dt);
+  if (car.lane >= 0) {  // most cars, most frames: in their lane, counting down to the next try
+    if (car.targetLane >= 0) ChangeLane(k, player, dt);
+    else if ((car.nextChangeIn -= heldUp ? 3 * dt : dt) <= 0) TryLaneChange(k, player);
+  }
   p.z += car.speed * dt;
   if (hasLeader && (leaderZ - p.z) * dir < length) p.z = leaderZ - dir * length;  // never through it
-  ShowIndicators(car);
+  if (car.targetLane >= 0 || car.leftLit || car.rightLit) ShowIndicators(car);
+  Refresh(road_[k]);
 }
 
-void TrafficSpawner::SteerLane(std::size_t k, const Footprint& player, bool heldUp, float dt) {
-  const std::uint32_t i = order_[k];
+void TrafficSpawner::ChangeLane(std::size_t k, const Footprint& player, float dt) {
+  const std::uint32_t i = road_[k].car;
   TrafficCar& car = cars_[i];
-  if (car.lane < 0) return;
-  if (car.targetLane >= 0) {
-    car.indicatorTime += dt;
-    if (car.signalLeft > 0) {
-      car.signalLeft -= dt;
-      if (car.signalLeft <= 0 && !LaneClear(k, car.targetLane, player)) {
-        car.targetLane = -1;  // the gap closed while it signalled
-        car.signalLeft = 0;
-        car.nextChangeIn = NextChangeDelay() / 2;
-      }
-      return;
-    }
-    const float from = lanes[static_cast<std::size_t>(car.lane)], to = lanes[static_cast<std::size_t>(car.targetLane)];
-    car.moveProgress = rules.laneChangeSeconds > 0 ? std::min(1.0f, car.moveProgress + dt / rules.laneChangeSeconds) : 1.0f;
-    at_[i].x = from + (to - from) * SmoothStep(car.moveProgress);
-    if (car.moveProgress >= 1) {
-      car.lane = car.targetLane;
-      car.targetLane = -1;
-      car.moveProgress = 0;
-      at_[i].x = to;
-      car.nextChangeIn = NextChangeDelay();
+  car.indicatorTime += dt;
+  if (car.signalLeft > 0) {
+    car.signalLeft -= dt;
+    if (car.signalLeft <= 0 && !LaneClear(k, car.targetLane, player)) {
+      car.targetLane = -1;  // the gap closed while it signalled
+      car.signalLeft = 0;
+      car.nextChangeIn = NextChangeDelay() / 2;
     }
     return;
   }
-  car.nextChangeIn -= heldUp ? 3 * dt : dt;
-  if (car.nextChangeIn > 0) return;
+  const float from = lanes[static_cast<std::size_t>(car.lane)], to = lanes[static_cast<std::size_t>(car.targetLane)];
+  car.moveProgress = rules.laneChangeSeconds > 0 ? std::min(1.0f, car.moveProgress + dt / rules.laneChangeSeconds) : 1.0f;
+  at_[i].x = from + (to - from) * SmoothStep(car.moveProgress);
+  if (car.moveProgress >= 1) {
+    car.lane = car.targetLane;
+    car.targetLane = -1;
+    car.moveProgress = 0;
+    at_[i].x = to;
+    car.nextChangeIn = NextChangeDelay();
+  }
+}
+
+void TrafficSpawner::TryLaneChange(std::size_t k, const Footprint& player) {
+  TrafficCar& car = cars_[road_[k].car];
   car.nextChangeIn = NextChangeDelay() / 2;  // retried sooner when no side is clear
   const int first = Uniform() < 0.5f ? -1 : 1;
   for (const int side : {first, -first}) {
     const int to = car.lane + side;
-    if (to < 0 || to >= static_cast<int>(lanes.size()) || Direction(to) != Direction(car.lane)) continue;
+    if (to < 0 || to >= static_cast<int>(lanes.size()) || LaneDirection(to) != LaneDirection(car.lane)) continue;
     if (!LaneClear(k, to, player)) continue;
     car.targetLane = to;
     car.signalLeft = std::max(rules.indicatorSeconds, 1e-4f);
@@ -309,10 +342,10 @@ void TrafficSpawner::SteerLane(std::size_t k, const Footprint& player, bool held
 }
 
 bool TrafficSpawner::LaneClear(std::size_t k, int lane, const Footprint& player) const {
-  const std::uint32_t i = order_[k];
+  const std::uint32_t i = road_[k].car;
   const TrafficCar& car = cars_[i];
   const float z = at_[i].z;
-  const float dir = Direction(car.lane);
+  const float dir = LaneDirection(car.lane);
   const float mySpeed = car.speed * dir;
   const float length = 2 * carHalfExtents.z;
   // A gap is clear when no car is in it now, nor will be by the time the move is over.
@@ -327,13 +360,13 @@ bool TrafficSpawner::LaneClear(std::size_t k, int lane, const Footprint& player)
   };
   const float reach = rules.clearBehindMetres + rules.clearAheadMetres + 2 * length + 60 * moveSeconds;
   const std::uint32_t bit = 1u << lane;
-  for (std::size_t j = k + 1; j < order_.size() && at_[order_[j]].z - z <= reach; ++j) {
-    const TrafficCar& other = cars_[order_[j]];
-    if (other.driving && (other.LaneMask() & bit) && blocks(at_[order_[j]].z, other.speed, length)) return false;
+  for (std::size_t j = k + 1; j < road_.size() && road_[j].z - z <= reach; ++j) {
+    const RoadSlot& other = road_[j];
+    if ((other.lanes & bit) && blocks(other.z, other.speed, length)) return false;
   }
-  for (std::size_t j = k; j-- > 0 && z - at_[order_[j]].z <= reach;) {
-    const TrafficCar& other = cars_[order_[j]];
-    if (other.driving && (other.LaneMask() & bit) && blocks(at_[order_[j]].z, other.speed, length)) return false;
+  for (std::size_t j = k; j-- > 0 && z - road_[j].z <= reach;) {
+    const RoadSlot& other = road_[j];
+    if ((other.lanes & bit) && blocks(other.z, other.speed, length)) return false;
   }
   // The player anywhere across the way from this lane to the target one.
   const float from = lanes[static_cast<std::size_t>(car.lane)], to = lanes[static_cast<std::size_t>(lane)];
@@ -354,9 +387,9 @@ int TrafficSpawner::DealLane() {
 bool TrafficSpawner::SpotFree(int lane, float z) const {
   const float room = 2 * carHalfExtents.z + rules.followGapMetres;
   const std::uint32_t bit = 1u << lane;
-  for (const std::uint32_t i : order_) {
-    const TrafficCar& car = cars_[i];
-    if (car.driving && (car.LaneMask() & bit) && std::abs(at_[i].z - z) < room) return false;
+  for (const RoadSlot& slot : road_) {  // after this frame's moves: read from the cars themselves
+    const TrafficCar& car = cars_[slot.car];
+    if (car.driving && (car.LaneMask() & bit) && std::abs(at_[slot.car].z - z) < room) return false;
   }
   return true;
 }
@@ -381,6 +414,7 @@ void TrafficSpawner::Spawn(float playerZ) {
 }
 
 void TrafficSpawner::ShowIndicators(TrafficCar& car) {
+  if (car.targetLane < 0 && !car.leftLit && !car.rightLit) return;  // dark and staying dark: most cars, most frames
   bool left = false, right = false;
   if (car.driving && car.targetLane >= 0 && car.lane >= 0) {
     const float blink = std::max(0.01f, rules.indicatorBlinkSeconds);

@@ -39,6 +39,7 @@
 // Drive(player, cameraZ, dt) is the per-frame step; the race handler calls it before it checks
 // the cars, so this component has no Update of its own. Cost: O(cars) per frame (the cars are kept
 // sorted along the road; a car looks only at its neighbours).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,21 +57,22 @@
 namespace racing {
 
 struct TrafficCar {
-  engine::Ref<engine::GameObject> object;
+  // What the traffic's step reads and writes every frame comes first, the handles last.
   bool driving = false;
-  float speed = 0;        // m/s along +z now; negative for oncoming cars
-  float cruiseSpeed = 0;  // the speed it keeps on a clear lane, signed likewise
+  bool wrecked = false;
+  bool ahead = true;    // ahead of the player's centre at the last check (the race handler's)
+  bool scored = false;  // its near miss has been counted
+  bool leftLit = false, rightLit = false;
   int lane = -1;          // index into lanes; -1: a placed car
   int targetLane = -1;    // the lane it signals for or moves into; -1: none
+  float speed = 0;        // m/s along +z now; negative for oncoming cars
+  float cruiseSpeed = 0;  // the speed it keeps on a clear lane, signed likewise
   float signalLeft = 0;   // seconds of signalling before it moves across
   float moveProgress = 0; // 0..1 across, once moving
   float indicatorTime = 0;  // since the indicator came on
   float nextChangeIn = 0;   // seconds until it tries a lane change
-  bool wrecked = false;
-  bool ahead = true;    // ahead of the player's centre at the last check (the race handler's)
-  bool scored = false;  // its near miss has been counted
+  engine::Ref<engine::GameObject> object;
   std::shared_ptr<engine::Material> leftIndicator, rightIndicator;  // null: no lamp
-  bool leftLit = false, rightLit = false;
 
   bool Signalling() const { return targetLane >= 0 && signalLeft > 0; }
   bool ChangingLane() const { return targetLane >= 0; }
@@ -123,7 +125,14 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   float Uniform();  // [0, 1)
   void SortAlongRoad();
   void DriveOne(std::size_t at, const Footprint& player, std::uint32_t playerLanes, float dt);
-  void SteerLane(std::size_t at, const Footprint& player, bool heldUp, float dt);
+  struct Settling {
+    float recycleBelowZ, recycleAboveZ;
+    const engine::Transform* plainParent;  // this object's transform when unrotated, unscaled, at the root
+  };
+  // After car i moved: idle it beyond the recycling distances, or write its transform.
+  void Settle(std::uint32_t i, const Settling& settling);
+  void ChangeLane(std::size_t at, const Footprint& player, float dt);  // signalling or moving across
+  void TryLaneChange(std::size_t at, const Footprint& player);        // its wait is over
   bool LaneClear(std::size_t at, int lane, const Footprint& player) const;
   int DealLane();
   bool SpotFree(int lane, float z) const;
@@ -131,11 +140,39 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   void ShowIndicators(TrafficCar& car);
   float NextChangeDelay();
   std::uint32_t LanesUnder(const Footprint& f) const;
+  // Direction(lane) as of this frame's Drive, for the lanes a driving car uses (or -1: +1).
+  float LaneDirection(int lane) const { return lane >= 0 ? laneDirection_[static_cast<std::size_t>(lane)] : 1.0f; }
+
+  // A driving car as its neighbours see it, kept in z order (ascending) so that the per-frame
+  // scans for leaders and gaps walk adjacent memory instead of hopping between the cars.
+  // Mirrors at_[car].z, cars_[car].speed and LaneMask() while the cars drive: refreshed for every
+  // car when the frame starts, and for each car right after it moves.
+  struct RoadSlot {
+    float z;
+    float speed;
+    float direction;  // LaneDirection(lane)
+    std::uint32_t lanes;
+    std::uint32_t car;  // index into cars_
+  };
+  void Refresh(RoadSlot& slot) const {
+    const TrafficCar& car = cars_[slot.car];
+    slot.z = at_[slot.car].z;
+    slot.speed = car.speed;
+    slot.direction = LaneDirection(car.lane);
+    slot.lanes = car.LaneMask();
+  }
 
   std::vector<TrafficCar> cars_;
-  std::vector<std::uint32_t> order_;  // the driving cars' indices, by z (ascending)
-  std::vector<char> listed_;          // by car index: in order_
+  std::vector<RoadSlot> road_;
+  std::vector<char> listed_;          // by car index: in road_
   std::vector<engine::Vector3> at_;   // by car index: its position this frame
+  // By car index: its object's transform, for the frame's write; null until taken. SortAlongRoad
+  // takes it afresh from the Ref whenever the engine's hierarchy revision moved since the end of
+  // the last Drive: an object is only freed (and its Ref expires) with a new revision, so the
+  // pointer is safe while the revision stands, and most frames skip the Refs' checks.
+  std::vector<engine::Transform*> transforms_;
+  std::uint64_t checkedRevision_ = 0;
+  std::array<float, kMaxLanes> laneDirection_{};  // by lane index, refreshed by each Drive
   std::vector<int> deck_;             // the lane deck
   std::size_t dealt_ = 0;
   std::vector<PlacedSpot> placement_;

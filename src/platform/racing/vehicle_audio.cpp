@@ -36,21 +36,34 @@ void VehicleAudio::Start() {
   nitrous_ = Make(gameObject(), "NOS Sound", nitrousClip);
 }
 
+VehicleAudio::Levels VehicleAudio::LevelsFor(const CarReading& car) {
+  Levels levels;
+  const float top = std::max(1.0f, car.maximumSpeed / 3.6f);
+  const float s = std::clamp(car.speed / top, 0.0f, 1.0f);
+  const float throttle = car.engineRunning ? std::clamp(car.throttleInput, 0.0f, 1.0f) : 0.0f;
+  levels.engineVolume = car.engineRunning ? 0.35f + 0.35f * throttle + 0.3f * s : 0.0f;
+  levels.enginePitch = 0.6f + 1.4f * s + 0.08f * throttle;
+  if (car.canControl && car.speed > kSkidMinimumSpeed)
+    levels.skid = std::clamp(std::max(car.brakeInput, (std::abs(car.steerInput) - 0.5f) * 2), 0.0f, 1.0f);
+  levels.boost = car.engineRunning && car.canControl ? std::clamp(car.boostInput, 0.0f, 1.0f) : 0.0f;
+  return levels;
+}
+
 void VehicleAudio::LateUpdate() {
   const VehicleController* car = car_.Get(*this);
   if (!car) return;
-  const float top = std::max(1.0f, car->maximumSpeed / 3.6f);
-  const float s = std::clamp(car->speed / top, 0.0f, 1.0f);
-  const float throttle = car->engineRunning ? std::clamp(car->throttleInput, 0.0f, 1.0f) : 0.0f;
-  Drive(engine_.Get(), car->engineRunning ? 0.35f + 0.35f * throttle + 0.3f * s : 0.0f, 0.6f + 1.4f * s + 0.08f * throttle);
-
-  float skid = 0;
-  if (car->canControl && car->speed > kSkidMinimumSpeed)
-    skid = std::clamp(std::max(car->brakeInput, (std::abs(car->steerInput) - 0.5f) * 2), 0.0f, 1.0f);
-  Drive(tyres_.Get(), skid, 1);
-
-  const float boost = car->engineRunning && car->canControl ? std::clamp(car->boostInput, 0.0f, 1.0f) : 0.0f;
-  Drive(nitrous_.Get(), boost, 1);
+  const CarReading now{
+    car->maximumSpeed, car->speed, car->throttleInput, car->brakeInput, car->steerInput, car->boostInput,
+        car->engineRunning, car->canControl
+  };
+  if (!levelsKnown_ || !(now == reading_)) {
+    reading_ = now;
+    levels_ = LevelsFor(now);
+    levelsKnown_ = true;
+  }
+  Drive(engine_.Get(), levels_.engineVolume, levels_.enginePitch);
+  Drive(tyres_.Get(), levels_.skid, 1);
+  Drive(nitrous_.Get(), levels_.boost, 1);
 }
 
 void VehicleAudio::VisitRefs(engine::RefVisitor& v) {

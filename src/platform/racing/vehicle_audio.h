@@ -11,7 +11,9 @@
 //   | "NOS Sound"   | nitrousClip | boost pressed and the engine runs       | boost                           | 1
 //
 // The engine's pitch rises with speed alone, so the note climbs steadily as the car gains speed.
-// An empty clip field leaves that source out.
+// An empty clip field leaves that source out. The levels are worked out again only when what they
+// depend on changed (a car standing in the garage keeps them); every frame still puts them on the
+// sources, so a source stopped or retuned from outside is set right at once.
 #include <string>
 
 #include "platform/engine/component.h"
@@ -32,7 +34,21 @@ class VehicleAudio : public engine::Behaviour<VehicleAudio> {
   void VisitRefs(engine::RefVisitor& v) override;
 
  private:
+  // What the levels depend on, and the levels.
+  struct CarReading {
+    float maximumSpeed = 0, speed = 0, throttleInput = 0, brakeInput = 0, steerInput = 0, boostInput = 0;
+    bool engineRunning = false, canControl = false;
+    bool operator==(const CarReading&) const = default;
+  };
+  struct Levels {
+    float engineVolume = 0, enginePitch = 0, skid = 0, boost = 0;
+  };
+  static Levels LevelsFor(const CarReading& car);
+
   engine::Ref<media::AudioSource> engine_, tyres_, nitrous_;
+  bool levelsKnown_ = false;
+  CarReading reading_;
+  Levels levels_;
   engine::SiblingCache<VehicleController> car_;  // read every frame
 };
 

@@ -35,6 +35,7 @@ void EncryptedStore::ForgetCache() {
 }
 
 bool EncryptedStore::SealWrites() {
+  ++saveRound_;  // each key's next write is its first of the new round
   if (unsealed_ == 0) return true;
   bool sealedAll = true;
   for (auto& [key, entry] : cache_) {
@@ -233,10 +234,19 @@ bool EncryptedStore::Write(const std::string& key, std::string_view plain) {
   const std::string* current = FindText(key);
   if (current != nullptr && *current == plain) return true;  // already stored
   CacheEntry& entry = cache_[key];
-  entry.revision = engine_.SetString(key, kUnsealedPlaceholder);
   entry.readable = true;
   entry.reportedConversion = false;
   entry.text.assign(plain);
+  if (entry.sealedInSaveRound != saveRound_ && cipher_->Seal(entry.text, key, sealed_)) {
+    entry.sealedInSaveRound = saveRound_;
+    entry.revision = engine_.SetString(key, sealed_);
+    if (entry.unsealed) {
+      entry.unsealed = false;
+      --unsealed_;
+    }
+    return true;
+  }
+  entry.revision = engine_.SetString(key, kUnsealedPlaceholder);
   if (!entry.unsealed) {
     entry.unsealed = true;
     ++unsealed_;

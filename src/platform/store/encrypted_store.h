@@ -25,12 +25,15 @@
 //  - A write of the value already stored changes nothing: no new seal, nothing pending, so a
 //    session that rewrites what it found (the splash's copies of remote values) saves without a
 //    commit. The first write of a key in a session opens its stored value to compare.
-//  - Writes are sealed when the engine store saves (its before-save hook; also when this store is
-//    destroyed), not one by one: a write costs a cache update and an engine-store write of an
-//    empty placeholder, no cipher work, so a coin label can follow every change. Every value that
-//    reaches the file is sealed; until the save the engine store holds the placeholder (presence
-//    and pending state are right at once, only the text is deferred). A seal that fails is logged,
-//    and that save commits nothing and reports false, so no placeholder is ever written out.
+//  - A key's first write after a save is sealed at once, so a save of many keys written once each
+//    (the session's end) commits without a burst of cipher work; a key written again before the
+//    save is sealed when the engine store saves (its before-save hook; also when this store is
+//    destroyed), so a value that changes every frame costs one seal per save, not one per write,
+//    and its writes a cache update and an engine-store write of an empty placeholder. Every value
+//    that reaches the file is sealed; until the save the engine store holds the placeholder
+//    (presence and pending state are right at once, only the text is deferred). A seal that fails
+//    at the save is logged, and that save commits nothing and reports false, so no placeholder is
+//    ever written out (one that fails at a write leaves the placeholder for the save to seal).
 //  - Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -95,6 +98,7 @@ class EncryptedStore {
     bool readable = false;
     bool reportedConversion = false;
     bool unsealed = false;  // written since the last seal: the engine store holds the placeholder
+    std::uint64_t sealedInSaveRound = 0;  // the saveRound_ of this key's last seal at a write
     std::string text;
   };
 
@@ -120,6 +124,7 @@ class EncryptedStore {
   bool logErrors_ = true;
   std::unordered_map<std::string, CacheEntry> cache_;
   std::size_t unsealed_ = 0;  // entries of cache_ with unsealed set
+  std::uint64_t saveRound_ = 1;  // counts the engine store's saves (their before-save hooks)
   std::string sealed_;  // reused buffer for the write path
 };
 

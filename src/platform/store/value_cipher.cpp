@@ -1,16 +1,13 @@
 #include "platform/store/value_cipher.h"
 
-#include <openssl/core_names.h>
+#include <nettle/memops.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/params.h>
-
 #include <pthread.h>
 
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/store/os_random.h"
 
@@ -28,7 +25,7 @@ unsigned CurrentForkGeneration() {
   (void)registered;
   return forkGeneration.load(std::memory_order_relaxed);
 }
-// Far above any preference value; keeps every length inside OpenSSL's int arguments.
+// Far above any preference value; keeps every length inside the base64 coder's int arguments.
 constexpr std::size_t kMaxPlainBytes = INT_MAX / 4;
 
 const unsigned char* Bytes(std::string_view s) {
@@ -51,26 +48,10 @@ bool IsBase64Text(std::string_view text) {
   return padding <= 2;
 }
 
-[[noreturn]] void Unavailable() { throw std::runtime_error("AES-256-GCM is not available from OpenSSL"); }
-
 }  // namespace
 
 ValueCipher::ValueCipher(const Key& key) {
-  // Before any other OpenSSL call of the process: the config file would be read at the first one.
-  // No clean-up at exit either: it frees every table OpenSSL built, which the exit does anyway.
-  static const bool initialised =
-      OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
-  if (!initialised) Unavailable();
-  cipher_ = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
-  ctx_ = EVP_CIPHER_CTX_new();
-  tagParam_ = new OSSL_PARAM[2]{OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag_.data(), kTagBytes),
-                                OSSL_PARAM_construct_end()};
-  if (cipher_ == nullptr || ctx_ == nullptr || EVP_CipherInit_ex2(ctx_, cipher_, key.data(), nullptr, 1, nullptr) != 1) {
-    EVP_CIPHER_CTX_free(ctx_);
-    EVP_CIPHER_free(cipher_);
-    delete[] tagParam_;
-    Unavailable();
-  }
+  gcm_aes256_set_key(&gcm_, key.data());
   CurrentForkGeneration();  // registers the fork handler before any nonce is drawn
 }
 
@@ -90,10 +71,7 @@ bool ValueCipher::NextNonce(unsigned char* nonce) {
 }
 
 ValueCipher::~ValueCipher() {
-  EVP_CIPHER_CTX_free(ctx_);  // cleanses the key schedule
-  EVP_CIPHER_free(cipher_);
-  delete[] tagParam_;
-  OPENSSL_cleanse(tag_.data(), tag_.size());
+  OPENSSL_cleanse(&gcm_, sizeof gcm_);  // the key schedule and the hash key
   if (!scratch_.empty()) OPENSSL_cleanse(scratch_.data(), scratch_.size());
   OPENSSL_cleanse(field_.data(), field_.size());
 }
@@ -106,16 +84,11 @@ bool ValueCipher::Seal(std::string_view plain, std::string_view associated, std:
   unsigned char* body = nonce + kNonceBytes;
   unsigned char* tag = body + plain.size();
 
-  int len = 0;
-  int tail = 0;
   if (!NextNonce(nonce)) return false;
-  if (EVP_CipherInit_ex2(ctx_, nullptr, nullptr, nonce, 1, nullptr) != 1) return false;
-  if (EVP_CipherUpdate(ctx_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
-    return false;
-  if (EVP_CipherUpdate(ctx_, body, &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return false;
-  if (EVP_CipherFinal_ex(ctx_, body + len, &tail) != 1) return false;
-  if (EVP_CIPHER_CTX_get_params(ctx_, tagParam_) != 1) return false;
-  std::memcpy(tag, tag_.data(), kTagBytes);
+  gcm_aes256_set_iv(&gcm_, kNonceBytes, nonce);
+  gcm_aes256_update(&gcm_, associated.size(), Bytes(associated));
+  gcm_aes256_encrypt(&gcm_, plain.size(), body, Bytes(plain));
+  gcm_aes256_digest(&gcm_, kTagBytes, tag);
 
   const std::size_t encoded = 4 * ((rawSize + 2) / 3);
   sealed.resize(kVersion.size() + encoded + 1);  // EVP_EncodeBlock writes a terminating NUL
@@ -142,18 +115,19 @@ bool ValueCipher::Open(std::string_view sealed, std::string_view associated, std
   const unsigned char* nonce = scratch_.data();
   const unsigned char* body = nonce + kNonceBytes;
   const std::size_t bodySize = rawSize - kNonceBytes - kTagBytes;
-  std::memcpy(tag_.data(), body + bodySize, kTagBytes);
+  std::array<unsigned char, kTagBytes> expected;
 
   plain.resize(bodySize);
   unsigned char* out = reinterpret_cast<unsigned char*>(plain.data());
-  int len = 0;
-  int tail = 0;
-  if (EVP_CipherInit_ex2(ctx_, nullptr, nullptr, nonce, 0, nullptr) != 1) return false;
-  if (EVP_CipherUpdate(ctx_, nullptr, &len, Bytes(associated), static_cast<int>(associated.size())) != 1)
-    return false;
-  if (EVP_CipherUpdate(ctx_, out, &len, body, static_cast<int>(bodySize)) != 1) return false;
-  if (EVP_CIPHER_CTX_set_params(ctx_, tagParam_) != 1) return false;
-  return EVP_CipherFinal_ex(ctx_, out + len, &tail) == 1;
+  gcm_aes256_set_iv(&gcm_, kNonceBytes, nonce);
+  gcm_aes256_update(&gcm_, associated.size(), Bytes(associated));
+  gcm_aes256_decrypt(&gcm_, bodySize, out, body);
+  gcm_aes256_digest(&gcm_, kTagBytes, expected.data());
+  if (nettle_memeql_sec(expected.data(), body + bodySize, kTagBytes)) return true;
+  // Text that failed its tag is not the sealed value: none of it is handed out.
+  OPENSSL_cleanse(plain.data(), plain.size());
+  plain.clear();
+  return false;
 }
 
 }  // namespace store

@@ -1,5 +1,5 @@
 #pragma once
-// Seals one stored value with AES-256-GCM (OpenSSL): a 96-bit nonce never used before under the
+// Seals one stored value with AES-256-GCM: a 96-bit nonce never used before under the
 // key for every seal, the key name as associated data (a value copied under another key does not
 // open), a 128-bit tag (an altered value does not open).
 //
@@ -10,10 +10,13 @@
 // had (pthread_atfork) and draws its own field, so parent and child never share a nonce. Runs and
 // processes that share the key file each draw a field: two of them collide with probability 2^-64
 // per pair, far below the bound of purely random nonces, and a write costs no random draw.
-// Set-up happens once, in the constructor: OpenSSL is initialised without reading its config file
-// (only the default provider's AES-GCM is used) and without an exit-time clean-up, the cipher is
-// fetched by name and the key schedule is computed into one context. Each seal or open then only re-arms that context with the nonce
-// and direction, and passes the tag through a prepared parameter, so no call looks a name up.
+// The cipher is Nettle's AES-256-GCM (AES-NI and carry-less multiply where the CPU has them, its
+// portable code elsewhere): the same algorithm and layout OpenSSL sealed with in earlier builds, so
+// their values open unchanged. Nettle needs no set-up (OpenSSL 3's first cipher fetch builds its
+// whole method store, about 1.5 ms of every start) and a seal is four plain calls on one key
+// schedule (OpenSSL's re-arming looks its parameters up by name, twice per seal). The key schedule
+// is computed once, in the constructor, and cleared in the destructor. libnettle comes with
+// libcurl's TLS stack, so linking it maps no new library.
 // Not thread-safe: one cipher per store, used from the main thread.
 #include <array>
 #include <cstddef>
@@ -22,9 +25,7 @@
 #include <string_view>
 #include <vector>
 
-typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
-typedef struct evp_cipher_st EVP_CIPHER;
-typedef struct ossl_param_st OSSL_PARAM;
+#include <nettle/gcm.h>
 
 namespace store {
 
@@ -41,10 +42,10 @@ class ValueCipher {
   // True when text has the sealed form's prefix (whether or not it would open).
   static bool LooksSealed(std::string_view text) { return text.substr(0, kVersion.size()) == kVersion; }
 
-  // False only when OpenSSL fails (no randomness available); sealed is then unspecified.
+  // False only when no randomness is available for a nonce field; sealed is then unspecified.
   bool Seal(std::string_view plain, std::string_view associated, std::string& sealed);
   // False when the text is malformed or was altered, sealed under another name or with other key
-  // material; plain is then unspecified.
+  // material; plain then holds none of the value's text.
   bool Open(std::string_view sealed, std::string_view associated, std::string& plain);
 
  private:
@@ -56,10 +57,7 @@ class ValueCipher {
   static constexpr std::size_t kFieldBytes = 8;  // the random part; the rest counts seals
   static constexpr std::size_t kTagBytes = 16;
 
-  EVP_CIPHER* cipher_ = nullptr;
-  EVP_CIPHER_CTX* ctx_ = nullptr;
-  std::array<unsigned char, kTagBytes> tag_{};
-  OSSL_PARAM* tagParam_ = nullptr;  // {AEAD_TAG -> tag_, end}, made once
+  gcm_aes256_ctx gcm_{};
   std::vector<unsigned char> scratch_;
   std::array<unsigned char, kFieldBytes> field_{};
   std::uint32_t sealsWithField_ = 0;

@@ -8,7 +8,7 @@
 #include "app/window/sprite_palette.h"
 #include "app/window/text_renderer.h"
 #include "app/window/text_wrap.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/racing/touch_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widgets.h"
@@ -17,7 +17,7 @@ namespace screen_audit {
 
 namespace {
 
-using app::window::UiItem;
+using ui::UiItem;
 
 constexpr float kSlack = 1;          // pixels: rounding of the layout and of glyph metrics
 constexpr float kMinOpacity = 0.02f;  // below this nothing shows
@@ -132,7 +132,7 @@ float TextMetrics::LineWidth(std::string_view line, int pixelSize) {
 float TextMetrics::LineSkip(int pixelSize) { return static_cast<float>(TTF_FontLineSkip(Font(pixelSize, false))); }
 
 std::vector<std::string> Audit(const engine::Engine& e, int width, int height, TextMetrics& metrics) {
-  app::window::UiLayout layout;
+  ui::UiLayout layout;
   layout.Build(e, width, height);
   std::vector<std::string> faults;
   const Box screen{0, 0, static_cast<float>(width), static_cast<float>(height)};

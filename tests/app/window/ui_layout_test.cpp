@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/window/input_router.h"
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_scaler.h"
@@ -73,9 +73,9 @@ struct Screen {
     return c;
   }();
 
-  app::window::UiLayout layout;
+  ui::UiLayout layout;
   void Layout() { layout.Build(e, 540, 960); }
-  const app::window::UiItem* Item(const std::string& name) const {
+  const ui::UiItem* Item(const std::string& name) const {
     for (const auto& item : layout.items())
       if (item.object->name() == name) return &item;
     return nullptr;
@@ -112,6 +112,34 @@ TEST(UiLayout, GroupAlphaMultipliesAndAGroupThatLetsRaycastsThroughIsNotHit) {
   group.blocksRaycasts = false;
   s.Layout();
   EXPECT_EQ(s.layout.HitTest(95, 45), nullptr);
+}
+
+// What the console asks before it presses: a tap at the button's centre reaches it (its own caption
+// on top is part of it), a pop-up over it or a neighbour's wider child does not.
+TEST(UiLayout, CoverOfSaysWhatATapOnTheCentreLandsOnInstead) {
+  Screen s;
+  s.Layout();
+  EXPECT_EQ(s.layout.CoverOf(s.button), nullptr) << "its caption lies over its centre";
+  EXPECT_EQ(s.layout.CoverOf(s.popupCanvas), nullptr) << "not laid out: nothing to tap";
+
+  s.popupCanvas.SetActive(true);
+  s.Layout();
+  EXPECT_EQ(s.layout.CoverOf(s.button), nullptr) << "the pop-up's box lies elsewhere";
+  auto* box = s.popupCanvas.transform().children().front()->gameObject().GetComponent<ui::RectTransform>();
+  box->anchorMin = {0, 0};
+  box->anchorMax = {1, 1};
+  box->sizeDelta = {0, 0};
+  s.Layout();
+  ASSERT_NE(s.layout.CoverOf(s.button), nullptr);
+  EXPECT_EQ(s.layout.CoverOf(s.button)->object->name(), "Popup");
+
+  s.popupCanvas.SetActive(false);
+  GameObject& next = s.Widget("Next", &s.panel, {400, -90}, {320, 96});
+  next.GetComponent<ui::RectTransform>()->anchorMin = next.GetComponent<ui::RectTransform>()->anchorMax = {0, 1};
+  s.Widget("WideCaption", &next, {}, {1000, 80}).AddComponent<ui::Text>().text = "NEXT";
+  s.Layout();
+  ASSERT_NE(s.layout.CoverOf(s.button), nullptr) << "a later sibling's caption wider than its button";
+  EXPECT_EQ(s.layout.CoverOf(s.button)->object->name(), "WideCaption");
 }
 
 TEST(InputRouter, AClickIsDownAndUpOnTheSameButtonAndAPopUpAboveTakesIt) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cams/camera_brain.h"
@@ -86,7 +88,7 @@ TEST(CameraBrainTest, FollowsAndAimsAtWhereTheTargetIsAfterThisFramesUpdates) {
 TEST(SmoothPathTest, PassesThroughWaypointsWrapsWhenLoopedAndClampsWhenOpen) {
   Engine e;
   auto& path = e.CreateObject("path").AddComponent<cams::SmoothPath>();
-  path.waypoints = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  path.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
   path.transform().localPosition = {0, 5, 100};
   struct Case {
     bool looped;
@@ -101,23 +103,23 @@ TEST(SmoothPathTest, PassesThroughWaypointsWrapsWhenLoopedAndClampsWhenOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pos) + (c.looped ? " looped" : " open"));
-    path.looped = c.looped;
+    path.SetLooped(c.looped);
     EXPECT_FLOAT_EQ(path.StandardizePos(c.pos), c.standard);
     EXPECT_TRUE(Near(path.EvaluatePosition(c.pos), c.world));
   }
-  path.looped = false;
+  path.SetLooped(false);
   EXPECT_FLOAT_EQ(path.MaxPos(), 3);
   Vector3 tangent = path.EvaluateTangent(0.5f);
   EXPECT_GT(tangent.x, 0) << "along the first leg, towards +x";
-  path.looped = true;
+  path.SetLooped(true);
   EXPECT_FLOAT_EQ(path.MaxPos(), 4);
 }
 
 TEST(TrackedDollyTest, StandsOnItsPathAtItsPositionAndMovesWithThePath) {
   Engine e;
   auto& path = e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
-  path.waypoints = {{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}};
-  path.looped = true;
+  path.SetWaypoints({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  path.SetLooped(true);
   auto& cam = MakeCamera(e, "orbit", 10, {});
   auto& dolly = cam.gameObject().AddComponent<cams::TrackedDolly>();
   dolly.path = &path;
@@ -131,6 +133,74 @@ TEST(TrackedDollyTest, StandsOnItsPathAtItsPositionAndMovesWithThePath) {
   dolly.path = nullptr;
   cam.UpdateState(kFrame);
   EXPECT_TRUE(Near(cam.State().position, {-5, 0, 100})) << "without a path it stays";
+}
+
+// The path keeps its last answer for a camera standing still: each change below must still be seen
+// by the next evaluation at the same position.
+TEST(SmoothPathTest, AnEvaluationAtTheSamePositionSeesEveryChangeOfShapeOrPlace) {
+  Engine e;
+  auto& path = e.CreateObject("path").AddComponent<cams::SmoothPath>();
+  path.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+  engine::GameObject& holder = e.CreateObject("holder");
+  holder.transform().localPosition = {0, 0, 100};
+  struct Case {
+    const char* change;
+    void (*apply)(cams::SmoothPath&, engine::GameObject& holder);
+    Vector3 atThree;
+  };
+  const Case cases[] = {
+      {"as built", [](cams::SmoothPath&, engine::GameObject&) {}, {0, 0, 10}},
+      {"a waypoint moved", [](cams::SmoothPath& p, engine::GameObject&) { p.SetWaypoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 20}}); }, {0, 0, 20}},
+      {"looped (3 is now a point on the closing curve)", [](cams::SmoothPath& p, engine::GameObject&) { p.SetLooped(true); }, {0, 0, 20}},
+      {"one waypoint left", [](cams::SmoothPath& p, engine::GameObject&) { p.SetWaypoints({{1, 2, 3}}); }, {1, 2, 3}},
+      {"the path moved", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localPosition = {0, 5, 0}; }, {1, 7, 3}},
+      {"the path scaled", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localScale = {2, 2, 2}; }, {2, 9, 6}},
+      {"the path turned half round", [](cams::SmoothPath& p, engine::GameObject&) { p.transform().localRotation = engine::Quaternion::Euler(0, 180, 0); }, {-2, 9, -6}},
+      {"the path put under a moved parent", [](cams::SmoothPath& p, engine::GameObject& h) { p.transform().SetParent(&h.transform(), false); }, {-2, 9, 94}},
+      {"the parent moved", [](cams::SmoothPath&, engine::GameObject& h) { h.transform().localPosition = {0, 0, 200}; }, {-2, 9, 194}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    path.EvaluatePosition(3);
+    c.apply(path, holder);
+    EXPECT_TRUE(Near(path.EvaluatePosition(3), c.atThree));
+  }
+}
+
+// A camera the brain is not cutting to keeps being brought up to date, so the frame it goes live
+// shows where it stands now, not where it stood when it was last live.
+TEST(CameraBrainTest, AStandbyCameraGoesLiveWhereItsDollyAndTargetHaveTakenIt) {
+  Engine e;
+  auto& brain = e.CreateObject("Main Camera").AddComponent<cams::CameraBrain>();
+  auto& path = e.CreateObject("orbitPath").AddComponent<cams::SmoothPath>();
+  path.SetWaypoints({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  path.SetLooped(true);
+  engine::GameObject& target = e.CreateObject("target");
+  VirtualCamera& live = MakeCamera(e, "live", 20, {0, 10, 0});
+  VirtualCamera& standby = MakeCamera(e, "standby", 10, {});
+  standby.SetLookAt(&target.transform());
+  auto& dolly = standby.gameObject().AddComponent<cams::TrackedDolly>();
+  dolly.path = &path;
+  e.Tick(kFrame);
+  e.Tick(kFrame);
+  ASSERT_EQ(brain.ActiveVirtualCamera(), &live);
+
+  dolly.pathPosition = 1;
+  target.transform().localPosition = {0, 0, 10};
+  e.Tick(kFrame);
+  EXPECT_TRUE(Near(standby.transform().position(), {0, 0, 5})) << "its object follows the dolly while standing by";
+  live.SetPriority(0);
+  e.Tick(kFrame);
+  ASSERT_EQ(brain.ActiveVirtualCamera(), &standby);
+  EXPECT_TRUE(Near(brain.transform().position(), {0, 0, 5}));
+  EXPECT_TRUE(Near(brain.transform().forward(), {0, 0, 1})) << "facing the target where it is now";
+
+  // A shake added while live is in the next frame's pose; the camera's object stays unshaken.
+  auto& shake = standby.gameObject().AddComponent<cams::MultiChannelPerlin>();
+  shake.profile.position[0] = {{3, 1}};
+  e.Tick(0.1f);
+  EXPECT_FALSE(Near(brain.transform().position(), {0, 0, 5}));
+  EXPECT_TRUE(Near(standby.transform().position(), {0, 0, 5}));
 }
 
 TEST(PerlinNoiseTest, IsZeroOnTheLatticeBoundedAndVaries) {
@@ -207,7 +277,7 @@ TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
   auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
   director.duration = 2;
   director.shots = {{&top, 0, 1, 20}, {&bottom, 1, 2, 20}};
-  director.moves = {{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}};
+  director.SetMoves({{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}});
   director.Play();
   EXPECT_EQ(top.Priority(), 20);
   e.Tick(kFrame);
@@ -223,28 +293,30 @@ TEST(TimelineDirectorTest, ShotsSwitchPrioritiesAndMovesCarryTheirTarget) {
 }
 
 // Overlapping and back-to-back clips over several targets, more of them than the director tracks
-// when it writes each target once: every target ends where applying every reached clip in list
-// order would leave it (the last reached clip of that target wins).
+// when it writes each target once, with starts in list order or shuffled: every target ends where
+// applying every reached clip in list order would leave it (the last reached clip of that target
+// wins, which need not be the one that started last).
 TEST(TimelineDirectorTest, EachTargetTakesItsLastReachedClip) {
-  for (int targets : {1, 3, 12}) {
-    SCOPED_TRACE(targets);
+  for (const auto& [targets, shuffled] : {std::pair{1, false}, {1, true}, {3, false}, {3, true}, {12, false}}) {
+    SCOPED_TRACE(std::to_string(targets) + (shuffled ? " targets, shuffled starts" : " targets"));
     Engine e;
     std::vector<engine::GameObject*> rigs;
     for (int t = 0; t < targets; ++t) rigs.push_back(&e.CreateObject("rig"));
     auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
     director.duration = 10;
+    std::vector<cams::MoveClip> clips;
     for (int leg = 0; leg < 20; ++leg) {
-      const float start = 0.4f * static_cast<float>(leg);
+      const float start = 0.4f * static_cast<float>(shuffled ? (leg * 7) % 20 : leg);
       const float f = static_cast<float>(leg);
-      director.moves.push_back({rigs[static_cast<std::size_t>((leg * 7) % targets)], start, start + 1.1f, {f, 0, 0},
-                                {f, 10, 100 * f}});
+      clips.push_back({rigs[static_cast<std::size_t>((leg * 7) % targets)], start, start + 1.1f, {f, 0, 0}, {f, 10, 100 * f}});
     }
+    director.SetMoves(std::move(clips));
     director.Play();
     for (int frame = 0; frame < 9 * 60; ++frame) {
       e.Tick(kFrame);
       for (int t = 0; t < targets; ++t) {
         const cams::MoveClip* last = nullptr;
-        for (const cams::MoveClip& clip : director.moves)
+        for (const cams::MoveClip& clip : director.Moves())
           if (clip.target.Get() == rigs[static_cast<std::size_t>(t)] && director.time() >= clip.start) last = &clip;
         if (!last) continue;
         const float k = std::min(1.0f, (director.time() - last->start) / (last->end - last->start));
@@ -253,6 +325,31 @@ TEST(TimelineDirectorTest, EachTargetTakesItsLastReachedClip) {
       }
     }
   }
+}
+
+// Clips replaced while the timeline plays take over at the next frame; a clip without a target and
+// a target gone with its object are passed over.
+TEST(TimelineDirectorTest, MovesSetWhilePlayingTakeOverAndAGoneTargetIsLeftAlone) {
+  Engine e;
+  engine::GameObject& first = e.CreateObject("first");
+  engine::GameObject& second = e.CreateObject("second");
+  auto& director = e.CreateObject("director").AddComponent<cams::TimelineDirector>();
+  director.duration = 10;
+  director.SetMoves({{&first, 0, 10, {0, 0, 0}, {0, 0, 100}}});
+  director.Play();
+  e.Tick(1);
+  EXPECT_TRUE(Near(first.transform().position(), {0, 0, 10}));
+
+  director.SetMoves({{nullptr, 0, 10, {0, 0, 0}, {0, 0, -100}}, {&second, 0, 10, {0, 5, 0}, {0, 5, 100}}});
+  e.Tick(1);
+  EXPECT_TRUE(Near(first.transform().position(), {0, 0, 10})) << "no clip moves it any more";
+  EXPECT_TRUE(Near(second.transform().position(), {0, 5, 20}));
+
+  e.Destroy(second);
+  e.Tick(1);
+  e.Tick(1);
+  EXPECT_EQ(director.state(), cams::PlayState::Playing);
+  EXPECT_NEAR(director.time(), 4, 1e-4f);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(TimelineDirectorLoopTest, ALoopingTimelineStartsAgainFromTheRemainderAndKee
   director.duration = 2;
   director.extrapolationMode = cams::DirectorWrapMode::Loop;
   director.shots = {{&shot, 0, 1, 20}};
-  director.moves = {{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}};
+  director.SetMoves({{&rig, 0, 2, {0, 0, 0}, {0, 0, 100}}});
   director.Play();
 
   e.Tick(1.5f);

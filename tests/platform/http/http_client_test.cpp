@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 
 #include "platform/http/loopback_server.h"
+#include "platform/http/url.h"
 
 namespace {
 
@@ -319,12 +320,49 @@ TEST_F(HttpFileTest, ReadsAFileAsStatus200) {
   EXPECT_EQ(http::Get(request).body, "{\"a");
 }
 
-TEST_F(HttpFileTest, MissingFileIsATransportFailure) {
+// Addresses are read as libcurl reads them: percent-decoded, with no host or "localhost".
+TEST_F(HttpFileTest, ReadsEveryFormOfALocalAddress) {
+  const auto path = dir / "remote config #1.json";
+  std::ofstream(path, std::ios::binary) << "{}";
+  const std::string encoded = http::FileUrl(path);
+  for (const std::string& url : {encoded, "FILE://" + encoded.substr(7), "file://localhost" + encoded.substr(7)}) {
+    http::Request request;
+    request.url = url;
+    const http::Response response = http::Get(request);
+    EXPECT_TRUE(response.transportOk) << url << ": " << response.error;
+    EXPECT_EQ(response.body, "{}") << url;
+  }
+}
+
+TEST_F(HttpFileTest, UnreadableAddressesAreTransportFailuresNamingTheCause) {
+  const std::string absent = (dir / "absent.json").string();
+  struct Case {
+    std::string url;
+    std::string error;
+  };
+  for (const Case& c : {Case{"file://" + absent, "Couldn't open file " + absent + ": No such file or directory"},
+                        Case{"file://" + dir.string(), "Couldn't open file " + dir.string() + ": a folder"},
+                        Case{"file://example.invalid/etc/hostname", "malformed file address"}}) {
+    http::Request request;
+    request.url = c.url;
+    const http::Response response = http::Get(request);
+    EXPECT_FALSE(response.transportOk) << c.url;
+    EXPECT_EQ(response.status, 0) << c.url;
+    EXPECT_EQ(response.error, c.error) << c.url;
+  }
+}
+
+TEST_F(HttpFileTest, ARaisedCancelFlagFailsTheRead) {
+  const auto path = dir / "config.json";
+  std::ofstream(path, std::ios::binary) << "{}";
+  std::atomic<bool> cancel{true};
   http::Request request;
-  request.url = "file://" + (dir / "absent.json").string();
+  request.url = "file://" + path.string();
+  request.cancel = &cancel;
   const http::Response response = http::Get(request);
   EXPECT_FALSE(response.transportOk);
-  EXPECT_FALSE(response.error.empty());
+  EXPECT_EQ(response.failure, http::TransportFailure::Cancelled);
+  EXPECT_EQ(response.error, "cancelled");
 }
 
 }  // namespace

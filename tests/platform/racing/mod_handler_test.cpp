@@ -116,29 +116,29 @@ TEST_F(RacingTest, HandlerUpgradesTheCarTheGarageShows) {
   handler.UpgradeHandling();  // the same frame as the change: found at the call, not last frame
   EXPECT_EQ(second.handlingLevel, 1);
   EXPECT_EQ(first.handlingLevel, 0);
-  EXPECT_EQ(handler.currentApplier.Get(), &second);
+  EXPECT_EQ(handler.CurrentApplier(), &second);
 
   garage.index = 7;  // nothing shown
   handler.UpgradeHandling();
   EXPECT_EQ(second.handlingLevel, 1);
-  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  EXPECT_EQ(handler.CurrentApplier(), nullptr);
 }
 
 // The handler searches the scene only when it changed; each change below must still be seen by
-// the next frame's Update.
+// the next lookup.
 TEST_F(RacingTest, HandlerFollowsTheSceneAsItChangesFromFrameToFrame) {
   ModHandler& handler = e.CreateObject("Mods").AddComponent<ModHandler>();
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  EXPECT_EQ(handler.CurrentApplier(), nullptr);
 
   ModApplier& loose = AddCar("Loose");
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), &loose);
-  EXPECT_EQ(handler.currentController.Get(), loose.GetComponent<VehicleController>());
+  EXPECT_EQ(handler.CurrentApplier(), &loose);
+  EXPECT_EQ(handler.CurrentController(), loose.GetComponent<VehicleController>());
 
   loose.gameObject().SetActive(false);
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
+  EXPECT_EQ(handler.CurrentApplier(), nullptr);
   loose.gameObject().SetActive(true);
 
   ModApplier& first = AddCar("CarA");
@@ -148,22 +148,22 @@ TEST_F(RacingTest, HandlerFollowsTheSceneAsItChangesFromFrameToFrame) {
   garage.controllers = {first.GetComponent<VehicleController>(), second.GetComponent<VehicleController>()};
   garage.appliers = {&first, &second};
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), &first);
+  EXPECT_EQ(handler.CurrentApplier(), &first);
 
   garage.index = 1;  // a selection changes nothing in the hierarchy
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), &second);
-  EXPECT_EQ(handler.currentController.Get(), second.GetComponent<VehicleController>());
+  EXPECT_EQ(handler.CurrentApplier(), &second);
+  EXPECT_EQ(handler.CurrentController(), second.GetComponent<VehicleController>());
 
   e.Destroy(second.gameObject());
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), nullptr);
-  EXPECT_EQ(handler.currentController.Get(), nullptr);
+  EXPECT_EQ(handler.CurrentApplier(), nullptr);
+  EXPECT_EQ(handler.CurrentController(), nullptr);
 
   e.Destroy(garageObject);  // back to the loose car once the garage is gone
   e.Tick(1 / 60.f);
   e.Tick(1 / 60.f);
-  EXPECT_EQ(handler.currentApplier.Get(), &loose);
+  EXPECT_EQ(handler.CurrentApplier(), &loose);
 }
 
 TEST_F(RacingTest, TestMoneyFollowsItsSetting) {

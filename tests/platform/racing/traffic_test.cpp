@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,133 @@ TEST(TrafficLanes, NoCarMovesIntoThePlayersLaneBesideOrJustAheadOfIt) {
       ASSERT_FALSE(racing::Overlaps({a.x, a.z, half.x, half.z}, rig.player)) << "a car drove into the player";
     }
   });
+}
+
+// What the traffic did, frame by frame, folded into one number: every driving car's index, lanes,
+// lamps and position to the centimetre. Equal fingerprints mean the same traffic.
+struct TrafficFingerprint {
+  std::uint64_t hash = 1469598103934665603ull;
+  void Add(long long v) {
+    const auto bits = static_cast<std::uint64_t>(v);
+    for (int b = 0; b < 8; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xff)) * 1099511628211ull;
+  }
+  void AddFrame(const TrafficRig& rig) {
+    const auto& cars = rig.traffic->Cars();
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      const TrafficCar& car = cars[i];
+      if (!car.driving) continue;
+      const engine::Vector3 at = rig.At(car);
+      for (const long long v : {static_cast<long long>(i), static_cast<long long>(car.lane),
+                                static_cast<long long>(car.targetLane), static_cast<long long>(car.leftLit),
+                                static_cast<long long>(car.rightLit), std::llround(at.x * 100), std::llround(at.z * 100),
+                                std::llround(car.speed * 100)})
+        Add(v);
+    }
+  }
+};
+
+// The traffic's step is tuned for speed (cars kept sorted, neighbours only, positions written
+// straight into the children's transforms); these runs pin down what it does, to the centimetre,
+// with a fixed seed: a busy road both ways, the player on a lane among the cars and changing lanes,
+// recycling at both ends. A change here is a change in how the traffic drives.
+TEST(TrafficLanes, AFixedSeedDrivesTheSameTrafficFrameByFrame) {
+  struct Case {
+    const char* name;
+    bool oncoming;
+    int pool;
+    std::uint64_t fingerprint;
+  };
+  for (const Case& c : {Case{"one way", false, 120, 4163288899138442591ull},
+                       Case{"two way", true, 300, 6346359747665388352ull}}) {
+    TrafficRig rig(41, c.pool);
+    rig.traffic->SetOncomingLeftLanes(c.oncoming);
+    rig.traffic->spawnAheadMetres = 600;
+    rig.player.x = 3.4f;
+    rig.playerSpeed = 30;
+    TrafficFingerprint print;
+    int frame = 0, changing = 0, heldUp = 0, oncoming = 0, recycled = 0;
+    std::vector<char> was(rig.traffic->Cars().size(), 0);
+    rig.Drive(90, [&] {
+      if (++frame % 600 == 0) rig.player.x = rig.player.x > 5 ? 3.4f : 10.1f;  // the player changes lanes too
+      print.AddFrame(rig);
+      const auto& cars = rig.traffic->Cars();
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        const TrafficCar& car = cars[i];
+        recycled += !car.driving && was[i];
+        was[i] = car.driving;
+        if (!car.driving) continue;
+        changing += car.ChangingLane();
+        heldUp += std::abs(car.speed) + 0.01f < std::abs(car.cruiseSpeed);
+        oncoming += car.speed < 0;
+      }
+    });
+    EXPECT_EQ(print.hash, c.fingerprint) << c.name;
+    // What the fingerprint covers: lane changes, following, recycling and respawning, both ways.
+    EXPECT_GT(changing, 0) << c.name;
+    EXPECT_GT(heldUp, 0) << c.name;
+    EXPECT_GT(recycled, 0) << c.name;
+    EXPECT_EQ(oncoming > 0, c.oncoming) << c.name;
+  }
+}
+
+// The spawner writes its cars' positions into their transforms as children of its own object:
+// wherever that object stands, turns or hangs in the scene, each car is where the traffic put it.
+TEST(TrafficLanes, EachCarsTransformIsWhereTheTrafficPutItWhereverTheSpawnerStands) {
+  struct Case {
+    const char* name;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Vector3 scale;
+    bool underParent;
+  };
+  const engine::Quaternion turned = engine::Quaternion::AngleAxis(30, engine::Vector3::Up());
+  for (const Case& c : {Case{"at the origin", {0, 0, 0}, {}, engine::Vector3::One(), false},
+                        Case{"moved", {2, 1, 50}, {}, engine::Vector3::One(), false},
+                        Case{"moved and turned", {2, 1, 50}, turned, engine::Vector3::One(), false},
+                        Case{"scaled", {0, 0, 0}, {}, {2, 1, 0.5f}, false},
+                        Case{"under a moved parent", {0, 0, 0}, {}, engine::Vector3::One(), true}}) {
+    TrafficRig rig(7);
+    engine::Transform& self = rig.traffic->transform();
+    if (c.underParent) {
+      engine::GameObject& holder = rig.e.CreateObject("holder");
+      holder.transform().localPosition = {-3, 0, 20};
+      self.SetParent(&holder.transform(), false);
+    }
+    self.localPosition = c.position;
+    self.localRotation = c.rotation;
+    self.localScale = c.scale;
+    int checked = 0;
+    rig.Drive(20, [&] {
+      const auto& cars = rig.traffic->Cars();
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        if (!cars[i].driving) continue;
+        const engine::Vector3 at = rig.At(cars[i]), want = rig.traffic->Position(i);
+        ASSERT_NEAR(at.x, want.x, 1e-3f) << c.name << ", car " << i;
+        ASSERT_NEAR(at.z, want.z, 1e-3f) << c.name << ", car " << i;
+        ++checked;
+      }
+    });
+    EXPECT_GT(checked, 100) << c.name;
+  }
+}
+
+// The spawner keeps its cars' transforms between frames; a car whose object is destroyed under it
+// (a scene's teardown, another component) drops out of the traffic once the object is gone, and
+// the others drive on round the gap.
+TEST(TrafficLanes, ACarWhoseObjectIsDestroyedLeavesTheTrafficAndIsNeverMovedAgain) {
+  TrafficRig rig(13);
+  rig.Drive(5);
+  auto& cars = rig.traffic->Cars();
+  const auto victim = static_cast<std::size_t>(
+      std::find_if(cars.begin(), cars.end(), [](const TrafficCar& c) { return c.driving; }) - cars.begin());
+  ASSERT_LT(victim, cars.size());
+  rig.e.Destroy(*cars[victim].object);
+  rig.e.Tick(kFrame);  // removed at the end of this frame
+  ASSERT_FALSE(cars[victim].object);
+  const int before = rig.traffic->DrivingCount();
+  rig.Drive(10);
+  EXPECT_FALSE(cars[victim].driving);
+  EXPECT_GE(rig.traffic->DrivingCount(), before - 1) << "the others drive on, and idle ones fill in";
 }
 
 }  // namespace

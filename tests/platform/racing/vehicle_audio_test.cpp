@@ -91,4 +91,23 @@ TEST(VehicleAudio, NitrousRushesWhileBoostingWithTheEngineRunning) {
   EXPECT_FALSE(car.Source("NOS Sound").isPlaying());
 }
 
+// A car holding still keeps its levels from frame to frame; whatever happens to a source from
+// outside in between is set right by the next frame all the same.
+TEST(VehicleAudio, ACarStandingStillPutsItsLevelsBackOnASourceChangedFromOutside) {
+  Car car;
+  car.Frame(25, 1);
+  AudioSource& note = car.Source("Engine Sound");
+  const float volume = note.volume, pitch = note.pitch;
+  note.Stop();
+  note.volume = 0.01f;
+  note.pitch = 3;
+  car.Frame(25, 1);
+  EXPECT_TRUE(note.isPlaying());
+  EXPECT_FLOAT_EQ(note.volume, volume);
+  EXPECT_FLOAT_EQ(note.pitch, pitch);
+  car.controller->maximumSpeed = 90;  // the same speed is now the top speed
+  car.Frame(25, 1);
+  EXPECT_FLOAT_EQ(note.pitch, 2.08f) << "a change of top speed alone changes the note";
+}
+
 }  // namespace

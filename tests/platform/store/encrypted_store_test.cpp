@@ -79,17 +79,21 @@ TEST(EncryptedStore, StoresNoPlainTextAndANewNonceForEveryChange) {
   EXPECT_EQ(ReadBytes(dir / "prefs.db-wal").find("plain-words-123"), std::string::npos);
 }
 
-// Writes are sealed when the engine store saves, and only what is still theirs: a later direct
-// write or a delete through the engine store stands. Nothing unsealed ever reaches the file, even
-// when the encrypted store goes before the engine store that saves.
-TEST(EncryptedStore, WritesAreSealedAtSaveAndNoPlaceholderReachesTheFile) {
+// A key's first write after a save is sealed at once; one written again is sealed when the engine
+// store saves, and only while it is still theirs: a later direct write or a delete through the
+// engine store stands. Nothing unsealed ever reaches the file, even when the encrypted store goes
+// before the engine store that saves.
+TEST(EncryptedStore, RewritesAreSealedAtSaveAndNoPlaceholderReachesTheFile) {
   TempDir dir;
   {
     store::EngineStore engine(dir / "prefs.db");
     {
       EncryptedStore s(engine, dir / "prefs.key");
+      ASSERT_TRUE(s.SetInt("Currency", 650));
+      EXPECT_EQ(engine.GetString("Currency").rfind("v1:", 0), 0u) << "a first write is sealed at once";
       ASSERT_TRUE(s.SetInt("Currency", 700));
       ASSERT_TRUE(s.SetString("Name", "plain-name-456"));
+      ASSERT_TRUE(s.SetString("Name", "plain-name-789"));
       ASSERT_TRUE(s.SetInt("Direct", 1));
       ASSERT_TRUE(s.SetInt("Gone", 2));
       EXPECT_TRUE(engine.HasKey("Currency")) << "present at once";
@@ -101,14 +105,15 @@ TEST(EncryptedStore, WritesAreSealedAtSaveAndNoPlaceholderReachesTheFile) {
       EXPECT_EQ(engine.GetString("Currency").rfind("v1:", 0), 0u);
       EXPECT_EQ(engine.GetInt("Direct"), 9);
       EXPECT_FALSE(engine.HasKey("Gone"));
-      ASSERT_TRUE(s.SetInt("Currency", 800));
+      ASSERT_TRUE(s.SetInt("Currency", 800));  // sealed at once: the first write since the save
+      ASSERT_TRUE(s.SetInt("Currency", 850));
     }  // gone before the engine store saves again
     ASSERT_TRUE(engine.Save());
   }
-  EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-name-456"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir / "prefs.db").find("plain-name-789"), std::string::npos);
   PrefsStore prefs(dir.Path());
-  EXPECT_EQ(prefs.Encrypted().GetInt("Currency"), 800);
-  EXPECT_EQ(prefs.Encrypted().GetString("Name"), "plain-name-456");
+  EXPECT_EQ(prefs.Encrypted().GetInt("Currency"), 850);
+  EXPECT_EQ(prefs.Encrypted().GetString("Name"), "plain-name-789");
   EXPECT_EQ(prefs.Engine().GetInt("Direct"), 9);
   for (const std::string& key : prefs.Engine().Keys()) {
     if (key == "Direct") continue;

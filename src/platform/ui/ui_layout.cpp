@@ -1,19 +1,19 @@
-#include "app/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 
 #include <algorithm>
 
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 
-namespace app::window {
+namespace ui {
 
 namespace {
 
-int SortingOrder(const engine::GameObject* o) { return o->GetComponent<ui::Canvas>()->sortingOrder; }
+int SortingOrder(const engine::GameObject* o) { return o->GetComponent<Canvas>()->sortingOrder; }
 
 bool IsGraphic(const engine::GameObject& o) {
   auto on = [](const auto* c) { return c && c->enabled(); };
-  return on(o.GetComponent<ui::Image>()) || on(o.GetComponent<ui::Text>()) || on(o.GetComponent<ui::Slider>());
+  return on(o.GetComponent<Image>()) || on(o.GetComponent<Text>()) || on(o.GetComponent<Slider>());
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void UiLayout::Build(const engine::Engine& e, int width, int height) {
   items_.clear();
   canvases_.clear();
   e.ForEachRootObject([this](engine::GameObject& root) {
-    auto* canvas = root.GetComponent<ui::Canvas>();
+    auto* canvas = root.GetComponent<Canvas>();
     if (canvas && canvas->enabled() && root.activeInHierarchy()) canvases_.push_back(&root);
   });
   // By sorting order, ties in scene order. An insertion sort: stable like std::stable_sort, but
@@ -32,12 +32,12 @@ void UiLayout::Build(const engine::Engine& e, int width, int height) {
       std::swap(canvases_[j], canvases_[j - 1]);
   const engine::Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
   for (engine::GameObject* canvas : canvases_) {
-    const auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
+    const auto* scaler = canvas->GetComponent<CanvasScaler>();
     const float scale = scaler && scaler->enabled() ? scaler->ScaleFactor(screen) : 1.0f;
-    const ui::Rect area{0, 0, screen.x / scale, screen.y / scale};
+    const Rect area{0, 0, screen.x / scale, screen.y / scale};
     float alpha = 1;
     bool blocks = true;
-    if (const auto* group = canvas->GetComponent<ui::CanvasGroup>(); group && group->enabled()) {
+    if (const auto* group = canvas->GetComponent<CanvasGroup>(); group && group->enabled()) {
       alpha = group->alpha;
       blocks = group->blocksRaycasts;
     }
@@ -47,14 +47,14 @@ void UiLayout::Build(const engine::Engine& e, int width, int height) {
   }
 }
 
-void UiLayout::Add(engine::GameObject& o, const ui::Rect& parent, float alpha, bool blocks, float scale, int height) {
+void UiLayout::Add(engine::GameObject& o, const Rect& parent, float alpha, bool blocks, float scale, int height) {
   if (!o.activeSelf()) return;
-  const auto* rect = o.GetComponent<ui::RectTransform>();
-  ui::Rect r = rect ? ui::LayoutRect(*rect, parent) : parent;
+  const auto* rect = o.GetComponent<RectTransform>();
+  Rect r = rect ? LayoutRect(*rect, parent) : parent;
   const engine::Vector3 slide = o.transform().localPosition;
   r.x += slide.x;
   r.y += slide.y;
-  if (const auto* group = o.GetComponent<ui::CanvasGroup>(); group && group->enabled()) {
+  if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->enabled()) {
     alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
   }
@@ -69,4 +69,14 @@ const UiItem* UiLayout::HitTest(float px, float py) const {
   return nullptr;
 }
 
-}  // namespace app::window
+const UiItem* UiLayout::CoverOf(const engine::GameObject& o) const {
+  const auto item = std::find_if(items_.begin(), items_.end(), [&](const UiItem& i) { return i.object == &o; });
+  if (item == items_.end()) return nullptr;
+  const UiItem* hit = HitTest(item->x + item->width / 2, item->y + item->height / 2);
+  if (!hit) return nullptr;
+  for (const engine::Transform* t = &hit->object->transform(); t; t = t->parent())
+    if (&t->gameObject() == &o) return nullptr;
+  return hit;
+}
+
+}  // namespace ui
