@@ -4,7 +4,9 @@
 //   save of one pending write      vs a raw single-row upsert
 //   save of 100 pending writes     vs a raw upsert of 100 rows of the same size (sealed values)
 // Goals (the summary table, support/goal.h): write + notification <= 0.25 us; each save <= 1.05x
-// its raw commit. Values are sealed at save time, so the saves carry the cipher's work.
+// its raw commit. A key's first write after a save seals its value and a rewrite before the save
+// leaves it to the save (see EncryptedStore): the write benchmark rewrites one key, so it shows the
+// rewrite; the save benchmarks write each key once and report those sealing writes as writes_us.
 // The store lives under the system temp dir (NIGHTLANE_BENCH_DIR overrides it), so commit times
 // are those of that file system.
 #include <benchmark/benchmark.h>
@@ -135,13 +137,16 @@ void BM_PrefsSavePendingWrites(benchmark::State& state) {
   for (const std::string& key : keys) store::Prefs::SetInt(key, 1);
   store::Prefs::Save();
   std::string sealedSized(s.prefs->Engine().GetString(keys[0]).size(), 'x');
+  Clock::duration writesTotal{};
   Clock::duration saveTotal{};
   Clock::duration rawTotal{};
   int value = 0;
   for (auto _ : state) {
     ++value;
+    auto w0 = Clock::now();
     for (const std::string& key : keys) store::Prefs::SetInt(key, value);
     auto t0 = Clock::now();
+    writesTotal += t0 - w0;
     bool saved = store::Prefs::Save();
     auto t1 = Clock::now();
     const std::string count = std::to_string(value);  // a new text each time, as a seal is
@@ -156,6 +161,7 @@ void BM_PrefsSavePendingWrites(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   const double saveUs = std::chrono::duration<double, std::micro>(saveTotal).count() / iterations;
   const double rawUs = std::chrono::duration<double, std::micro>(rawTotal).count() / iterations;
+  state.counters["writes_us"] = std::chrono::duration<double, std::micro>(writesTotal).count() / iterations;
   state.counters["save_us"] = saveUs;
   state.counters["raw_commit_us"] = rawUs;
   ReportGoal(state, n == 1 ? "prefs save of 1 write, x a raw SQLite commit" : "prefs save of 100 writes, x a raw SQLite commit",

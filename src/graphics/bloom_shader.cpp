@@ -185,27 +185,38 @@ void Add(const post::PropertySheet& sheet, const post::Image& source, post::Imag
 // (bottom first) to the CPU image's (top first), where the 4×4 blocks and the glow's taps lie;
 // the boxes are symmetric and need not.
 
+// The block's 16 taps are unrolled (pixels past the frame's edge count for nothing) and the
+// threshold's division uses one reciprocal, mended to the exact quotient as Quotient does.
 constexpr const char* kPrefilterGlsl = R"(
 uniform float _Threshold;
 
 void main() {
   ivec2 size = ivec2(_MainTex_Size);
-  int targetHeight = (size.y + 3) / 4;
+  int targetHeight = (size.y + 3) >> 2;
   int tx = int(gl_FragCoord.x), ty = targetHeight - 1 - int(gl_FragCoord.y);
   int t = Finite(_Threshold) ? int(floor(clamp(_Threshold, 0.0, 1.0) * 255.0 + 0.5)) : 256;
-  int x0 = tx * 4, x1 = min(x0 + 4, size.x), y0 = ty * 4, y1 = min(y0 + 4, size.y);
+  int span = max(255 - t, 1);
+  float inverse = 1.0 / float(span);
+  int x0 = tx * 4, y0 = ty * 4;
   uvec3 sums = uvec3(0u);
-  for (int y = y0; y < y1; ++y) {
+  for (int j = 0; j < 4; ++j) {
     uvec3 row = uvec3(0u);
-    for (int x = x0; x < x1; ++x) {
-      uvec3 p = Bytes(_MainTex, ivec2(x, size.y - 1 - y)).rgb;
+    int y = size.y - 1 - (y0 + j);  // the CPU's row y0 + j
+    for (int i = 0; i < 4; ++i) {
+      int x = x0 + i;
+      uvec3 p = Bytes(_MainTex, ivec2(min(x, size.x - 1), max(y, 0))).rgb;
       int m = int(max(p.r, max(p.g, p.b)));
-      uint keep = m > t ? uint(Quotient((m - t) << 16, 255 - t)) : 0u;
+      int a = (m - t) << 16;
+      int q = int(float(a) * inverse);
+      int r = a - q * span;
+      q += r < 0 ? -1 : (r >= span ? 1 : 0);
+      uint keep = m > t && x < size.x && y >= 0 ? uint(q) : 0u;
       row += p * keep;
     }
     sums += row >> 16;
   }
-  uint scale = uint(Quotient(65536, max((x1 - x0) * (y1 - y0), 1)));
+  int count = (min(x0 + 4, size.x) - x0) * (min(y0 + 4, size.y) - y0);
+  uint scale = uint(Quotient(65536, max(count, 1)));
   fragColor = vec4(vec3((sums * scale) >> 16) / 255.0, 0.0);
 }
 )";
@@ -226,7 +237,9 @@ void main() {
 }
 )";
 
-constexpr const char* kAddGlsl = R"(
+// Pass 3 on the GPU is an addition (post::GpuAddition): the host copies the frame and adds the
+// glow this computes, saturating as the CPU's sum does; the tile test tells it where the glow is.
+constexpr const char* kGlowGlsl = R"(
 uniform float _Intensity;
 uniform sampler2D _BloomTex;
 uniform vec2 _BloomTex_Size;
@@ -240,6 +253,10 @@ ivec2 TapAt(int i, int m, int n) {
   return ivec2(lower, Quotient((numerator - lower * denominator) * 256 + m, denominator));
 }
 
+uint Gain() { return Finite(_Intensity) ? uint(floor(clamp(_Intensity, 0.0, 8.0) * 256.0 + 0.5)) : 0u; }
+)";
+
+constexpr const char* kGlowPassGlsl = R"(
 // One glow column at the vertical tap, × gain, as the CPU's column row.
 uvec3 Column(int x, int lowerRow, int upperRow, uint weight, uint gain) {
   return ((Bytes(_BloomTex, ivec2(x, lowerRow)).rgb * (256u - weight) + Bytes(_BloomTex, ivec2(x, upperRow)).rgb * weight) *
@@ -249,10 +266,9 @@ uvec3 Column(int x, int lowerRow, int upperRow, uint weight, uint gain) {
 void main() {
   ivec2 size = ivec2(_MainTex_Size), glowSize = ivec2(_BloomTex_Size);
   ivec2 p = ivec2(gl_FragCoord.xy);
-  uvec4 frame = Bytes(_MainTex, p);
-  uint gain = Finite(_Intensity) ? uint(floor(clamp(_Intensity, 0.0, 8.0) * 256.0 + 0.5)) : 0u;
+  uint gain = Gain();
   if (gain == 0u || glowSize.x <= 0 || glowSize.y <= 0) {
-    fragColor = vec4(frame) / 255.0;
+    fragColor = vec4(0.0);
     return;
   }
   ivec2 down = TapAt(size.y - 1 - p.y, size.y, glowSize.y), across = TapAt(p.x, size.x, glowSize.x);
@@ -260,17 +276,39 @@ void main() {
   uvec3 a = Column(across.x, lowerRow, upperRow, uint(down.y), gain);
   uvec3 b = Column(min(across.x + 1, glowSize.x - 1), lowerRow, upperRow, uint(down.y), gain);
   uvec3 glow = min(uvec3(255u), (a * (256u - uint(across.y)) + b * uint(across.y)) >> 16);
-  fragColor = vec4(vec3(min(uvec3(255u), frame.rgb + glow)), float(frame.a)) / 255.0;
+  fragColor = vec4(vec3(glow) / 255.0, 0.0);
+}
+)";
+
+// Whether any glow pixel the tile's pixels tap is lit (TapAt rises with the pixel, so the taps of
+// the tile's first and last pixels bound them all).
+constexpr const char* kGlowTileGlsl = R"(
+void main() {
+  ivec2 size = ivec2(_MainTex_Size), glowSize = ivec2(_BloomTex_Size);
+  if (Gain() == 0u || glowSize.x <= 0 || glowSize.y <= 0) {
+    fragColor = vec4(0.0);
+    return;
+  }
+  ivec2 first = ivec2(gl_FragCoord.xy) * kGpuTileSize, last = min(first + kGpuTileSize, size) - 1;
+  int x0 = TapAt(first.x, size.x, glowSize.x).x, x1 = min(TapAt(last.x, size.x, glowSize.x).x + 1, glowSize.x - 1);
+  // The glow's rows in the CPU image's order (top first), then in GL's.
+  int top = TapAt(size.y - 1 - last.y, size.y, glowSize.y).x;
+  int bottom = min(TapAt(size.y - 1 - first.y, size.y, glowSize.y).x + 1, glowSize.y - 1);
+  uint lit = 0u;
+  for (int y = glowSize.y - 1 - bottom; y <= glowSize.y - 1 - top; ++y)
+    for (int x = x0; x <= x1; ++x) lit |= uint(dot(texelFetch(_BloomTex, ivec2(x, y), 0).rgb, vec3(1.0)) > 0.0);
+  fragColor = vec4(float(lit), 0.0, 0.0, 0.0);
 }
 )";
 
 // The GLSL of each pass, put together once.
-const std::array<std::string, 4>& GpuPasses() {
-  static const std::array<std::string, 4> passes = {
+const std::array<std::string, 5>& GpuPasses() {
+  static const std::array<std::string, 5> passes = {
       std::string(kGlslIntegers) + kPrefilterGlsl,
       std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(1, 0);\n" + kBoxGlsl,
       std::string(kGlslIntegers) + "const ivec2 kAxis = ivec2(0, 1);\n" + kBoxGlsl,
-      std::string(kGlslIntegers) + kAddGlsl,
+      std::string(kGlslIntegers) + kGlowGlsl + kGlowPassGlsl,
+      std::string(kGlslIntegers) + kGlowGlsl + kGlowTileGlsl,
   };
   return passes;
 }
@@ -289,8 +327,9 @@ int BloomRadiusPixels(float radius, int width, int height) {
 }
 
 post::Shader BloomShader() {
-  const std::array<std::string, 4>& gpu = GpuPasses();
+  const std::array<std::string, 5>& gpu = GpuPasses();
   return {std::string(kBloomShaderName),
           {&Prefilter, &Across, &Down, &Add},
-          {gpu[0].c_str(), gpu[1].c_str(), gpu[2].c_str(), gpu[3].c_str()}};
+          {gpu[0].c_str(), gpu[1].c_str(), gpu[2].c_str(), gpu[3].c_str()},
+          {{kBloomAdd, gpu[4].c_str()}}};
 }

@@ -20,7 +20,8 @@
 // non-finite radius is 1. Each pass writes only its band of rows and reads its source (and pass 3
 // the glow), so bands may run in parallel; scratch rows are kept per thread, so once warm nothing
 // allocates. The glow's alpha is 0 and not used. Each pass has its GPU twin, which gives the same
-// bytes (integer arithmetic alone, the bilinear taps included).
+// bytes (integer arithmetic alone, the bilinear taps included); pass 3's adds the glow to a copy of
+// the frame, over the tiles where there is glow only (post::GpuAddition).
 #include <string_view>
 #include <utility>
 

@@ -16,6 +16,38 @@ in vec2 uv;
 out vec4 fragColor;
 )";
 
+// The tiles of an addition (post::GpuAddition): two triangles a tile, collapsed outside the clip
+// volume where the tile test found nothing to add, so the rasteriser skips those tiles.
+const std::string& TileVertexShader() {
+  static const std::string source = R"(#version 300 es
+uniform highp sampler2D _Tiles;
+uniform vec2 _MainTex_Size;
+out vec2 uv;
+const int kGpuTileSize = )" + std::to_string(post::kGpuTileSize) + R"(;
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
+void main() {
+  ivec2 tiles = textureSize(_Tiles, 0);
+  int tile = gl_VertexID / 6;
+  ivec2 at = ivec2(tile - tile / tiles.x * tiles.x, tile / tiles.x);
+  if (texelFetch(_Tiles, at, 0).r <= 0.0) {
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    uv = vec2(0.0);
+    return;
+  }
+  vec2 pixel = vec2(min((at + kCorners[gl_VertexID - tile * 6]) * kGpuTileSize, ivec2(_MainTex_Size)));
+  uv = pixel / _MainTex_Size;
+  gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+  return source;
+}
+
+const std::string& TilePreamble() {
+  static const std::string preamble = std::string(kPreamble) + "const int kGpuTileSize = " +
+                                      std::to_string(post::kGpuTileSize) + ";\n";
+  return preamble;
+}
+
 }  // namespace
 
 GpuPost::GpuPost() {
@@ -64,17 +96,20 @@ void GpuPost::Blit(const Surface& from, const Surface& to) {
   glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
 }
 
-GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::GpuPass source) {
+GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::GpuPass source, PassKind kind) {
   auto it = passes_.find(source);
   if (it != passes_.end()) return it->second;
   Pass pass;
-  pass.program = GlProgram(shader.name + " pass " + std::to_string(index), kFullScreenVertexShader,
-                           std::string(kPreamble) + source);
+  const std::string name = shader.name + (kind == PassKind::TileTest ? " tile test of pass " : " pass ") +
+                           std::to_string(index);
+  pass.program = GlProgram(name, kind == PassKind::Addition ? TileVertexShader() : kFullScreenVertexShader,
+                           (kind == PassKind::TileTest ? TilePreamble() : std::string(kPreamble)) + source);
   pass.size = pass.program.Uniform("_MainTex_Size");
+  pass.tiles = pass.program.Uniform("_Tiles");
   return passes_.emplace(source, std::move(pass)).first->second;
 }
 
-void GpuPost::SetProperties(Pass& pass, const post::PropertySheet& sheet) {
+GLint GpuPost::SetProperties(Pass& pass, const post::PropertySheet& sheet) {
   for (const auto& [name, value] : sheet.floats()) {
     auto known = std::find_if(pass.floats.begin(), pass.floats.end(), [&](const auto& f) { return f.first == name; });
     if (known == pass.floats.end())
@@ -98,6 +133,7 @@ void GpuPost::SetProperties(Pass& pass, const post::PropertySheet& sheet) {
       glUniform2f(known->size, static_cast<float>(surface.texture ? surface.width : 0),
                   static_cast<float>(surface.texture ? surface.height : 0));
   }
+  return unit;
 }
 
 namespace {
@@ -108,6 +144,12 @@ post::GpuPass GlslOf(const post::BlitCommand& c) {
   return shader && c.pass >= 0 && c.pass < static_cast<int>(shader->gpuPasses.size())
              ? shader->gpuPasses[static_cast<std::size_t>(c.pass)]
              : nullptr;
+}
+
+const post::GpuAddition* AdditionOf(const post::Shader& shader, int pass) {
+  for (const post::GpuAddition& a : shader.gpuAdditions)
+    if (a.pass == pass && a.tileTest) return &a;
+  return nullptr;
 }
 
 // Whether every shaded pass of one effect's draws has a GPU version.
@@ -138,20 +180,52 @@ void GpuPost::Execute(post::CommandList& draws) {
       if (from.framebuffer || c.source == &source_) Blit(from, to);
       continue;
     }
-    Pass& pass = PassFor(*shader, c.pass, glsl);
-    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
-    glViewport(0, 0, to.width, to.height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(pass.program.id());
-    glUniform2f(pass.size, static_cast<float>(from.width), static_cast<float>(from.height));
-    SetProperties(pass, *c.sheet);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, from.texture);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const post::GpuAddition* addition = AdditionOf(*shader, c.pass);
+    if (addition && from.width == to.width && from.height == to.height) {
+      Add(*shader, c, *addition, from, to);
+    } else {
+      Draw(PassFor(*shader, c.pass, glsl, PassKind::Whole), *c.sheet, from, to);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
   }
   draws.Clear();
+}
+
+GLint GpuPost::Draw(Pass& pass, const post::PropertySheet& sheet, const Surface& from, const Surface& to) {
+  glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
+  glViewport(0, 0, to.width, to.height);
+  glUseProgram(pass.program.id());
+  glUniform2f(pass.size, static_cast<float>(from.width), static_cast<float>(from.height));
+  const GLint unit = SetProperties(pass, sheet);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from.texture);
+  return unit;
+}
+
+void GpuPost::Add(const post::Shader& shader, const post::BlitCommand& c, const post::GpuAddition& addition,
+                  const Surface& from, const Surface& to) {
+  const int columns = (to.width + post::kGpuTileSize - 1) / post::kGpuTileSize;
+  const int rows = (to.height + post::kGpuTileSize - 1) / post::kGpuTileSize;
+  tiles_.Resize(columns, rows, false);
+  Draw(PassFor(shader, c.pass, addition.tileTest, PassKind::TileTest), *c.sheet, from,
+       {tiles_.framebuffer(), tiles_.texture(), columns, rows});
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  Blit(from, to);
+  Pass& pass = PassFor(shader, c.pass, GlslOf(c), PassKind::Addition);
+  const GLint unit = Draw(pass, *c.sheet, from, to);
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  glBindTexture(GL_TEXTURE_2D, tiles_.texture());
+  glUniform1i(pass.tiles, unit);
+  // Colour added, saturating in the 8-bit target; the destination's alpha kept.
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+  glDrawArrays(GL_TRIANGLES, 0, columns * rows * 6);
+  glDisable(GL_BLEND);
 }
 
 void GpuPost::Copy(const post::Image& source, post::Image& destination) {

@@ -5,7 +5,8 @@
 // the CPU. A pass's GLSL is the shader's gpuPasses entry (platform/post/shader.h): adding a GPU
 // effect is writing that entry beside its CPU pass; nothing here changes. A sheet's textures (an
 // effect's earlier images, such as the bloom's glow) are bound beside the source. A pass without
-// GLSL draws as a copy.
+// GLSL draws as a copy; a pass the shader lists as an addition (post::GpuAddition) draws as a copy
+// of its source plus its colour, blended, over the tiles its tile test marks.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -34,7 +35,7 @@ class GpuPost final : public post::DrawExecutor {
  private:
   struct Pass {
     GlProgram program;
-    GLint size = -1;
+    GLint size = -1, tiles = -1;
     std::vector<std::pair<std::string, GLint>> floats;  // the sheet's names, -1 where unused
     struct Texture {
       std::string name;
@@ -56,9 +57,17 @@ class GpuPost final : public post::DrawExecutor {
   Surface SurfaceOf(const post::Image* image);
   Surface DestinationOf(post::Image* image, int width, int height);
   void Blit(const Surface& from, const Surface& to);
-  Pass& PassFor(const post::Shader& shader, int index, post::GpuPass source);
+  // Whole: over the destination; TileTest: one pixel a tile; Addition: over the lit tiles.
+  enum class PassKind { Whole, TileTest, Addition };
+  Pass& PassFor(const post::Shader& shader, int index, post::GpuPass source, PassKind kind);
   // Sets the pass's uniforms from the sheet: its floats, and its textures bound from unit 1 on.
-  void SetProperties(Pass& pass, const post::PropertySheet& sheet);
+  // Returns the first texture unit left free.
+  GLint SetProperties(Pass& pass, const post::PropertySheet& sheet);
+  // Binds to, the pass and its uniforms, and from's texture as _MainTex; returns the first free unit.
+  GLint Draw(Pass& pass, const post::PropertySheet& sheet, const Surface& from, const Surface& to);
+  // A pass drawn as an addition over a copy of its source (post::GpuAddition), from and to one size.
+  void Add(const post::Shader& shader, const post::BlitCommand& c, const post::GpuAddition& addition,
+           const Surface& from, const Surface& to);
 
   post::Image source_, destination_;  // name the frame and the output; they hold no pixels
   const RenderTarget* world_ = nullptr;
@@ -66,6 +75,7 @@ class GpuPost final : public post::DrawExecutor {
   int width_ = 0, height_ = 0;
   std::vector<Temporary> temporaries_;
   std::unordered_map<post::GpuPass, Pass> passes_;
+  RenderTarget tiles_;  // an addition's tile test: one pixel a tile, red above 0 where it adds
   GLuint emptyVertexArray_ = 0;
 };
 

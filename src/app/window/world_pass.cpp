@@ -1,5 +1,6 @@
 #include "app/window/world_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -67,6 +68,12 @@ out vec4 fragColor;
 #ifndef DYNAMIC_LIGHTS
 in vec3 vColour;
 void main() { fragColor = vec4(vColour, 1.0); }
+#elif defined(OUT_OF_REACH)
+// What the full program gives where no light reaches: vLit + vAlbedo × 0 is vLit.
+in vec3 vLit;
+in float vFog;
+uniform vec3 uFogColor;
+void main() { fragColor = vec4(mix(vLit, uFogColor, vFog), 1.0); }
 #else
 const int kMaxPoints = 4;
 in vec3 vWorld;
@@ -108,8 +115,23 @@ void main() {
 #endif
 )";
 
-std::string Source(const char* body, bool dynamicLights) {
-  return std::string("#version 300 es\n") + (dynamicLights ? "#define DYNAMIC_LIGHTS\n" : "") + body;
+std::string Source(const char* body, WorldLighting lighting) {
+  const char* defines = lighting == WorldLighting::Sun     ? ""
+                        : lighting == WorldLighting::Lamps ? "#define DYNAMIC_LIGHTS\n"
+                                                           : "#define DYNAMIC_LIGHTS\n#define OUT_OF_REACH\n";
+  return std::string("#version 300 es\n") + defines + body;
+}
+
+const char* ProgramName(WorldLighting lighting) {
+  switch (lighting) {
+    case WorldLighting::Sun:
+      return "world";
+    case WorldLighting::Lamps:
+      return "world (lamps and headlights)";
+    case WorldLighting::OutOfReach:
+      return "world (out of the lamps' reach)";
+  }
+  return "world";
 }
 
 constexpr const char* kIdFragment = R"(#version 300 es
@@ -134,14 +156,25 @@ void main() {
 }
 )";
 
+// The lowest window row (from the bottom) with a pixel whose view direction d = forward + x right
+// + y up (x, y in -1..1 across the window) has d.y > 0; 0 when that cannot be bounded (a camera
+// rolled past the vertical). A row lies below it when forward.y + |right.y| + y up.y <= 0 for its
+// highest pixel centre; two rows of margin keep rounding on the safe side.
+int FirstSkyRow(engine::Vector3 forward, engine::Vector3 right, engine::Vector3 up, int height) {
+  if (!(up.y > 1e-6f) || height <= 0) return 0;
+  const float y = -(forward.y + std::fabs(right.y)) / up.y;  // d.y > 0 above this
+  if (!std::isfinite(y)) return 0;
+  const float row = std::floor((y + 1) * 0.5f * static_cast<float>(height)) - 2;
+  return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
+}
+
 void Set3(GLint location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 void Set3(GLint location, engine::Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 
 }  // namespace
 
-WorldPass::Program::Program(bool dynamicLights)
-    : program(dynamicLights ? "world (lamps and headlights)" : "world", Source(kWorldVertex, dynamicLights),
-              Source(kLitFragment, dynamicLights)) {
+WorldPass::Program::Program(WorldLighting lighting)
+    : program(ProgramName(lighting), Source(kWorldVertex, lighting), Source(kLitFragment, lighting)) {
   const GLuint p = program.id();
   auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
   viewProjection = u("uViewProjection");
@@ -164,9 +197,10 @@ WorldPass::Program::Program(bool dynamicLights)
 }
 
 WorldPass::WorldPass()
-    : plain_(false),
-      lamps_(true),
-      ids_("object ids", Source(kWorldVertex, false), kIdFragment),
+    : plain_(WorldLighting::Sun),
+      lamps_(WorldLighting::Lamps),
+      outOfReach_(WorldLighting::OutOfReach),
+      ids_("object ids", Source(kWorldVertex, WorldLighting::Sun), kIdFragment),
       sky_("sky", kFullScreenVertexShader, kSkyFragment) {
   idViewProjection_ = ids_.Uniform("uViewProjection");
   idModel_ = ids_.Uniform("uModel");
@@ -201,15 +235,25 @@ void WorldPass::DrawSky(const FrameScene& scene, int width, int height) {
   Set3(skyForward_, c.forward);
   Set3(skyRight_, c.right * tanX);
   Set3(skyUp_, c.up * tanY);
+  // Only rows with a pixel looking up can show anything but the horizon colour, which the clear
+  // left: the rest of the screen is scissored away.
+  const int firstRow = FirstSkyRow(c.forward, c.right * tanX, c.up * tanY, height);
+  if (firstRow > 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, firstRow, width, std::max(height - firstRow, 0));
+  }
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The horizon colour is what the sky gives every pixel looking level or down (DrawSky).
+  glClearColor(scene.skyHorizon.r, scene.skyHorizon.g, scene.skyHorizon.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -221,39 +265,37 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   glFrontFace(GL_CW);
   const bool dynamic = !scene.points.empty() || scene.hasSpot;
   const Program& lit = dynamic ? lamps_ : plain_;
-  glUseProgram(lit.program.id());
   const Mat4 viewProjection = ViewProjection(scene, width, height);
-  glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, viewProjection.m.data());
-  Set3(lit.sunDirection, scene.sunDirection);
-  Set3(lit.sunColor, scene.sunColor);
-  Set3(lit.ambient, scene.ambient);
-  Set3(lit.camera, scene.camera.position);
-  Set3(lit.fogColor, scene.skyHorizon);
-  glUniform2f(lit.fog, scene.fog ? scene.fogStart : 0, scene.fog ? 1 / (scene.fogEnd - scene.fogStart) : 0);
+  auto frameUniforms = [&](const Program& p) {
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+    Set3(p.sunDirection, scene.sunDirection);
+    Set3(p.sunColor, scene.sunColor);
+    Set3(p.ambient, scene.ambient);
+    Set3(p.camera, scene.camera.position);
+    Set3(p.fogColor, scene.skyHorizon);
+    glUniform2f(p.fog, scene.fog ? scene.fogStart : 0, scene.fog ? 1 / (scene.fogEnd - scene.fogStart) : 0);
+  };
   const SpotLight& s = scene.spot;
   if (dynamic) {
-    glUniform4f(lit.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
-    glUniform4f(lit.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
+    frameUniforms(outOfReach_);
+    frameUniforms(lamps_);
+    glUniform4f(lamps_.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
+    glUniform4f(lamps_.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
+  } else {
+    frameUniforms(plain_);
   }
+  const Program* bound = &lit;
 
   float albedo[kMaxSlots * 4], emission[kMaxSlots * 3];
   float pointPosition[kMaxLightsPerDraw * 4], pointColor[kMaxLightsPerDraw * 3];
   for (std::uint32_t index : scene.nearToFar) {
     const DrawItem& item = scene.items[index];
     const GpuMesh& mesh = meshes.Get(*item.mesh);
-    for (int i = 0; i < kMaxSlots; ++i) {
-      const engine::Color a = item.albedo[static_cast<std::size_t>(i)], e = item.emission[static_cast<std::size_t>(i)];
-      albedo[i * 4] = a.r, albedo[i * 4 + 1] = a.g, albedo[i * 4 + 2] = a.b, albedo[i * 4 + 3] = a.a;
-      emission[i * 3] = e.r * kEmissionScale, emission[i * 3 + 1] = e.g * kEmissionScale,
-                   emission[i * 3 + 2] = e.b * kEmissionScale;
-    }
-    glUniform4fv(lit.albedo, kMaxSlots, albedo);
-    glUniform3fv(lit.emission, kMaxSlots, emission);
-    glUniformMatrix4fv(lit.model, 1, GL_FALSE, item.model.m.data());
-    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, item.normalMatrix.data());
+    int n = 0;
+    bool spot = false;
     if (dynamic) {
       // The lights whose reach touches the item's sphere (scene.points is nearest the camera first).
-      int n = 0;
       for (const PointLight& p : scene.points) {
         if (n == kMaxLightsPerDraw) break;
         if ((p.position - item.centre).Magnitude() >= p.range + item.radius) continue;
@@ -263,13 +305,31 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
         c[0] = p.color.r, c[1] = p.color.g, c[2] = p.color.b;
         ++n;
       }
-      glUniform1i(lit.pointCount, n);
+      spot = scene.hasSpot && (s.position - item.centre).Magnitude() < s.range + item.radius;
+    }
+    // An item no lamp or beam reaches needs none of the per-pixel light work.
+    const Program& program = dynamic && n == 0 && !spot ? outOfReach_ : lit;
+    if (&program != bound) {
+      glUseProgram(program.program.id());
+      bound = &program;
+    }
+    for (int i = 0; i < kMaxSlots; ++i) {
+      const engine::Color a = item.albedo[static_cast<std::size_t>(i)], e = item.emission[static_cast<std::size_t>(i)];
+      albedo[i * 4] = a.r, albedo[i * 4 + 1] = a.g, albedo[i * 4 + 2] = a.b, albedo[i * 4 + 3] = a.a;
+      emission[i * 3] = e.r * kEmissionScale, emission[i * 3 + 1] = e.g * kEmissionScale,
+                   emission[i * 3 + 2] = e.b * kEmissionScale;
+    }
+    glUniform4fv(program.albedo, kMaxSlots, albedo);
+    glUniform3fv(program.emission, kMaxSlots, emission);
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, item.model.m.data());
+    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, item.normalMatrix.data());
+    if (&program == &lamps_) {
+      glUniform1i(lamps_.pointCount, n);
       if (n > 0) {
-        glUniform4fv(lit.pointPosition, n, pointPosition);
-        glUniform3fv(lit.pointColor, n, pointColor);
+        glUniform4fv(lamps_.pointPosition, n, pointPosition);
+        glUniform3fv(lamps_.pointColor, n, pointColor);
       }
-      const bool spot = scene.hasSpot && (s.position - item.centre).Magnitude() < s.range + item.radius;
-      glUniform4f(lit.spotPosition, s.position.x, s.position.y, s.position.z, spot ? s.range : 0);
+      glUniform4f(lamps_.spotPosition, s.position.x, s.position.y, s.position.z, spot ? s.range : 0);
     }
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);

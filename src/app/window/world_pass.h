@@ -1,7 +1,8 @@
 #pragma once
 // Draws a FrameScene into the bound framebuffer with a depth buffer and back faces culled, so
-// nothing needs sorting: the sky gradient first (horizon colour at and below the horizon, top
-// colour straight up), then every item, lit per pixel.
+// nothing needs sorting: every item, nearest first, lit per pixel, then the sky gradient behind
+// them (horizon colour at and below the horizon, top colour straight up; the target is cleared to
+// the horizon colour and only the rows that can look up are shaded).
 //
 // Light, per pixel, in linear terms clamped at display:
 //   albedo × (ambient + sun × max(0, n·l) + Σ point lights + spot) + sun specular + emission × kEmissionScale
@@ -18,6 +19,11 @@
 namespace app::window {
 
 inline constexpr float kEmissionScale = 0.2f;
+
+// The world's programs: the sun alone (no lamp or headlight in the scene), with the lamps and
+// headlights per pixel, and for an item none of them reaches in such a scene (the same colours
+// without the per-pixel light work).
+enum class WorldLighting { Sun, Lamps, OutOfReach };
 inline constexpr int kMaxLightsPerDraw = 4;
 
 class WorldPass {
@@ -32,12 +38,12 @@ class WorldPass {
   void DrawSky(const FrameScene& scene, int width, int height);
 
   struct Program {
-    explicit Program(bool dynamicLights);
+    explicit Program(WorldLighting lighting);
     GlProgram program;
     GLint viewProjection, model, normalMatrix, albedo, emission, sunDirection, sunColor, ambient, camera, fogColor, fog,
         pointCount, pointPosition, pointColor, spotPosition, spotDirection, spotColor;
   };
-  Program plain_, lamps_;  // without and with street lamps and headlights
+  Program plain_, lamps_, outOfReach_;
   GlProgram ids_, sky_;
   GLint idViewProjection_ = -1, idModel_ = -1, idColor_ = -1;
   GLint skyTop_ = -1, skyHorizon_ = -1, skyForward_ = -1, skyRight_ = -1, skyUp_ = -1;

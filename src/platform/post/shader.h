@@ -34,11 +34,25 @@ using ShaderPass = void (*)(const PropertySheet& sheet, const Image& source, Ima
 // computes what its CPU pass computes for the same pixel, so the CPU pass stays the reference.
 using GpuPass = const char*;
 
+// A pass whose result is its source plus something mostly zero (the bloom's glow), which a GPU
+// host draws as an addition: the destination (the source's size) first receives a copy of the
+// source, then the pass's colour is added to it, saturating, alpha kept, so the pass's GLSL gives
+// only what is added. tileTest, a body like a GpuPass's with the same uniforms and textures, runs
+// once per tile of kGpuTileSize × kGpuTileSize destination pixels (gl_FragCoord.xy: the tile's
+// column and row, bottom first; `kGpuTileSize` is declared) and writes a red above 0 where the
+// pass may add something there: the pass is drawn over those tiles only.
+inline constexpr int kGpuTileSize = 32;
+struct GpuAddition {
+  int pass = -1;
+  GpuPass tileTest = nullptr;
+};
+
 struct Shader {
   std::string name;  // e.g. "Hidden/Nightlane/PostProcessing/Sharpen"
   std::vector<ShaderPass> passes;
   // By pass index; a pass with none (missing or null) draws as a plain copy on the GPU.
   std::vector<GpuPass> gpuPasses;
+  std::vector<GpuAddition> gpuAdditions;  // the passes above drawn as additions on the GPU
 };
 
 // The shaders a build ships, found by their full name.
