@@ -15,8 +15,27 @@ void MainMenuCamController::InitializeInstance() {
 
 void MainMenuCamController::Start() { StartCutscene(); }
 
-void MainMenuCamController::Update() {
-  if (!isOrbitEnabled) return;
+// A copy made mid-drag, or a controller enabled again, has no routine of its own yet.
+void MainMenuCamController::OnEnable() {
+  dragSteps_ = {};
+  if (isOrbitEnabled) StartDragSteps();
+}
+
+// The engine stops the routine with the component.
+void MainMenuCamController::OnDisable() { dragSteps_ = {}; }
+
+void MainMenuCamController::StartDragSteps() {
+  if (!dragSteps_ && isActiveAndEnabled()) dragSteps_ = StartRoutine(DragSteps());
+}
+
+engine::Routine MainMenuCamController::DragSteps() {
+  for (;;) {
+    co_await engine::NextFrame{};
+    StepDrag();
+  }
+}
+
+void MainMenuCamController::StepDrag() {
   const float dt = engine().time().deltaTime;
   orbitDuration += dt;
   if (!(orbitDuration > 0)) return;
@@ -78,11 +97,14 @@ void MainMenuCamController::BeginOrbitMove() {
   startTouchPosOrbit = engine().app().pointerPosition;
   speed = 0;
   orbitDuration = 0;
+  StartDragSteps();
 }
 
 void MainMenuCamController::EndOrbitMove() {
   isOrbitEnabled = false;
   startTouchPosOrbit = {0, 0};
+  if (dragSteps_) StopRoutine(dragSteps_);
+  dragSteps_ = {};
 }
 
 void MainMenuCamController::SetPriorities(int touchOrbit, int carSelection) {

@@ -23,6 +23,9 @@
 // speed is the drag's average so far, not the finger's current speed: a finger that stops keeps
 // the camera moving, ever slower, until it lifts. A frame while orbitDuration is still 0 (time
 // stands still) changes nothing. The path decides whether positions wrap.
+// These steps run as a routine of the controller from BeginOrbitMove to EndOrbitMove (every frame
+// before the cameras are placed, like an Update), so an idle garage spends nothing on drags. A
+// controller disabled mid-drag stops stepping and takes the drag up again when enabled.
 //
 // Missing pieces are not errors: without a director the cutscene operations only set camStatus;
 // without the orbit camera's tracked dolly a drag updates speed and moves nothing; a missing camera
@@ -36,6 +39,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 #include "platform/engine/singleton.h"
 
 enum class CamStatus { Cutscene = 0, Orbit = 1, CarSelection = 2 };
@@ -56,13 +60,14 @@ class MainMenuCamController : public engine::Behaviour<MainMenuCamController> {
   float speed = 0;                       // signed, screen pixels per second
   float orbitDuration = 0;               // seconds since the drag began
   engine::Vector2 startTouchPosOrbit;    // (0, 0) outside a drag
-  bool isOrbitEnabled = false;
+  bool isOrbitEnabled = false;           // set by BeginOrbitMove and EndOrbitMove
 
   static MainMenuCamController* Instance() { return Singleton::Get(); }
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
-  void Update() override;
+  void OnDisable() override;
 
   void StartCutscene();
   void StopCutscene();
@@ -78,7 +83,12 @@ class MainMenuCamController : public engine::Behaviour<MainMenuCamController> {
 
  private:
   void InitializeInstance();
+  void StartDragSteps();
+  engine::Routine DragSteps();
+  void StepDrag();
   void ResetTouchOrbitCamPos();
   void ChooseCarSelection();
   void SetPriorities(int touchOrbit, int carSelection);
+
+  engine::RoutineId dragSteps_;  // running while it names one
 };

@@ -207,6 +207,32 @@ TEST(MainMenuCamControllerTest, DragsWorkInEveryStatusAndStopApplyingWhenTheFing
   EXPECT_FLOAT_EQ(rig.dolly->pathPosition, -20 + 200 * 0.25f * 0.2f);
 }
 
+// A drag steps once a frame however it was begun: a second pointer down restarts it without a
+// second step per frame, a disabled controller holds it, and enabling it again carries on.
+TEST(MainMenuCamControllerTest, ADragStepsOnceAFrameAndWaitsWhileTheControllerIsDisabled) {
+  MenuRig rig;
+  rig.Frame();
+  rig.Pointer(100, 100);
+  rig.controller->BeginOrbitMove();
+  rig.controller->BeginOrbitMove();
+  rig.Pointer(200, 100);
+  const float before = rig.dolly->pathPosition;
+  rig.Frame(0.5f);
+  EXPECT_FLOAT_EQ(rig.controller->orbitDuration, 0.5f) << "one step, not two";
+  EXPECT_NEAR(rig.dolly->pathPosition - before, -200 * 0.1f * 0.5f, 1e-5f);
+
+  rig.controller->SetEnabled(false);
+  rig.Frame(0.5f);
+  EXPECT_FLOAT_EQ(rig.controller->orbitDuration, 0.5f) << "held while disabled";
+  rig.controller->SetEnabled(true);
+  rig.Frame(0.5f);
+  EXPECT_FLOAT_EQ(rig.controller->orbitDuration, 1.0f);
+  EXPECT_FLOAT_EQ(rig.controller->speed, -100);
+  rig.controller->EndOrbitMove();
+  rig.Frame(0.5f);
+  EXPECT_FLOAT_EQ(rig.controller->orbitDuration, 1.0f) << "no step after the finger lifts";
+}
+
 TEST(MainMenuCamControllerTest, ADragFrameWithNoElapsedTimeChangesNothing) {
   MenuRig rig;
   rig.Frame();

@@ -61,20 +61,22 @@ Response GetFile(const Request& request) {
   const std::string path = LocalPath(request.url, error);
   if (path.empty()) return Failed(request, TransportFailure::Other, error);
 
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO named by mistake must not hang the open (it is refused below).
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   struct stat st {};
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
     return Failed(request, TransportFailure::Other, "Couldn't open file " + path + ": " + std::strerror(errno));
   }
-  if (S_ISDIR(st.st_mode)) return Failed(request, TransportFailure::Other, "Couldn't open file " + path + ": a folder");
+  // A folder, device or FIFO has no document to read (and /dev/zero would never end).
+  if (!S_ISREG(st.st_mode)) {
+    return Failed(request, TransportFailure::Other, "Couldn't open file " + path + ": not a regular file");
+  }
 
   Response response;
   const std::size_t limit = request.maxBodyBytes;
   try {
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      response.body.reserve(limit > 0 ? std::min(limit, size) : size);
-    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    response.body.reserve(limit > 0 ? std::min(limit, size) : size);
     char chunk[16384];
     while (limit == 0 || response.body.size() < limit) {
       if (request.cancel != nullptr && request.cancel->load(std::memory_order_acquire)) {

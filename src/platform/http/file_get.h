@@ -6,8 +6,8 @@
 //
 // The address is read as libcurl reads it (its URL parser): no host or "localhost", the path
 // percent-decoded. The whole file (or its first maxBodyBytes) is the body with status 200; a file
-// that cannot be opened or read is a transport failure naming the path and the cause, logged at
-// debug level. A raised cancel flag fails the read with "cancelled" before the next chunk.
+// that cannot be opened or read, or is not a regular file, is a transport failure naming the path
+// and the cause, logged at debug level. A raised cancel flag fails the read with "cancelled" before the next chunk.
 #include "platform/http/http_client.h"
 
 namespace http {

@@ -91,6 +91,7 @@ void TrafficSpawner::Begin(float playerZ) {
   for (TrafficCar& car : cars_) Idle(car);
   road_.clear();
   std::fill(listed_.begin(), listed_.end(), 0);
+  anyWrecked_ = false;
   startZ_ = playerZ;
   lastPlayerZ_ = playerZ;
   playerSpeed_ = 0;
@@ -143,10 +144,12 @@ void TrafficSpawner::Place(std::size_t index, int lane, float x, float z, float 
   car.scored = false;
   ShowIndicators(car);
   at_[index] = {x, 0, z};
+  transforms_[index] = &o->transform();
   if (!listed_[index]) {
     listed_[index] = 1;
     road_.push_back({});
     road_.back().car = static_cast<std::uint32_t>(index);
+    Refresh(road_.back());
   }
 }
 
@@ -158,6 +161,7 @@ void TrafficSpawner::Idle(TrafficCar& car) {
 }
 
 void TrafficSpawner::Wreck(TrafficCar& car) {
+  anyWrecked_ = true;
   car.wrecked = true;
   car.speed = car.cruiseSpeed = 0;
 }
@@ -168,29 +172,37 @@ int TrafficSpawner::DrivingCount() const {
 
 float TrafficSpawner::NextChangeDelay() { return rules.laneChangeEverySeconds * (0.5f + Uniform()); }
 
-void TrafficSpawner::SortAlongRoad() {
-  // A car's object can only have gone if the hierarchy changed since the last frame's end.
+void TrafficSpawner::SortAlongRoad(bool directionsChanged) {
+  // The slots keep in step with their cars as they move. The cars themselves are read back only when
+  // something off that path may have changed them: an object gone (only ever with a new hierarchy
+  // revision since the last step), a wreck the race shoves (it never drives again), a lane that
+  // turned round.
   const bool recheck = engine().HierarchyRevision() != checkedRevision_;
+  const bool readCars = recheck || anyWrecked_ || directionsChanged;
   std::size_t kept = 0;
   for (std::size_t k = 0; k < road_.size(); ++k) {
     const std::uint32_t i = road_[k].car;
-    TrafficCar& car = cars_[i];
-    if (car.driving && (recheck || !transforms_[i])) {
-      engine::GameObject* o = car.object.Get();
-      transforms_[i] = o ? &o->transform() : nullptr;
-      car.driving = o != nullptr;
+    if (i == kGone) continue;
+    if (readCars) {
+      TrafficCar& car = cars_[i];
+      if (recheck) {
+        engine::GameObject* o = car.driving ? car.object.Get() : nullptr;
+        transforms_[i] = o ? &o->transform() : nullptr;
+        car.driving = o != nullptr;
+      }
+      if (!car.driving) {
+        listed_[i] = 0;
+        continue;
+      }
+      if (car.wrecked) at_[i] = transforms_[i]->position();  // the race shoves it
+      Refresh(road_[k]);
     }
-    if (!car.driving) {
-      listed_[i] = 0;
-      continue;
-    }
-    if (car.wrecked) at_[i] = transforms_[i]->position();  // the race shoves it
-    road_[kept].car = i;
-    Refresh(road_[kept++]);
+    road_[kept++] = road_[k];
   }
   road_.resize(kept);
   // Insertion sort: the order changes by a swap or two a frame, so this is linear in practice.
   for (std::size_t k = 1; k < road_.size(); ++k) {
+    if (road_[k - 1].z <= road_[k].z) continue;
     const RoadSlot slot = road_[k];
     std::size_t j = k;
     for (; j > 0 && road_[j - 1].z > slot.z; --j) road_[j] = road_[j - 1];
@@ -206,8 +218,13 @@ void TrafficSpawner::Drive(const Footprint& player, float cameraZ, float dt) {
       if (car.driving && (!car.object || car.object->transform().position().z < cameraZ - recycleBehindMetres)) Idle(car);
     return;
   }
-  for (std::size_t l = 0; l < laneDirection_.size(); ++l) laneDirection_[l] = Direction(static_cast<int>(l));
-  SortAlongRoad();
+  bool turned = false;
+  for (std::size_t l = 0; l < laneDirection_.size(); ++l) {
+    const float direction = Direction(static_cast<int>(l));
+    turned |= direction != laneDirection_[l];
+    laneDirection_[l] = direction;
+  }
+  SortAlongRoad(turned);
   const std::uint32_t playerLanes = LanesUnder(player);
   // The cars are this object's children. Unrotated and unscaled at the root (as the highway
   // builds it), a child's local position is its world position less this object's: the same value
@@ -222,22 +239,26 @@ void TrafficSpawner::Drive(const Footprint& player, float cameraZ, float dt) {
   for (std::size_t k = road_.size(); k-- > 0;)
     if (road_[k].direction > 0) {
       DriveOne(k, player, playerLanes, dt);
-      Settle(road_[k].car, settling);
+      Settle(k, settling);
     }
   for (std::size_t k = 0; k < road_.size(); ++k)
     if (road_[k].direction < 0) {
       DriveOne(k, player, playerLanes, dt);
-      Settle(road_[k].car, settling);
+      Settle(k, settling);
     }
   if (!lanes.empty()) Spawn(player.z);
   checkedRevision_ = engine().HierarchyRevision();
 }
 
-void TrafficSpawner::Settle(std::uint32_t i, const Settling& settling) {
-  TrafficCar& car = cars_[i];
+void TrafficSpawner::Settle(std::size_t k, const Settling& settling) {
+  const std::uint32_t i = road_[k].car;
   const engine::Vector3& at = at_[i];
   if (at.z < settling.recycleBelowZ || at.z > settling.recycleAboveZ) {
-    Idle(car);
+    Idle(cars_[i]);
+    // Off the road from now: the slot keeps where the car was for the rest of this step (the
+    // others saw it there as they moved) but no longer names it, and the next step drops it.
+    road_[k].car = kGone;
+    listed_[i] = 0;
     return;
   }
   engine::Transform& t = *transforms_[i];  // alive: see SortAlongRoad
@@ -253,14 +274,13 @@ void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint3
   const float dir = road_[k].direction;
   const float length = 2 * carHalfExtents.z;
   const float lookAhead = rules.followGapMetres + length;
-  const std::uint32_t mine = car.LaneMask();
+  const std::uint32_t mine = road_[k].lanes;  // as the frame began: only this car changes its lanes
 
   // The nearest car ahead in a lane this one uses (every car on the road drives while they move).
   bool hasLeader = false;
   float leaderZ = 0, gap = std::numeric_limits<float>::infinity(), leaderSpeed = 0;
-  const std::ptrdiff_t step = dir > 0 ? 1 : -1;
-  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(road_.size());
-       j += step) {
+  const std::ptrdiff_t step = dir > 0 ? 1 : -1, cars = static_cast<std::ptrdiff_t>(road_.size());
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + step; j >= 0 && j < cars; j += step) {
     const RoadSlot& other = road_[static_cast<std::size_t>(j)];
     const float along = (other.z - p.z) * dir;
     if (along > lookAhead) break;
@@ -291,14 +311,21 @@ void TrafficSpawner::DriveOne(std::size_t k, const Footprint& player, std::uint3
     }
   }
   car.speed = dir * want;
+  RoadSlot& slot = road_[k];
   if (car.lane >= 0) {  // most cars, most frames: in their lane, counting down to the next try
-    if (car.targetLane >= 0) ChangeLane(k, player, dt);
-    else if ((car.nextChangeIn -= heldUp ? 3 * dt : dt) <= 0) TryLaneChange(k, player);
+    if (car.targetLane >= 0) {
+      ChangeLane(k, player, dt);
+      slot.lanes = car.LaneMask();
+    } else if ((car.nextChangeIn -= heldUp ? 3 * dt : dt) <= 0) {
+      TryLaneChange(k, player);
+      slot.lanes = car.LaneMask();
+    }
   }
   p.z += car.speed * dt;
   if (hasLeader && (leaderZ - p.z) * dir < length) p.z = leaderZ - dir * length;  // never through it
   if (car.targetLane >= 0 || car.leftLit || car.rightLit) ShowIndicators(car);
-  Refresh(road_[k]);
+  slot.z = p.z;
+  slot.speed = car.speed;
 }
 
 void TrafficSpawner::ChangeLane(std::size_t k, const Footprint& player, float dt) {
@@ -388,6 +415,7 @@ bool TrafficSpawner::SpotFree(int lane, float z) const {
   const float room = 2 * carHalfExtents.z + rules.followGapMetres;
   const std::uint32_t bit = 1u << lane;
   for (const RoadSlot& slot : road_) {  // after this frame's moves: read from the cars themselves
+    if (slot.car == kGone) continue;
     const TrafficCar& car = cars_[slot.car];
     if (car.driving && (car.LaneMask() & bit) && std::abs(at_[slot.car].z - z) < room) return false;
   }

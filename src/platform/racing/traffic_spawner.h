@@ -123,14 +123,14 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   void Place(std::size_t index, int lane, float x, float z, float speed);
   void Idle(TrafficCar& car);
   float Uniform();  // [0, 1)
-  void SortAlongRoad();
+  void SortAlongRoad(bool directionsChanged);
   void DriveOne(std::size_t at, const Footprint& player, std::uint32_t playerLanes, float dt);
   struct Settling {
     float recycleBelowZ, recycleAboveZ;
     const engine::Transform* plainParent;  // this object's transform when unrotated, unscaled, at the root
   };
-  // After car i moved: idle it beyond the recycling distances, or write its transform.
-  void Settle(std::uint32_t i, const Settling& settling);
+  // After road_[at]'s car moved: idle it beyond the recycling distances, or write its transform.
+  void Settle(std::size_t at, const Settling& settling);
   void ChangeLane(std::size_t at, const Footprint& player, float dt);  // signalling or moving across
   void TryLaneChange(std::size_t at, const Footprint& player);        // its wait is over
   bool LaneClear(std::size_t at, int lane, const Footprint& player) const;
@@ -145,8 +145,10 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
 
   // A driving car as its neighbours see it, kept in z order (ascending) so that the per-frame
   // scans for leaders and gaps walk adjacent memory instead of hopping between the cars.
-  // Mirrors at_[car].z, cars_[car].speed and LaneMask() while the cars drive: refreshed for every
-  // car when the frame starts, and for each car right after it moves.
+  // Mirrors at_[car].z, cars_[car].speed and LaneMask() while the cars drive: filled when a car is
+  // placed, kept as it moves (its lanes only when it steered), read back from every car only when
+  // SortAlongRoad says why. A car recycled during a step leaves its slot with car = kGone.
+  static constexpr std::uint32_t kGone = ~0u;
   struct RoadSlot {
     float z;
     float speed;
@@ -166,12 +168,13 @@ class TrafficSpawner : public engine::Behaviour<TrafficSpawner> {
   std::vector<RoadSlot> road_;
   std::vector<char> listed_;          // by car index: in road_
   std::vector<engine::Vector3> at_;   // by car index: its position this frame
-  // By car index: its object's transform, for the frame's write; null until taken. SortAlongRoad
-  // takes it afresh from the Ref whenever the engine's hierarchy revision moved since the end of
-  // the last Drive: an object is only freed (and its Ref expires) with a new revision, so the
-  // pointer is safe while the revision stands, and most frames skip the Refs' checks.
+  // By car index: its object's transform, for the frame's write; taken when the car is placed, and
+  // afresh from the Ref by SortAlongRoad whenever the engine's hierarchy revision moved since the
+  // end of the last Drive: an object is only freed (and its Ref expires) with a new revision, so
+  // the pointer is safe while the revision stands, and most frames skip the Refs' checks.
   std::vector<engine::Transform*> transforms_;
   std::uint64_t checkedRevision_ = 0;
+  bool anyWrecked_ = false;  // since Begin
   std::array<float, kMaxLanes> laneDirection_{};  // by lane index, refreshed by each Drive
   std::vector<int> deck_;             // the lane deck
   std::size_t dealt_ = 0;

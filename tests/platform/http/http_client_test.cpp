@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -336,12 +337,16 @@ TEST_F(HttpFileTest, ReadsEveryFormOfALocalAddress) {
 
 TEST_F(HttpFileTest, UnreadableAddressesAreTransportFailuresNamingTheCause) {
   const std::string absent = (dir / "absent.json").string();
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it must not wait for a writer
   struct Case {
     std::string url;
     std::string error;
   };
   for (const Case& c : {Case{"file://" + absent, "Couldn't open file " + absent + ": No such file or directory"},
-                        Case{"file://" + dir.string(), "Couldn't open file " + dir.string() + ": a folder"},
+                        Case{"file://" + dir.string(), "Couldn't open file " + dir.string() + ": not a regular file"},
+                        Case{"file:///dev/zero", "Couldn't open file /dev/zero: not a regular file"},
+                        Case{"file://" + fifo, "Couldn't open file " + fifo + ": not a regular file"},
                         Case{"file://example.invalid/etc/hostname", "malformed file address"}}) {
     http::Request request;
     request.url = c.url;
