@@ -1,12 +1,14 @@
 // Cost of one engine frame (Engine::Tick(1/60)) of a busy scene: 1,000 active components with an
 // Update each, 100 routines looping on NextFrame and 100 running tweens. Reports time per frame and
 // heap allocations per frame ("allocs_per_frame", target 0) after a warm-up of a few frames; the
-// parts run alone too, so an allocation can be traced to its stage.
+// parts run alone too (and an empty scene, the frame's fixed cost), so an allocation can be traced
+// to its stage.
 // BM_FrameVsDirect: the engine's frame beside the same work called directly, alternated in blocks
 // of frames in one run (support/paired_timing.h: the figures are medians over the blocks): the same
 // 1,000 Update calls through a vector, 100 coroutines resumed by hand, 100 tweens evaluated with
-// the same ease and the same getter and setter functions. Goal (the summary table,
-// support/goal.h): the engine frame <= 1.3x the direct work.
+// the same ease and the same getter and setter functions. The full mix carries the goal (the
+// summary table, support/goal.h: the engine frame <= 1.3x the direct work); each part alone, with
+// its own direct work, shows which stage an overhead is in.
 // BM_DestroyObjects times removing many objects in one frame.
 #include <benchmark/benchmark.h>
 
@@ -105,6 +107,7 @@ struct BusyScene {
     for (int i = 0; i < mix.tweens; ++i) {
       Busy* target = busy.empty() ? &engine.CreateObject("tweened").AddComponent<Busy>() : busy[i % busy.size()];
       tweens.To(*target, [target] { return target->level; }, [target](float v) { target->level = v; }, 1.0f, 1e6f);
+      tweened.push_back(target);
     }
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Tick(kFrame);
     expected = mix;
@@ -116,6 +119,7 @@ struct BusyScene {
   engine::Engine engine;
   std::vector<Busy*> busy;
   std::vector<Looper*> loopers;
+  std::vector<Busy*> tweened;  // each tween's target, in the order the tweens were made
   Mix expected{};
 };
 
@@ -154,6 +158,7 @@ BENCHMARK_CAPTURE(BM_Frame, full, Mix{kUpdaters, kRoutines, kTweens})->Unit(benc
 BENCHMARK_CAPTURE(BM_Frame, updates_only, Mix{kUpdaters, 0, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, routines_only, Mix{0, kRoutines, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, tweens_only, Mix{0, 0, kTweens})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, empty, Mix{0, 0, 0})->Unit(benchmark::kMicrosecond);  // the frame's fixed cost
 
 // A coroutine resumed by hand each frame: a routine's work (counting in its looper, as Looper::Loop
 // does) without the engine's scheduling.
@@ -189,10 +194,12 @@ struct DirectTween {
 // The full mix's work called directly, on the same components.
 struct DirectWork {
   explicit DirectWork(BusyScene& scene) : ease(tween::TweenManager::Of(scene.engine).DefaultEase()) {
-    updaters.assign(scene.busy.begin(), scene.busy.end());
+    // Every Busy the engine updates: the mix's updaters, or, in a mix without them, the objects made
+    // to be tweened.
+    const std::vector<Busy*>& updated = scene.busy.empty() ? scene.tweened : scene.busy;
+    updaters.assign(updated.begin(), updated.end());
     for (Looper* looper : scene.loopers) loops.push_back(LoopByHand(looper->resumes).handle);
-    for (int i = 0; i < kTweens; ++i) {
-      Busy* target = scene.busy[static_cast<std::size_t>(i) % scene.busy.size()];
+    for (Busy* target : scene.tweened) {
       tweens.push_back({[target] { return target->level; }, [target](float v) { target->level = v; }});
       tweens.back().from = tweens.back().getter();
     }
@@ -212,20 +219,25 @@ struct DirectWork {
   tween::Ease ease;
 };
 
-void BM_FrameVsDirect(benchmark::State& state) {
+void BM_FrameVsDirect(benchmark::State& state, Mix mix) {
   constexpr int kBlock = 16;  // frames per timed block, each side
-  BusyScene scene(Mix{kUpdaters, kRoutines, kTweens});
+  BusyScene scene(mix);
   DirectWork direct(scene);
   const bench_support::PairedTimes times =
       bench_support::TimePaired(state, kBlock, [&] { scene.engine.Tick(kFrame); }, [&] { direct.Frame(); });
   if (!scene.Check()) state.SkipWithError("the scene stopped running what it should");
   state.counters["engine_us"] = times.measuredNs / 1000;
   state.counters["direct_us"] = times.baselineNs / 1000;
+  state.counters["ratio"] = times.ratio;
+  if (mix.updaters != kUpdaters || mix.routines != kRoutines || mix.tweens != kTweens) return;
   summary.bareNsPerFrame = times.baselineNs;
   bench_support::ReportGoal(state, "engine frame (1,000 updates + 100 routines + 100 tweens), x direct calls",
                             times.ratio, 1.3);
 }
-BENCHMARK(BM_FrameVsDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameVsDirect, full, Mix{kUpdaters, kRoutines, kTweens})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameVsDirect, updates_only, Mix{kUpdaters, 0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameVsDirect, routines_only, Mix{0, kRoutines, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameVsDirect, tweens_only, Mix{0, 0, kTweens})->Unit(benchmark::kMicrosecond);
 
 // Removing n objects (a component each, and a child with one) in one frame, among kUpdaters others:
 // linear in n (Complexity reports the fit; past a few thousand objects the allocator and the caches

@@ -18,12 +18,14 @@
 // each (the brake and NOS cycles whole) in every round, each race built afresh, and each count's
 // time is the median of its rounds: a slow spell of the shared machine falls on every count alike
 // instead of on whichever count happened to run in it, and one stray point cannot tilt the line as
-// it would a difference of two runs.
+// it would a difference of two runs. The time is the thread's CPU time, so a block the scheduler
+// interrupted does not count the time it waited.
 //
 // Goal (the summary table, support/goal.h): the race frame with 30 traffic cars <= 30 us; the cost
 // of one more traffic car (the slope from 10 to 300 cars) <= 50 ns; the highway frame without the
 // race is bench_highway's.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +188,14 @@ BENCHMARK(BM_RaceFrame)
     ->Arg(kCarCounts[3])
     ->Unit(benchmark::kMicrosecond);
 
+// This thread's CPU time: a block of frames that the scheduler interrupts (the machine is shared,
+// often with more runnable threads than cores) counts only the time it ran.
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
@@ -195,7 +205,6 @@ double Median(std::vector<double> v) {
 void BM_RaceCostPerCar(benchmark::State& state) {
   constexpr int kRounds = 9;
   constexpr int kFrames = 720;  // three brake cycles, two NOS cycles
-  using Clock = std::chrono::steady_clock;
   std::array<std::vector<double>, kCarCounts.size()> frameNs;  // by count, one per round
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round)
@@ -205,10 +214,9 @@ void BM_RaceCostPerCar(benchmark::State& state) {
           state.SkipWithError("the race is not running with all its traffic cars");
           return;
         }
-        const auto t0 = Clock::now();
+        const double t0 = ThreadCpuNs();
         for (int i = 0; i < kFrames; ++i) r.Frame();
-        const auto t1 = Clock::now();
-        frameNs[c].push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kFrames);
+        frameNs[c].push_back((ThreadCpuNs() - t0) / kFrames);
       }
   }
   // Least squares through (cars, median frame ns).

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -31,14 +32,24 @@ struct RoutineId {
   explicit operator bool() const { return value != 0; }
 };
 
-// What the scheduler tests every frame comes first; the predicate of WaitUntil last.
+// Where a suspended routine waits, as three conditions that all must hold: the frame count has
+// reached resumeFrame, game time has reached resumeAt, and until (when set) returns true. Each wait
+// sets all three (NextFrame: the next frame, any time, no predicate), so the scheduler tests one
+// form for every kind; while a routine runs, resumeFrame is kNever.
 struct RoutineState {
-  enum class Wait { None, Seconds, Frame, Until };
-  Wait wait = Wait::None;
-  double resumeAt = 0;          // game time, for Seconds
-  std::uint64_t resumeFrame = 0;  // frame count, for Frame and Seconds <= 0
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  static constexpr double kAnyTime = -std::numeric_limits<double>::infinity();
   std::coroutine_handle<> current;  // innermost suspended routine
-  std::function<bool()> until;      // set with wait = Until, and only then
+  std::uint64_t resumeFrame = kNever;
+  double resumeAt = kAnyTime;
+  const std::function<bool()>* until = nullptr;  // the awaiting WaitUntil's own predicate
+
+  void Wait(std::coroutine_handle<> h, std::uint64_t frame, double time, const std::function<bool()>* predicate) {
+    current = h;
+    resumeFrame = frame;
+    resumeAt = time;
+    until = predicate;
+  }
 };
 
 // Set by the engine around each resume so awaiters can read the clock. Inline and constant-
@@ -55,8 +66,11 @@ inline RoutineClock& CurrentRoutineClock() {
 class Routine {
  public:
   struct promise_type {
-    RoutineState* state = nullptr;
+    RoutineState* state = nullptr;  // the top routine's `own`; a routine it awaits shares it
     std::coroutine_handle<> continuation;
+    // Used when this is the routine a scheduler started: its wait sits in the coroutine frame the
+    // resume touches anyway, so testing whether a routine is due reads no other memory.
+    RoutineState own;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -111,16 +125,8 @@ struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
-    RoutineState* s = h.promise().state;
-    s->current = h;
     const RoutineClock& clock = CurrentRoutineClock();
-    if (seconds > 0) {
-      s->wait = RoutineState::Wait::Seconds;
-      s->resumeAt = clock.time + seconds;
-    } else {
-      s->wait = RoutineState::Wait::Frame;
-    }
-    s->resumeFrame = clock.frame + 1;
+    h.promise().state->Wait(h, clock.frame + 1, seconds > 0 ? clock.time + seconds : RoutineState::kAnyTime, nullptr);
   }
   void await_resume() const noexcept {}
 };
@@ -128,10 +134,7 @@ struct WaitSeconds {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
-    RoutineState* s = h.promise().state;
-    s->current = h;
-    s->wait = RoutineState::Wait::Frame;
-    s->resumeFrame = CurrentRoutineClock().frame + 1;
+    h.promise().state->Wait(h, CurrentRoutineClock().frame + 1, RoutineState::kAnyTime, nullptr);
   }
   void await_resume() const noexcept {}
 };
@@ -153,12 +156,10 @@ class WaitUntil {
   WaitUntil& operator=(const WaitUntil&) = delete;
 
   bool await_ready() const { return predicate_(); }
+  // The scheduler calls predicate_ where it lies: this awaiter lives in the coroutine frame until
+  // the wait is over, or until the frame is destroyed with the routine (which then never resumes).
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    RoutineState* s = h.promise().state;
-    s->current = h;
-    s->wait = RoutineState::Wait::Until;
-    s->until = predicate_;
-    s->resumeFrame = CurrentRoutineClock().frame + 1;
+    h.promise().state->Wait(h, CurrentRoutineClock().frame + 1, RoutineState::kAnyTime, &predicate_);
   }
   void await_resume() const noexcept {}
 

@@ -16,11 +16,10 @@
 //  - Reap forgets ended routines; call it outside Resume. It costs nothing in a frame in which no
 //    routine ended or was stopped. Nothing here allocates except Start.
 //  - Resume's per-routine work is the wait test and the resume: no owner is read unless something
-//    is pending destruction (destroysPending), and a routine's end is noted when the resume that
-//    ended it returns, not looked up in its coroutine frame every frame.
+//    is pending destruction (destroysPending), the wait is read from the coroutine frame the resume
+//    touches anyway, and a routine's end is noted when the resume that ended it returns.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -50,22 +49,25 @@ class RoutineScheduler {
   std::size_t RunningCount() const;
 
  private:
-  // What a frame's Resume reads of a waiting routine fits the first cache line: the flags, the
-  // top handle and the wait; the predicate, the owner and the id come after.
+  // Contiguous and small: a frame's Resume walks these and reads the wait from the top routine's
+  // coroutine frame (promise_type::own), the memory its resume touches anyway. Entries move when
+  // the list grows (a routine started by a running one), so they are named by index across any
+  // call into user code.
   struct Entry {
-    bool stopped = false;
-    bool finished = false;  // the routine ran to its end (top.done())
-    bool running = false;   // between resume and the next suspension
-    Routine::Handle top;    // the routine Start took; owns the frames of the routines it awaits
-    RoutineState state;
+    Routine::Handle top;  // the routine Start took; owns the frames of the routines it awaits
     Component* owner = nullptr;
     std::uint64_t id = 0;
+    bool stopped = false;
+    bool finished = false;  // the routine ran to its end (top.done())
+    bool running = false;   // between resume and the next suspension, or in its WaitUntil predicate
   };
-  bool Due(Entry& e, const Time& time);
-  void Run(Entry& e, const Time& time);
+  bool Due(std::size_t index, const Time& time);
+  bool DueSlow(std::size_t index);
+  void Run(std::size_t index, const Time& time);
   void StopEntry(Entry& e);
+  static RoutineState& StateOf(Entry& e) { return e.top.promise().own; }
 
-  std::vector<std::unique_ptr<Entry>> entries_;  // start order; entries never move while they run
+  std::vector<Entry> entries_;  // start order
   std::uint64_t nextId_ = 1;
   bool reapDue_ = false;  // a routine ended or was stopped since the last Reap
 };

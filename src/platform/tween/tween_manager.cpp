@@ -4,9 +4,12 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
 namespace tween {
@@ -32,6 +35,52 @@ struct Channel {
   std::function<V()> get;
 };
 
+enum class ChannelKind : std::uint8_t { None, Float, Vector2, Vector3, Color };
+template <class V>
+constexpr ChannelKind KindOf();
+template <>
+constexpr ChannelKind KindOf<float>() { return ChannelKind::Float; }
+template <>
+constexpr ChannelKind KindOf<engine::Vector2>() { return ChannelKind::Vector2; }
+template <>
+constexpr ChannelKind KindOf<engine::Vector3>() { return ChannelKind::Vector3; }
+template <>
+constexpr ChannelKind KindOf<engine::Color>() { return ChannelKind::Color; }
+
+// One channel of the kind its slot's header names (a tagged union rather than a std::variant, so
+// the tag sits in the header's cache line and an update reads no second line to find the setter).
+// The slot constructs and destroys the member its kind names.
+union ChannelStore {
+  ChannelStore() {}
+  ~ChannelStore() {}
+  ChannelStore(const ChannelStore&) = delete;
+  ChannelStore& operator=(const ChannelStore&) = delete;
+  Channel<float> f;
+  Channel<engine::Vector2> v2;
+  Channel<engine::Vector3> v3;
+  Channel<engine::Color> c;
+};
+
+template <class V>
+Channel<V>& Member(ChannelStore& store) {
+  if constexpr (std::is_same_v<V, float>) return store.f;
+  else if constexpr (std::is_same_v<V, engine::Vector2>) return store.v2;
+  else if constexpr (std::is_same_v<V, engine::Vector3>) return store.v3;
+  else return store.c;
+}
+
+// Calls visit(Channel<V>&) on the channel kind names; nothing for None.
+template <class Visit>
+[[gnu::always_inline]] inline void VisitChannel(ChannelKind kind, ChannelStore& store, Visit&& visit) {
+  switch (kind) {
+    case ChannelKind::None: return;
+    case ChannelKind::Float: visit(store.f); return;
+    case ChannelKind::Vector2: visit(store.v2); return;
+    case ChannelKind::Vector3: visit(store.v3); return;
+    case ChannelKind::Color: visit(store.c); return;
+  }
+}
+
 void RequireSeconds(const char* what, float seconds) {
   if (!std::isfinite(seconds) || seconds < 0)
     throw std::invalid_argument(std::string("tween ") + what + " must be a finite number of seconds >= 0, got " +
@@ -40,26 +89,54 @@ void RequireSeconds(const char* what, float seconds) {
 
 }  // namespace
 
-// What every update reads comes first (one cache line, then the channel), what only making,
-// ending and destruction read last.
-struct TweenManager::Slot {
+// Laid out for the update of a running float tween: the header (everything an update tests) in the
+// first cache line, the setter with the start and end values in the second; what only making,
+// ending and destruction read comes last.
+struct alignas(64) TweenManager::Slot {
   // Free -> Pending (made; waits out its delay) -> Running (start value read) -> Retired (ended,
   // handles stale; functions kept until no user code can be running) -> Free.
   enum class State : std::uint8_t { Free, Pending, Running, Retired };
   State state = State::Free;
+  ChannelKind kind = ChannelKind::None;  // which member of channel is alive
   bool completing = false;       // its end value is being set: a nested Kill(true) has nothing to add
-  Ease ease;
+  // The target belongs to another engine (or none): its removal does not move this engine's
+  // hierarchy revision, so every update asks its life token.
+  bool foreignTarget = false;
   std::uint32_t generation = 1;  // bumped on retirement; a default handle (0) never matches
+  Ease ease;
   float duration = 0;
   float delay = 0;  // left to wait, while Pending
   float elapsed = 0;
   std::uint64_t firstTick = 0;    // the first update (by tickSerial_) that may run it
   std::uint64_t madeInFrame = 0;  // frameCount when made: that frame's time passed before it existed
-  engine::Ref<engine::Object> target;
-  std::variant<Channel<float>, Channel<engine::Vector2>, Channel<engine::Vector3>, Channel<engine::Color>> channel;
+  const engine::Object* targetObject = nullptr;        // target's address, for the pending-destroy test
   const engine::Component* targetComponent = nullptr;  // the target, when it is a component
+  ChannelStore channel;
+  engine::Ref<engine::Object> target;
   std::function<void()> onComplete;
 
+  Slot() = default;
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+  ~Slot() { DestroyChannel(); }
+
+  template <class V>
+  void SetChannel(Channel<V>&& made) {
+    DestroyChannel();
+    new (&Member<V>(channel)) Channel<V>(std::move(made));
+    kind = KindOf<V>();
+  }
+  void DestroyChannel() {
+    VisitChannel(kind, channel, [](auto& c) { std::destroy_at(&c); });
+    kind = ChannelKind::None;
+  }
+  // Sets the value at eased progress between the start and the end; floats, the common kind, first.
+  [[gnu::always_inline]] void SetEased(float eased) {
+    if (kind == ChannelKind::Float) [[likely]]
+      channel.f.set(Lerp(channel.f.start, channel.f.end, eased));
+    else
+      VisitChannel(kind, channel, [eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); });
+  }
   bool Live() const { return state == State::Pending || state == State::Running; }
 };
 
@@ -111,8 +188,14 @@ Tween TweenManager::Make(engine::Object& target, std::function<V()> getter, std:
   s.state = Slot::State::Pending;
   ++live_;
   s.target.Reset(&target);
+  s.targetObject = &target;
   s.targetComponent = dynamic_cast<const engine::Component*>(&target);
-  s.channel = Channel<V>{std::move(setter), V{}, endValue, std::move(getter)};
+  const auto* targetGameObject = dynamic_cast<const engine::GameObject*>(&target);
+  const engine::Engine* targetEngine = s.targetComponent ? &s.targetComponent->engine()
+                                       : targetGameObject ? &targetGameObject->engine()
+                                                          : nullptr;
+  s.foreignTarget = targetEngine != &engine_;
+  s.SetChannel(Channel<V>{std::move(setter), V{}, endValue, std::move(getter)});
   s.onComplete = nullptr;
   s.completing = false;
   s.ease = defaultEase_;
@@ -161,12 +244,15 @@ std::size_t TweenManager::ActiveCount() const {
   return count;
 }
 
+bool TweenManager::TargetAlive(const Slot& s) const {
+  if (!s.target.Get()) return false;
+  return TargetNotPendingDestroy(s);
+}
+
 // Inlined into Tick: the per-tween path of every frame.
-[[gnu::always_inline]] inline bool TweenManager::TargetAlive(const Slot& s) const {
-  const engine::Object* target = s.target.Get();
-  if (!target) return false;
+[[gnu::always_inline]] inline bool TweenManager::TargetNotPendingDestroy(const Slot& s) const {
   if (!engine_.DestroysPending()) return true;  // most frames: no need to read the target
-  if (target->IsPendingDestroy()) return false;
+  if (s.targetObject->IsPendingDestroy()) return false;
   return !s.targetComponent || !s.targetComponent->gameObject().IsPendingDestroy();
 }
 
@@ -180,7 +266,7 @@ std::size_t TweenManager::ActiveCount() const {
     s.elapsed = -s.delay;  // time beyond the delay runs the tween
     s.delay = 0;
     s.state = Slot::State::Running;
-    std::visit([](auto& c) { c.start = c.get(); }, s.channel);
+    VisitChannel(s.kind, s.channel, [](auto& c) { c.start = c.get(); });
     if (!Live(index, generation)) return;
   } else {
     s.elapsed += dt;
@@ -189,34 +275,66 @@ std::size_t TweenManager::ActiveCount() const {
     Complete(index);
     return;
   }
-  const float eased = Evaluate(s.ease, s.elapsed / s.duration);
-  std::visit([eased](auto& c) { c.set(Lerp(c.start, c.end, eased)); }, s.channel);
+  s.SetEased(Evaluate(s.ease, s.elapsed / s.duration));
 }
 
+// Runs a step of tween `index` that calls user code; an exception it throws is logged and ends the
+// tween (unless the code already ended it).
+template <class Step>
+[[gnu::always_inline]] inline void TweenManager::Guarded(std::uint32_t index, Step&& step) {
+  const std::uint32_t generation = slots_[index]->generation;
+  try {
+    step();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Tween ended: its callback threw: ") + e.what());
+    if (Live(index, generation)) Retire(index);
+  } catch (...) {
+    engine::Log::Error("Tween ended: its callback threw an unknown exception");
+    if (Live(index, generation)) Retire(index);
+  }
+}
+
+// A target is freed only when the engine removes destroyed objects at the end of a frame, which
+// moves its hierarchy revision; until then it is pending destroy. So an update asks each target's
+// life token only when the revision has moved since an update last did (or the target is
+// another engine's), and otherwise reads no memory of the target unless a destroy is pending.
+//
+// The loop's first branch is the steady state of every running tween (started in an earlier
+// update, nothing pending destruction, the tokens known good): the time step, the curve and the
+// setter, as a hand-written loop would do them. Everything else takes the general path.
 void TweenManager::Tick(const engine::Time& time) {
   const std::uint64_t serial = ++tickSerial_;
   if (live_ == 0) return;  // an idle scene: nothing to walk
   BusyScope busy(*this);
+  const std::uint64_t revision = engine_.HierarchyRevision();
+  const bool askTokens = revision != tokensAskedAt_;
+  const std::uint64_t frame = time.frameCount;
+  const float deltaTime = time.deltaTime;
   const std::size_t n = slots_.size();
   for (std::uint32_t i = 0; i < n; ++i) {
     Slot& s = *slots_[i];
+    if (s.state == Slot::State::Running && s.madeInFrame != frame && !askTokens && !s.foreignTarget &&
+        !engine_.DestroysPending()) {
+      s.elapsed += deltaTime;
+      if (s.elapsed < s.duration) {
+        const float eased = Evaluate(s.ease, s.elapsed / s.duration);
+        Guarded(i, [&s, eased] { s.SetEased(eased); });
+      } else {
+        Guarded(i, [this, i] { Complete(i); });
+      }
+      continue;
+    }
     if (!s.Live() || s.firstTick > serial) continue;
-    if (!TargetAlive(s)) {
+    if (((askTokens || s.foreignTarget) && !s.target.Get()) || !TargetNotPendingDestroy(s)) {
       Retire(i);
       continue;
     }
-    const float dt = s.madeInFrame == time.frameCount ? 0.0f : time.deltaTime;
-    const std::uint32_t generation = s.generation;
-    try {
-      Advance(i, dt);
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Tween ended: its callback threw: ") + e.what());
-      if (Live(i, generation)) Retire(i);
-    } catch (...) {
-      engine::Log::Error("Tween ended: its callback threw an unknown exception");
-      if (Live(i, generation)) Retire(i);
-    }
+    const float dt = s.madeInFrame == frame ? 0.0f : deltaTime;
+    Guarded(i, [this, i, dt] { Advance(i, dt); });
   }
+  // Every live tween's token was asked at `revision` (those made during this update had live
+  // targets when made); a removal since then moves the revision again.
+  tokensAskedAt_ = revision;
 }
 
 TweenManager::Slot* TweenManager::Live(std::uint32_t index, std::uint32_t generation) const {
@@ -233,7 +351,7 @@ void TweenManager::Complete(std::uint32_t index) {
   s.completing = true;
   const std::uint32_t generation = s.generation;
   try {
-    std::visit([](auto& c) { c.set(c.end); }, s.channel);
+    VisitChannel(s.kind, s.channel, [](auto& c) { c.set(c.end); });
   } catch (...) {
     s.completing = false;  // still running; whoever catches decides
     throw;
@@ -265,15 +383,23 @@ void TweenManager::Retire(std::uint32_t index) {
 
 void TweenManager::Release(std::uint32_t index) {
   Slot& s = *slots_[index];
-  // Destroyed after the slot is free again, so a destructor that reaches the manager sees it whole.
-  auto channel = std::move(s.channel);
+  const auto free = [this, &s, index] {
+    s.DestroyChannel();
+    s.onComplete = nullptr;
+    s.target.Reset();
+    s.targetObject = nullptr;
+    s.targetComponent = nullptr;
+    s.state = Slot::State::Free;
+    freeSlots_.push_back(index);
+  };
+  // The functions are destroyed after the slot is free again, so a destructor that reaches the
+  // manager sees it whole (and may reuse this slot).
   auto onComplete = std::move(s.onComplete);
-  s.channel = Channel<float>{};
-  s.onComplete = nullptr;
-  s.target.Reset();
-  s.targetComponent = nullptr;
-  s.state = Slot::State::Free;
-  freeSlots_.push_back(index);
+  if (s.kind == ChannelKind::None) return free();
+  VisitChannel(s.kind, s.channel, [&free](auto& c) {
+    auto channel = std::move(c);
+    free();
+  });
 }
 
 void TweenManager::FlushRetired() {

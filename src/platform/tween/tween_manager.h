@@ -4,9 +4,10 @@
 // made on first use by TweenManager::Of(engine).
 //
 // Contract:
-//  - Target. Every tween is bound to a target object. Once the target is destroyed (pending destroy
-//    or removed; for a component, also its GameObject) the tween is dropped silently: no further
-//    getter or setter call, no completion. KillTweensOf matches the target object exactly.
+//  - Target. Every tween is bound to a target object (a GameObject, or a component attached to one,
+//    of any engine). Once the target is destroyed (pending destroy or removed; for a component, also
+//    its GameObject) the tween is dropped silently: no further getter or setter call, no
+//    completion. KillTweensOf matches the target object exactly.
 //  - Start. The start value is read by the getter when the tween starts, at its first update after
 //    its delay has passed, not when it is made.
 //  - Time. Game time (Time::deltaTime, scaled). A tween advances by the game time that passes after
@@ -19,7 +20,9 @@
 //  - Errors. An exception leaving a getter, setter or callback during Tick is logged at error level
 //    and ends that tween; the other tweens still run.
 //  - Cost. After warm-up an update allocates nothing: tweens live in slots reused once freed. Making
-//    a tween may allocate (its functions, a new slot).
+//    a tween may allocate (its functions, a new slot). A running tween's update reads two cache
+//    lines of its slot and, in a frame that freed no object and has none pending destruction,
+//    nothing of its target but what the setter writes.
 //  - Main thread only.
 #include <cstdint>
 #include <functional>
@@ -75,7 +78,10 @@ class TweenManager : public engine::Subsystem {
              float duration);
   Slot* Live(std::uint32_t index, std::uint32_t generation) const;
   bool TargetAlive(const Slot& s) const;
+  bool TargetNotPendingDestroy(const Slot& s) const;
   void Advance(std::uint32_t index, float dt);
+  template <class Step>
+  void Guarded(std::uint32_t index, Step&& step);
   void Complete(std::uint32_t index);
   void Kill(std::uint32_t index, bool complete);
   void Retire(std::uint32_t index);
@@ -97,6 +103,7 @@ class TweenManager : public engine::Subsystem {
   int busy_ = 0;                              // Tick / KillTweensOf / Kill in progress (nesting depth)
   std::uint64_t tickSerial_ = 0;              // updates started so far
   std::size_t live_ = 0;                      // slots Pending or Running
+  std::uint64_t tokensAskedAt_ = ~std::uint64_t{0};  // engine hierarchy revision when Tick last asked every target's token
   std::shared_ptr<const void> alive_;         // handles hold it weakly
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -348,6 +349,71 @@ TEST_F(RoutineTest, RoutineStartedInsideARoutineRunsAtOnce) {
   EXPECT_EQ(other.steps, (std::vector<std::string>{"frame 1"}));
   e.Tick(0.1f);
   EXPECT_EQ(other.steps, (std::vector<std::string>{"frame 1", "end 2"}));
+}
+
+// Starts many routines from inside a running one, so the scheduler's list grows (and moves) under
+// the resume; the starter then carries on through two more frames.
+class Crowd : public engine::Behaviour<Crowd> {
+ public:
+  Runner* target = nullptr;
+  std::vector<std::string> steps;
+  Routine Go(int n) {
+    co_await NextFrame{};
+    for (int i = 0; i < n; ++i) target->StartRoutine(target->Frames(1));
+    steps.push_back("started");
+    co_await NextFrame{};
+    steps.push_back("ended");
+  }
+};
+
+TEST_F(RoutineTest, ManyRoutinesStartedByARunningOneAllRun) {
+  constexpr int kStarted = 200;
+  auto& crowd = e.CreateObject("crowd").AddComponent<Crowd>();
+  crowd.target = &runner;
+  crowd.StartRoutine(crowd.Go(kStarted));
+  runner.StartRoutine(runner.Frames(3));
+  e.Tick(0.1f);
+  EXPECT_EQ(crowd.steps, (std::vector<std::string>{"started"}));
+  EXPECT_EQ(e.RunningRoutineCount(), 2u + kStarted);
+  e.Tick(0.1f);
+  e.Tick(0.1f);
+  EXPECT_EQ(crowd.steps, (std::vector<std::string>{"started", "ended"}));
+  // Each started one's first frame and its end a frame later, beside the first routine's frames.
+  EXPECT_EQ(std::count(runner.steps.begin(), runner.steps.end(), "frame 1"), kStarted + 1);
+  EXPECT_EQ(std::count(runner.steps.begin(), runner.steps.end(), "end 2"), kStarted);
+  EXPECT_EQ(runner.steps.back(), "end 3");
+  EXPECT_EQ(e.RunningRoutineCount(), 0u);
+}
+
+// A wait condition that turns its own component off: the routine stops while its predicate (which
+// lives in the routine's frame) is running, and the frame must not be freed under it.
+class SelfStopper : public engine::Behaviour<SelfStopper> {
+ public:
+  int calls = 0;
+  bool resumed = false;
+  std::string afterStop;
+  Routine Go() {
+    std::string label = "a label long enough to live on the heap, not in the string";
+    auto stopsItself = [this, label] {
+      if (++calls == 1) return false;  // tested when awaited: wait
+      SetEnabled(false);               // tested by the frame's routine stage: stops this routine
+      afterStop = label;               // and still reads the predicate's captures
+      return true;
+    };
+    co_await WaitUntil{stopsItself};
+    resumed = true;
+  }
+};
+
+TEST_F(RoutineTest, WaitConditionThatStopsItsOwnRoutineEndsItSafely) {
+  auto& stopper = e.CreateObject("stopper").AddComponent<SelfStopper>();
+  stopper.StartRoutine(stopper.Go());
+  e.Tick(0.1f);
+  EXPECT_EQ(stopper.afterStop, "a label long enough to live on the heap, not in the string");
+  e.Tick(0.1f);
+  EXPECT_EQ(stopper.calls, 2);
+  EXPECT_FALSE(stopper.resumed);
+  EXPECT_EQ(e.RunningRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, WaitUntilKeepsAPredicateWithOwningCaptures) {

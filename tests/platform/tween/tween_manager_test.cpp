@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -236,6 +237,51 @@ TEST_F(TweenTest, DroppedSilentlyWithTheirTarget) {
     EXPECT_EQ(sets, 1);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(m.ActiveCount(), 0u);
+  }
+}
+
+// Destroys its probe in LateUpdate, after the frame's tween stage: the probe is freed at the end of
+// that frame, before the tween manager sees it pending.
+class LateDestroyer : public engine::Behaviour<LateDestroyer> {
+ public:
+  engine::Engine* owner = nullptr;  // the engine that owns the probe
+  GameObject* victim = nullptr;
+  void LateUpdate() override {
+    if (victim) owner->Destroy(*std::exchange(victim, nullptr));
+  }
+};
+
+// The target is freed between two tween stages without ever being seen pending destroy: the next
+// update must not call the setter on it.
+TEST_F(TweenTest, DroppedWhenTheTargetIsFreedBetweenTweenStages) {
+  struct Case {
+    const char* name;
+    bool targetInAnotherEngine;
+  };
+  for (const Case c : {Case{"same engine", false}, Case{"another engine's object", true}}) {
+    SCOPED_TRACE(c.name);
+    Engine local(WithDefaultEase("Linear"));
+    std::optional<Engine> other;
+    if (c.targetInAnotherEngine) other.emplace(WithDefaultEase("Linear"));
+    Engine& owner = c.targetInAnotherEngine ? *other : local;
+    GameObject& target = owner.CreateObject("target");
+    Probe& p = target.AddComponent<Probe>();
+    LateDestroyer& destroyer = owner.CreateObject("destroyer").AddComponent<LateDestroyer>();
+    destroyer.owner = &owner;
+    int sets = 0;  // kept outside the probe: it is freed mid-test
+    Tween t = TweenManager::Of(local).To(p, [&p] { return p.value; }, [&p, &sets](float) { ++sets; }, 1.0f, 1.0f);
+    local.Tick(0.25f);
+    EXPECT_EQ(sets, 1);
+    destroyer.victim = &target;
+    // In one engine its tween stage runs first; then LateUpdate destroys the target and the end of
+    // the frame frees it.
+    owner.Tick(0.25f);
+    const int setsBefore = c.targetInAnotherEngine ? 1 : 2;
+    EXPECT_EQ(sets, setsBefore);
+    local.Tick(0.25f);
+    EXPECT_EQ(sets, setsBefore);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(TweenManager::Of(local).ActiveCount(), 0u);
   }
 }
 
