@@ -28,7 +28,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +49,7 @@
 #include "support/alloc_counter.h"
 #include "support/direct_frame.h"
 #include "support/goal.h"
+#include "support/paired_timing.h"
 
 namespace {
 
@@ -196,12 +196,6 @@ double ThreadCpuNs() {
   return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void BM_RaceCostPerCar(benchmark::State& state) {
   constexpr int kRounds = 9;
   constexpr int kFrames = 720;  // three brake cycles, two NOS cycles
@@ -223,7 +217,7 @@ void BM_RaceCostPerCar(benchmark::State& state) {
   double meanX = 0, meanY = 0;
   std::array<double, kCarCounts.size()> y{};
   for (std::size_t c = 0; c < kCarCounts.size(); ++c) {
-    y[c] = Median(frameNs[c]);
+    y[c] = bench_support::Median(frameNs[c]);
     meanX += kCarCounts[c];
     meanY += y[c];
     state.counters["us_" + std::to_string(kCarCounts[c])] = y[c] / 1000;

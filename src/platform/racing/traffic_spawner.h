@@ -35,7 +35,8 @@
 //  - Positions: the spawner owns its driving cars' positions (Position(i), written to their
 //    transforms each frame); only a wrecked car's transform is read back, as the race moves it.
 //    Wreck(car): the car the player hit stands where the race leaves it; others treat it as a
-//    standing car.
+//    standing car. Apart from that, and the race's own marks (ahead, scored), the cars are the
+//    spawner's to change: it keeps what their neighbours read of them beside the cars.
 // Drive(player, cameraZ, dt) is the per-frame step; the race handler calls it before it checks
 // the cars, so this component has no Update of its own. Cost: O(cars) per frame (the cars are kept
 // sorted along the road; a car looks only at its neighbours).
