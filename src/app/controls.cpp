@@ -126,7 +126,8 @@ std::vector<Control> ControlsNow(engine::Engine& e) {
 }
 
 std::string CoveredBy(engine::Engine& e, const engine::GameObject& o) {
-  const ui::UiItem* cover = ScreenLayout(e).CoverOf(o);
+  const ui::UiLayout layout = ScreenLayout(e);  // the cover points into it
+  const ui::UiItem* cover = layout.CoverOf(o);
   return cover ? FullPath(*cover->object) : "";
 }
 

@@ -1,6 +1,7 @@
 #include "app/window/world_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -68,13 +69,15 @@ out vec4 fragColor;
 #ifndef DYNAMIC_LIGHTS
 in vec3 vColour;
 void main() { fragColor = vec4(vColour, 1.0); }
-#elif defined(OUT_OF_REACH)
-// What the full program gives where no light reaches: vLit + vAlbedo × 0 is vLit.
+#elif POINTS == 0 && !SPOT
+// What the light loop gives where no light reaches: vLit + vAlbedo × 0 is vLit.
 in vec3 vLit;
 in float vFog;
 uniform vec3 uFogColor;
 void main() { fragColor = vec4(mix(vLit, uFogColor, vFog), 1.0); }
 #else
+// POINTS lamps and, with SPOT, the beam: the program is picked by the draw's lights, so the loop has
+// a constant count and the light arrays constant indices.
 const int kMaxPoints = 4;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -82,7 +85,6 @@ in vec3 vAlbedo;
 in vec3 vLit;
 in float vFog;
 uniform vec3 uFogColor;
-uniform int uPointCount;
 uniform vec4 uPointPosition[kMaxPoints];  // xyz, range
 uniform vec3 uPointColor[kMaxPoints];
 uniform vec4 uSpotPosition;   // xyz, range (0: no spot)
@@ -97,11 +99,12 @@ float Fade(float distance, float range) {
 void main() {
   vec3 n = normalize(vNormal);
   vec3 light = vec3(0.0);
-  for (int i = 0; i < uPointCount; ++i) {
+  for (int i = 0; i < POINTS; ++i) {
     vec3 d = uPointPosition[i].xyz - vWorld;
     float len = length(d);
     light += uPointColor[i] * (Fade(len, uPointPosition[i].w) * max(dot(n, d / max(len, 1e-4)), 0.0));
   }
+#if SPOT
   if (uSpotPosition.w > 0.0) {
     vec3 d = uSpotPosition.xyz - vWorld;
     float len = length(d);
@@ -110,28 +113,25 @@ void main() {
     // A beam lights what it reaches at any angle: the road, met at a grazing angle, still shows.
     light += uSpotColor.rgb * (cone * Fade(len, uSpotPosition.w) * (0.3 + 0.7 * max(dot(n, l), 0.0)));
   }
+#endif
   fragColor = vec4(mix(vLit + vAlbedo * light, uFogColor, vFog), 1.0);
 }
 #endif
 )";
 
-std::string Source(const char* body, WorldLighting lighting) {
-  const char* defines = lighting == WorldLighting::Sun     ? ""
-                        : lighting == WorldLighting::Lamps ? "#define DYNAMIC_LIGHTS\n"
-                                                           : "#define DYNAMIC_LIGHTS\n#define OUT_OF_REACH\n";
-  return std::string("#version 300 es\n") + defines + body;
+// lights: -1 for the sun alone, else the lamp program with lights / 2 point lights and, when odd,
+// the beam (WorldPass::LampProgram).
+std::string Source(const char* body, int lights) {
+  std::string source = "#version 300 es\n";
+  if (lights >= 0)
+    source += "#define DYNAMIC_LIGHTS\n#define POINTS " + std::to_string(lights / 2) + "\n#define SPOT " +
+              std::to_string(lights % 2) + "\n";
+  return source + body;
 }
 
-const char* ProgramName(WorldLighting lighting) {
-  switch (lighting) {
-    case WorldLighting::Sun:
-      return "world";
-    case WorldLighting::Lamps:
-      return "world (lamps and headlights)";
-    case WorldLighting::OutOfReach:
-      return "world (out of the lamps' reach)";
-  }
-  return "world";
+std::string ProgramName(int lights) {
+  if (lights < 0) return "world";
+  return "world (" + std::to_string(lights / 2) + " lamps" + (lights % 2 ? " and headlights)" : ")");
 }
 
 constexpr const char* kIdFragment = R"(#version 300 es
@@ -173,8 +173,8 @@ void Set3(GLint location, engine::Vector3 v) { glUniform3f(location, v.x, v.y, v
 
 }  // namespace
 
-WorldPass::Program::Program(WorldLighting lighting)
-    : program(ProgramName(lighting), Source(kWorldVertex, lighting), Source(kLitFragment, lighting)) {
+WorldPass::Program::Program(int lights)
+    : program(ProgramName(lights), Source(kWorldVertex, lights), Source(kLitFragment, lights)) {
   const GLuint p = program.id();
   auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
   viewProjection = u("uViewProjection");
@@ -188,7 +188,6 @@ WorldPass::Program::Program(WorldLighting lighting)
   camera = u("uCamera");
   fogColor = u("uFogColor");
   fog = u("uFog");
-  pointCount = u("uPointCount");
   pointPosition = u("uPointPosition");
   pointColor = u("uPointColor");
   spotPosition = u("uSpotPosition");
@@ -197,10 +196,8 @@ WorldPass::Program::Program(WorldLighting lighting)
 }
 
 WorldPass::WorldPass()
-    : plain_(WorldLighting::Sun),
-      lamps_(WorldLighting::Lamps),
-      outOfReach_(WorldLighting::OutOfReach),
-      ids_("object ids", Source(kWorldVertex, WorldLighting::Sun), kIdFragment),
+    : plain_(-1),
+      ids_("object ids", Source(kWorldVertex, -1), kIdFragment),
       sky_("sky", kFullScreenVertexShader, kSkyFragment) {
   idViewProjection_ = ids_.Uniform("uViewProjection");
   idModel_ = ids_.Uniform("uModel");
@@ -210,6 +207,8 @@ WorldPass::WorldPass()
   skyForward_ = sky_.Uniform("uForward");
   skyRight_ = sky_.Uniform("uRight");
   skyUp_ = sky_.Uniform("uUp");
+  lamps_.reserve(kLampPrograms);
+  for (int lights = 0; lights < kLampPrograms; ++lights) lamps_.emplace_back(lights);
   glGenVertexArrays(1, &emptyVertexArray_);
 }
 
@@ -264,10 +263,17 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   // right-hand rule, seen from outside, land clockwise on the screen.
   glFrontFace(GL_CW);
   const bool dynamic = !scene.points.empty() || scene.hasSpot;
-  const Program& lit = dynamic ? lamps_ : plain_;
   const Mat4 viewProjection = ViewProjection(scene, width, height);
-  auto frameUniforms = [&](const Program& p) {
+  const SpotLight& s = scene.spot;
+  // A program's frame uniforms are set when a draw first binds it this frame.
+  std::array<bool, kLampPrograms> lampsReady{};
+  auto bind = [&](const Program& p) {
     glUseProgram(p.program.id());
+    if (&p != &plain_) {
+      const auto lamp = static_cast<std::size_t>(&p - lamps_.data());
+      if (lampsReady[lamp]) return;
+      lampsReady[lamp] = true;
+    }
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m.data());
     Set3(p.sunDirection, scene.sunDirection);
     Set3(p.sunColor, scene.sunColor);
@@ -275,17 +281,11 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
     Set3(p.camera, scene.camera.position);
     Set3(p.fogColor, scene.skyHorizon);
     glUniform2f(p.fog, scene.fog ? scene.fogStart : 0, scene.fog ? 1 / (scene.fogEnd - scene.fogStart) : 0);
+    glUniform4f(p.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
+    glUniform4f(p.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
   };
-  const SpotLight& s = scene.spot;
-  if (dynamic) {
-    frameUniforms(outOfReach_);
-    frameUniforms(lamps_);
-    glUniform4f(lamps_.spotDirection, s.direction.x, s.direction.y, s.direction.z, s.cosOuter);
-    glUniform4f(lamps_.spotColor, s.color.r, s.color.g, s.color.b, s.cosInner);
-  } else {
-    frameUniforms(plain_);
-  }
-  const Program* bound = &lit;
+  if (!dynamic) bind(plain_);
+  const Program* bound = dynamic ? nullptr : &plain_;
 
   float albedo[kMaxSlots * 4], emission[kMaxSlots * 3];
   float pointPosition[kMaxLightsPerDraw * 4], pointColor[kMaxLightsPerDraw * 3];
@@ -307,10 +307,9 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
       }
       spot = scene.hasSpot && (s.position - item.centre).Magnitude() < s.range + item.radius;
     }
-    // An item no lamp or beam reaches needs none of the per-pixel light work.
-    const Program& program = dynamic && n == 0 && !spot ? outOfReach_ : lit;
+    const Program& program = dynamic ? lamps_[static_cast<std::size_t>(n * 2 + (spot ? 1 : 0))] : plain_;
     if (&program != bound) {
-      glUseProgram(program.program.id());
+      bind(program);
       bound = &program;
     }
     for (int i = 0; i < kMaxSlots; ++i) {
@@ -323,14 +322,11 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
     glUniform3fv(program.emission, kMaxSlots, emission);
     glUniformMatrix4fv(program.model, 1, GL_FALSE, item.model.m.data());
     glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, item.normalMatrix.data());
-    if (&program == &lamps_) {
-      glUniform1i(lamps_.pointCount, n);
-      if (n > 0) {
-        glUniform4fv(lamps_.pointPosition, n, pointPosition);
-        glUniform3fv(lamps_.pointColor, n, pointColor);
-      }
-      glUniform4f(lamps_.spotPosition, s.position.x, s.position.y, s.position.z, spot ? s.range : 0);
+    if (n > 0) {
+      glUniform4fv(program.pointPosition, n, pointPosition);
+      glUniform3fv(program.pointColor, n, pointColor);
     }
+    if (spot) glUniform4f(program.spotPosition, s.position.x, s.position.y, s.position.z, s.range);
     glBindVertexArray(mesh.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
   }

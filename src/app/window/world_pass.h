@@ -12,6 +12,8 @@
 //
 // DrawIds draws the same items in flat colours, item index + 1 in the red, green and blue bytes (0
 // is the sky), for the object-id pass.
+#include <vector>
+
 #include "app/window/frame_scene.h"
 #include "app/window/gl_program.h"
 #include "app/window/gpu_meshes.h"
@@ -20,10 +22,6 @@ namespace app::window {
 
 inline constexpr float kEmissionScale = 0.2f;
 
-// The world's programs: the sun alone (no lamp or headlight in the scene), with the lamps and
-// headlights per pixel, and for an item none of them reaches in such a scene (the same colours
-// without the per-pixel light work).
-enum class WorldLighting { Sun, Lamps, OutOfReach };
 inline constexpr int kMaxLightsPerDraw = 4;
 
 class WorldPass {
@@ -38,12 +36,18 @@ class WorldPass {
   void DrawSky(const FrameScene& scene, int width, int height);
 
   struct Program {
-    explicit Program(WorldLighting lighting);
+    // lights: -1 the sun alone, else lights / 2 lamps and, when odd, the beam.
+    explicit Program(int lights);
     GlProgram program;
     GLint viewProjection, model, normalMatrix, albedo, emission, sunDirection, sunColor, ambient, camera, fogColor, fog,
-        pointCount, pointPosition, pointColor, spotPosition, spotDirection, spotColor;
+        pointPosition, pointColor, spotPosition, spotDirection, spotColor;
   };
-  Program plain_, lamps_, outOfReach_;
+  // The sun alone (a scene without lamps or headlights), and for a scene with them one program a
+  // draw's count of lamps (0 to kMaxLightsPerDraw) with and without the beam: the loop over the
+  // lamps has a constant count, and an item no light reaches skips the light work altogether.
+  static constexpr int kLampPrograms = (kMaxLightsPerDraw + 1) * 2;
+  Program plain_;
+  std::vector<Program> lamps_;
   GlProgram ids_, sky_;
   GLint idViewProjection_ = -1, idModel_ = -1, idColor_ = -1;
   GLint skyTop_ = -1, skyHorizon_ = -1, skyForward_ = -1, skyRight_ = -1, skyUp_ = -1;

@@ -5,14 +5,16 @@
 // Evaluate(e, 1) == 1 exactly for every ease; t outside [0, 1] is clamped. Back and Elastic
 // overshoot between the ends (values below 0 or above 1), as the curves are meant to.
 // Names are direction then transition: "InQuad", "OutQuad", "InOutQuad"; Linear is just "Linear".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tween {
 
-enum class Transition { Linear, Sine, Quad, Cubic, Quart, Quint, Expo, Circ, Back, Elastic, Bounce };
-enum class Direction { In, Out, InOut };
+// One byte each: an Ease is two bytes, so a tween's running state fits one cache line.
+enum class Transition : std::uint8_t { Linear, Sine, Quad, Cubic, Quart, Quint, Expo, Circ, Back, Elastic, Bounce };
+enum class Direction : std::uint8_t { In, Out, InOut };
 
 struct Ease {
   Transition transition = Transition::Quad;

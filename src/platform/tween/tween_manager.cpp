@@ -89,29 +89,29 @@ void RequireSeconds(const char* what, float seconds) {
 
 }  // namespace
 
-// Laid out for the update of a running float tween: the header (everything an update tests) in the
-// first cache line, the setter with the start and end values in the second; what only making,
-// ending and destruction read comes last.
+// Laid out for the update of a running float tween: everything it reads (the header's first
+// fields, the setter, the start and end values) in the first cache line; what only the general
+// path, making, ending and destruction read comes after.
 struct alignas(64) TweenManager::Slot {
   // Free -> Pending (made; waits out its delay) -> Running (start value read) -> Retired (ended,
   // handles stale; functions kept until no user code can be running) -> Free.
   enum class State : std::uint8_t { Free, Pending, Running, Retired };
   State state = State::Free;
   ChannelKind kind = ChannelKind::None;  // which member of channel is alive
-  bool completing = false;       // its end value is being set: a nested Kill(true) has nothing to add
   // The target belongs to another engine (or none): its removal does not move this engine's
   // hierarchy revision, so every update asks its life token.
   bool foreignTarget = false;
-  std::uint32_t generation = 1;  // bumped on retirement; a default handle (0) never matches
+  bool completing = false;  // its end value is being set: a nested Kill(true) has nothing to add
   Ease ease;
-  float duration = 0;
-  float delay = 0;  // left to wait, while Pending
   float elapsed = 0;
-  std::uint64_t firstTick = 0;    // the first update (by tickSerial_) that may run it
+  float duration = 0;
   std::uint64_t madeInFrame = 0;  // frameCount when made: that frame's time passed before it existed
+  ChannelStore channel;           // from byte 24: a float's setter and values end at byte 64
+  std::uint32_t generation = 1;   // bumped on retirement; a default handle (0) never matches
+  float delay = 0;                // left to wait, while Pending
+  std::uint64_t firstTick = 0;    // the first update (by tickSerial_) that may run it
   const engine::Object* targetObject = nullptr;        // target's address, for the pending-destroy test
   const engine::Component* targetComponent = nullptr;  // the target, when it is a component
-  ChannelStore channel;
   engine::Ref<engine::Object> target;
   std::function<void()> onComplete;
 
