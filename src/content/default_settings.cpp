@@ -1,9 +1,11 @@
 #include "content/default_settings.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/racing/traffic_placement.h"
+#include "platform/tween/ease.h"
 
 namespace content {
 
@@ -41,7 +43,11 @@ engine::Settings DefaultSettings() {
     return text.empty() ? std::nullopt : racing::ParseTrafficPlacement(text, spots);
   });
   s.Declare("taskThreads", 4, {1, 64});
-  s.Declare("tweenDefaultEase", std::string("OutQuad"));  // the ease of tweens that set none
+  // The ease of tweens that set none; a name the tween library cannot read stops the start.
+  s.Declare("tweenDefaultEase", std::string("OutQuad"), [](std::string_view name) -> engine::MaybeProblem {
+    if (tween::ParseEase(name)) return std::nullopt;
+    return engine::Problem{"has \"" + std::string(name) + "\", which is not an ease (OutQuad, InOutSine, Linear, …)"};
+  });
 
   // Where things live.
   s.Declare("dataDir", std::string(""));  // empty: $XDG_DATA_HOME/nightlane or ~/.local/share/nightlane

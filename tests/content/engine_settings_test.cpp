@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "content/default_settings.h"
 #include "platform/engine/engine_def.h"
 
@@ -20,6 +22,34 @@ TEST(EngineSettings, TheBuildDeclaresTheEnginesDefaultsWhereItHasNoReasonToDiffe
   expected.graphicsDeviceVersion = "Null Device 1.0";
   expected.supportsShadows = true;
   EXPECT_TRUE(engine::ReadEngineDef(content::DefaultSettings()) == expected);
+}
+
+// The tweens' default ease is checked at start like every other setting: a name the tween library
+// does not know stops the start naming the setting, instead of a log line and another ease mid-run.
+TEST(EngineSettings, TheDefaultEaseMustBeAnEaseTheTweensKnow) {
+  struct Case {
+    const char* value;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {"OutQuad", ""},
+      {"InOutSine", ""},
+      {"Linear", ""},
+      {"Bogus", "setting \"tweenDefaultEase\" has \"Bogus\", which is not an ease (OutQuad, InOutSine, Linear, …)"},
+      {"outquad", "has \"outquad\", which is not an ease"},
+      {"", "has \"\", which is not an ease"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine::Settings s = content::DefaultSettings();
+    try {
+      s.Override(std::string("tweenDefaultEase=") + c.value);
+      EXPECT_STREQ(c.error, "");
+      EXPECT_EQ(s.GetString("tweenDefaultEase"), c.value);
+    } catch (const engine::SettingsError& e) {
+      EXPECT_NE(std::string(c.error), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
