@@ -40,8 +40,7 @@ void VirtualCamera::FindStages() const {
   engine::Transform& self = gameObject().transform();
   engine::Transform* followed = Follow();
   engine::Transform* aimed = LookAt();
-  const PipelineStages& stages = Stages();
-  CameraBody* body = stages.body;
+  CameraBody* body = Stages().body;
   engine::Vector3 position = body       ? body->BodyPosition(*this, deltaTime)
                              : followed ? followed->position() + followed->rotation() * followOffset
                                         : self.position();
@@ -65,7 +64,8 @@ void VirtualCamera::FindStages() const {
   self.SetRotation(rotation);
   state_.position = position;
   state_.rotation = rotation;
-  if (CameraNoise* noise = stages.noise) noise->ApplyNoise(state_, deltaTime);
+  // Looked up again: the body may have changed the object's components.
+  if (CameraNoise* noise = Stages().noise) noise->ApplyNoise(state_, deltaTime);
 }
 
 }  // namespace cams
