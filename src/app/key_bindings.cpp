@@ -12,8 +12,18 @@ constexpr std::string_view kLeft[] = {"HANDLING_LEFT"};
 constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
 constexpr std::string_view kNitrous[] = {"NOS"};
 constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
-constexpr std::string_view kBack[] = {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame",
-                                     "EnableMenu homeMenu", "BackToMenu"};
+// The garage's sub-panels go back by a button named like the home screen's GARAGE: those are named
+// by path, so Esc never opens the garage from home.
+constexpr std::string_view kBack[] = {"backPopup",
+                                     "noButton",
+                                     "cancelButton",
+                                     "ResumeGame",
+                                     "PauseGame",
+                                     "EnableMenu homeMenu",
+                                     "MenuCanvas/modsSelectionMenu/EnableMenu carSelectionMenu",
+                                     "MenuCanvas/colorShopMenu/EnableMenu carSelectionMenu",
+                                     "MenuCanvas/wheelShopMenu/EnableMenu carSelectionMenu",
+                                     "BackToMenu"};
 
 // In BoundKey's order.
 constexpr KeyBinding kBindings[] = {
@@ -31,8 +41,8 @@ const KeyBinding& BindingOf(BoundKey key) { return kBindings[static_cast<int>(ke
 
 engine::GameObject* KeyTarget(engine::Engine& e, const KeyBinding& binding) {
   for (std::string_view name : binding.buttons) {
-    engine::GameObject* target = e.Find(name);
-    if (target && TakesPointer(*target)) return target;
+    engine::GameObject* target = name.find('/') == std::string_view::npos ? e.Find(name) : e.FindPath(name);
+    if (target && target->activeInHierarchy() && TakesPointer(*target)) return target;
   }
   return nullptr;
 }

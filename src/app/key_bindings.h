@@ -6,7 +6,9 @@
 //   up / W  GAS          down / S  BRAKE        left / A  HANDLING_LEFT   right / D  HANDLING_RIGHT
 //   N       NOS          C         SwitchCam
 //   Esc     the first of: backPopup, noButton, cancelButton, ResumeGame, PauseGame,
-//           EnableMenu homeMenu, BackToMenu (a pop-up's way out, pause and resume, back)
+//           EnableMenu homeMenu, the garage panels' BACK, BackToMenu (a pop-up's way out, pause
+//           and resume, back)
+// A name with "/" is a path from a root object, for a button whose name another one shares.
 #include <span>
 #include <string_view>
 

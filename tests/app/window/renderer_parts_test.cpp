@@ -219,8 +219,10 @@ TEST(KeyMap, KeysStandForTheSceneButtonsByName) {
       {SDLK_LEFT, {"HANDLING_LEFT"}}, {SDLK_a, {"HANDLING_LEFT"}},
       {SDLK_RIGHT, {"HANDLING_RIGHT"}}, {SDLK_d, {"HANDLING_RIGHT"}},
       {SDLK_SPACE, {}}, {SDLK_n, {"NOS"}}, {SDLK_c, {"SwitchCam"}},
-      {SDLK_ESCAPE, {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame", "EnableMenu homeMenu",
-                       "BackToMenu"}},
+      {SDLK_ESCAPE,
+       {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame", "EnableMenu homeMenu",
+        "MenuCanvas/modsSelectionMenu/EnableMenu carSelectionMenu", "MenuCanvas/colorShopMenu/EnableMenu carSelectionMenu",
+        "MenuCanvas/wheelShopMenu/EnableMenu carSelectionMenu", "BackToMenu"}},
       {SDLK_q, {}},
   };
   for (const Case& c : cases) {

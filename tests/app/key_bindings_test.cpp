@@ -1,0 +1,69 @@
+// The window's Esc: a pop-up's way out, pause and resume, or the panel's BACK.
+#include "app/key_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+#include <unistd.h>
+
+#include "app/game_session.h"
+#include "content/default_settings.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+
+namespace {
+
+class KeyBindingsTest : public ::testing::Test {
+ protected:
+  KeyBindingsTest() : dir(std::filesystem::temp_directory_path() / ("nightlane-keys-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir);
+    engine::Settings s = content::DefaultSettings();
+    s.Set("dataDir", dir.string());
+    session = std::make_unique<app::GameSession>(std::move(s));
+  }
+  ~KeyBindingsTest() override {
+    session.reset();
+    std::filesystem::remove_all(dir);
+  }
+  engine::GameObject& Panel(engine::GameObject& canvas, const char* name) {
+    return session->engine().CreateObject(name, &canvas.transform());
+  }
+  engine::GameObject& Button(engine::GameObject& panel, const char* name) {
+    engine::GameObject& o = session->engine().CreateObject(name, &panel.transform());
+    o.AddComponent<ui::Button>();
+    return o;
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<app::GameSession> session;
+};
+
+// The garage's upgrade, paint and wheel panels go back to the garage by a button named like the home
+// screen's GARAGE button: Esc presses the shown panel's BACK, and on the home screen opens nothing.
+TEST_F(KeyBindingsTest, EscGoesBackFromEveryGaragePanelButNeverOpensTheGarageFromHome) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& canvas = e.CreateObject("MenuCanvas");
+  engine::GameObject& home = Panel(canvas, "homeMenu");
+  Button(home, "EnableMenu carSelectionMenu");  // GARAGE
+  const char* garagePanels[] = {"modsSelectionMenu", "colorShopMenu", "wheelShopMenu"};
+  std::vector<engine::GameObject*> panels, backs;
+  for (const char* name : garagePanels) {
+    panels.push_back(&Panel(canvas, name));
+    backs.push_back(&Button(*panels.back(), "EnableMenu carSelectionMenu"));
+    panels.back()->SetActive(false);
+  }
+  const app::KeyBinding& esc = app::BindingOf(app::BoundKey::Back);
+
+  EXPECT_EQ(app::KeyTarget(e, esc), nullptr) << "Esc on the home screen must not open the garage";
+  home.SetActive(false);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    SCOPED_TRACE(garagePanels[i]);
+    panels[i]->SetActive(true);
+    EXPECT_EQ(app::KeyTarget(e, esc), backs[i]);
+    EXPECT_EQ(app::KeysFor(e, *backs[i]), "Esc");
+    panels[i]->SetActive(false);
+  }
+}
+
+}  // namespace
