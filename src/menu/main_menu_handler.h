@@ -152,6 +152,14 @@ class MainMenuHandler : public engine::Behaviour<MainMenuHandler>, public racing
   void setupInstance();
   void CreateCars();
   void StartSoundtrack();
+  // "SelectedPlayerCarIndex", or 0 when it is outside the catalogue.
+  int StoredSelection() const;
+  // Leaving the garage on a car not owned puts the selected car back on show, so the home screen
+  // shows the car a race would start in; the garage shows the car it was left on when it opens again
+  // (say after buying coins for it).
+  void ShowSelectionUnlessShownCarOwned();
+  void ShowCarTheGarageWasLeftOn();
+  int garageReturnIndex_ = -1;  // -1: none
 
   // Navigation.
   engine::Routine EnableMenuDelayed(engine::Ref<engine::GameObject> activeMenu);

@@ -1,7 +1,8 @@
 // MainMenuHandler: panels, pop-ups, best scores, game mode, scene loading and outside pages.
 //
 // Panel switch: hide the ten panels, show the chosen one; the pop-up is left alone. The handler
-// keeps no current-panel state: the scene's active flags are the state.
+// keeps no current-panel state: the scene's active flags are the state. Showing home on a car not
+// owned puts the selected car back on show, and the garage shows that car again when it reopens.
 //
 //   operation                 chosen panel shown        chosen panel hidden
 //   EnableMenuWithoutDelay    hide it, show nothing     switch at once
@@ -51,6 +52,8 @@ void MainMenuHandler::SwitchMenu(engine::GameObject* activeMenu) {
     SetShown(*panel, false);
   if (activeMenu == nullptr) return;
   activeMenu->SetActive(true);
+  if (activeMenu == homeMenu.Get()) ShowSelectionUnlessShownCarOwned();
+  if (activeMenu == carSelectionMenu.Get()) ShowCarTheGarageWasLeftOn();
   if (activeMenu == highScoreMenu.Get()) BestScores();
 }
 

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "menu/main_menu_handler.h"
+
+#include <utility>
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/media/audio_source.h"
@@ -51,12 +53,28 @@ void MainMenuHandler::Awake() {
 
   StartSoundtrack();
 
-  carIndex = store::Prefs::GetInt(K::_SELECTED_PLAYER_CAR_INDEX, 0);
+  carIndex = StoredSelection();
+  CreateCars();
+  SpawnCar();
+}
+
+int MainMenuHandler::StoredSelection() const {
+  const int selected = store::Prefs::GetInt(K::_SELECTED_PLAYER_CAR_INDEX, 0);
   const int carCount = static_cast<int>(racing::PlayerCarCatalogue::Instance().playerCars.size());
   // A selection stored for a longer catalogue falls back to the first car.
-  if (carIndex < 0 || carIndex >= carCount) carIndex = 0;
+  return selected < 0 || selected >= carCount ? 0 : selected;
+}
 
-  CreateCars();
+void MainMenuHandler::ShowSelectionUnlessShownCarOwned() {
+  if (ShownCarOwned() || carIndex == StoredSelection()) return;
+  garageReturnIndex_ = carIndex;
+  carIndex = StoredSelection();
+  SpawnCar();
+}
+
+void MainMenuHandler::ShowCarTheGarageWasLeftOn() {
+  if (garageReturnIndex_ < 0) return;
+  carIndex = std::exchange(garageReturnIndex_, -1);
   SpawnCar();
 }
 

@@ -161,6 +161,35 @@ TEST(GarageRoster, OnlyAnOwnedCarBecomesTheSelection) {
   EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 0);
 }
 
+// Leaving the garage on a car not owned puts the selected car back on show: the home screen shows the
+// car a race would start in, and the garage shows the car it was left on when it opens again. An
+// owned car stays on show (a race selects it).
+TEST(GarageRoster, TheHomeScreenShowsTheCarARaceWouldDrive) {
+  struct Case {
+    bool buyShownCar;
+    int shownOnHome;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buyShownCar ? "bought" : "not bought");
+    MenuWorld w({.storedInts = {{"Currency", 30000}}});
+    MainMenuHandler& h = w.handler();
+    h.EnableMenuWithoutDelay(h.carSelectionMenu.Get());
+    h.PositiveCarIndex();  // Car1, 25000 coins
+    if (c.buyShownCar) h.BuyCar();
+    h.EnableMenuWithoutDelay(h.homeMenu.Get());
+    EXPECT_EQ(h.carIndex, c.shownOnHome);
+    EXPECT_TRUE(h.createdCars[static_cast<std::size_t>(c.shownOnHome)]->activeSelf());
+    EXPECT_EQ(ActiveCopies(w), 1);
+    // Back in the garage (after buying coins, say), the car it was left on is on show again.
+    h.EnableMenuWithoutDelay(h.carSelectionMenu.Get());
+    EXPECT_EQ(h.carIndex, 1);
+    EXPECT_EQ(ActiveCopies(w), 1);
+    h.EnableMenuWithoutDelay(h.homeMenu.Get());
+    h.SelectScene(1);
+    EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), c.shownOnHome);
+  }
+}
+
 TEST(GarageRoster, SecondHandlerDestroysItsOwnObject) {
   MenuWorld w({.secondHandler = true});
   engine::Ref<MainMenuHandler> second = w.second();
