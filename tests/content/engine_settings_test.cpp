@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/default_settings.h"
+#include "text_setting_cases.h"
 #include "platform/engine/engine_def.h"
 
 namespace {
@@ -27,10 +28,7 @@ TEST(EngineSettings, TheBuildDeclaresTheEnginesDefaultsWhereItHasNoReasonToDiffe
 // The tweens' default ease is checked at start like every other setting: a name the tween library
 // does not know stops the start naming the setting, instead of a log line and another ease mid-run.
 TEST(EngineSettings, TheDefaultEaseMustBeAnEaseTheTweensKnow) {
-  struct Case {
-    const char* value;
-    const char* error;  // empty: accepted
-  } cases[] = {
+  const content_test::TextSettingCase cases[] = {
       {"OutQuad", ""},
       {"InOutSine", ""},
       {"Linear", ""},
@@ -38,18 +36,7 @@ TEST(EngineSettings, TheDefaultEaseMustBeAnEaseTheTweensKnow) {
       {"outquad", "has \"outquad\", which is not an ease"},
       {"", "has \"\", which is not an ease"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    engine::Settings s = content::DefaultSettings();
-    try {
-      s.Override(std::string("tweenDefaultEase=") + c.value);
-      EXPECT_STREQ(c.error, "");
-      EXPECT_EQ(s.GetString("tweenDefaultEase"), c.value);
-    } catch (const engine::SettingsError& e) {
-      EXPECT_NE(std::string(c.error), "") << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-    }
-  }
+  content_test::ExpectTextSettingCases("tweenDefaultEase", cases);
 }
 
 }  // namespace

@@ -5,16 +5,14 @@
 
 #include "content/default_settings.h"
 #include "platform/racing/traffic_placement.h"
+#include "text_setting_cases.h"
 
 namespace {
 
 // A test's traffic is placed by a setting; a list the spawner cannot use must stop the start with
 // the setting's name, as every other bad setting does, rather than race with no traffic.
 TEST(TrafficPlacementSetting, OnlyAListOfFiniteSpotsOnTheRoadIsAccepted) {
-  struct Case {
-    const char* value;
-    const char* error;  // empty: accepted
-  } cases[] = {
+  const content_test::TextSettingCase cases[] = {
       {"", ""},
       {"0:300", ""},
       {"3.4:450,-3.4:600,10.1:-20", ""},
@@ -31,18 +29,7 @@ TEST(TrafficPlacementSetting, OnlyAListOfFiniteSpotsOnTheRoadIsAccepted) {
       {"0:300:5", "has \"0:300:5\", which is not"},
       {"cars please", "which is not x:z"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    engine::Settings s = content::DefaultSettings();
-    try {
-      s.Override(std::string("trafficPlacement=") + c.value);
-      EXPECT_STREQ(c.error, "");
-      EXPECT_EQ(s.GetString("trafficPlacement"), c.value);
-    } catch (const engine::SettingsError& e) {
-      EXPECT_NE(std::string(c.error), "") << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-    }
-  }
+  content_test::ExpectTextSettingCases("trafficPlacement", cases);
 }
 
 TEST(TrafficPlacementSetting, ASpotListReadsInOrderAndABadOneAddsNothing) {
