@@ -17,7 +17,8 @@ PostProcessStack::PostProcessStack(engine::Engine&) {
 void PostProcessStack::Register(std::unique_ptr<PostProcessEffectSettings> settings,
                                 std::unique_ptr<PostProcessEffectRendererBase> renderer, std::string menuItem,
                                 int stage, bool allowInSceneView) {
-  const std::type_index type(typeid(*settings));
+  const PostProcessEffectSettings& registered = *settings;
+  const std::type_index type(typeid(registered));
   std::erase_if(effects_, [&](const Effect& e) { return e.type == type; });
   Effect effect{type, std::move(menuItem), stage, allowInSceneView, settings->Clone(), std::move(settings),
                 std::move(renderer)};
@@ -47,9 +48,10 @@ void PostProcessStack::Blend(Effect& effect) {
     const PostProcessProfile* profile = volume->profile();
     const float weight = std::clamp(volume->weight, 0.0f, 1.0f);
     if (profile == nullptr || weight <= 0) continue;
-    for (const auto& settings : profile->settings())
-      if (settings->active && std::type_index(typeid(*settings)) == effect.type)
-        effect.blended->BlendFrom(*settings, weight);
+    for (const auto& settings : profile->settings()) {
+      const PostProcessEffectSettings& candidate = *settings;
+      if (candidate.active && std::type_index(typeid(candidate)) == effect.type) effect.blended->BlendFrom(candidate, weight);
+    }
   }
 }
 
