@@ -10,23 +10,15 @@
 
 #include "app/game_session.h"
 #include "content/default_settings.h"
+#include "support/session_fixtures.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 
 namespace {
 
-class KeyBindingsTest : public ::testing::Test {
+class KeyBindingsTest : public test_support::ScratchSessionTest {
  protected:
-  KeyBindingsTest() : dir(std::filesystem::temp_directory_path() / ("nightlane-keys-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir);
-    engine::Settings s = content::DefaultSettings();
-    s.Set("dataDir", dir.string());
-    session = std::make_unique<app::GameSession>(std::move(s));
-  }
-  ~KeyBindingsTest() override {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
+  KeyBindingsTest() : ScratchSessionTest("keys") {}
   engine::GameObject& Panel(engine::GameObject& canvas, const char* name) {
     return session->engine().CreateObject(name, &canvas.transform());
   }
@@ -35,8 +27,6 @@ class KeyBindingsTest : public ::testing::Test {
     o.AddComponent<ui::Button>();
     return o;
   }
-  std::filesystem::path dir;
-  std::unique_ptr<app::GameSession> session;
 };
 
 // The garage's upgrade, paint and wheel panels go back to the garage by a button named like the home

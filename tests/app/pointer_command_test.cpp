@@ -9,6 +9,7 @@
 #include "app/headless_host.h"
 #include "app/script.h"
 #include "content/default_settings.h"
+#include "support/session_fixtures.h"
 #include "platform/ui/pointer_events.h"
 
 namespace {
@@ -50,27 +51,9 @@ class PointerProbe : public engine::Behaviour<PointerProbe>, public ui::IPointer
   engine::Vector2 down, up;
 };
 
-class PointerScriptTest : public ::testing::Test {
+class PointerScriptTest : public test_support::ScriptSessionTest {
  protected:
-  PointerScriptTest() : dir(std::filesystem::temp_directory_path() / ("nightlane-pointer-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir);
-    engine::Settings s = content::DefaultSettings();
-    s.Set("dataDir", dir.string());
-    session = std::make_unique<app::GameSession>(std::move(s));
-    host = std::make_unique<app::HeadlessHost>(*session, false);
-  }
-  ~PointerScriptTest() override {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  app::RunResult Run(const std::string& text) {
-    app::ScriptRunner runner(*session, *host, out, err, "p.nls");
-    return runner.Run(app::ParseScript(text, "p.nls"));
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<app::GameSession> session;
-  std::unique_ptr<app::HeadlessHost> host;
-  std::ostringstream out, err;
+  PointerScriptTest() : ScriptSessionTest("pointer", "p.nls") {}
 };
 
 TEST_F(PointerScriptTest, PointerMovesThePointerAndEventsHappenWhereItIs) {

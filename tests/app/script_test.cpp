@@ -15,6 +15,7 @@
 #include "app/game_session.h"
 #include "app/headless_host.h"
 #include "content/default_settings.h"
+#include "support/session_fixtures.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
@@ -285,27 +286,9 @@ TEST(ScriptParse, WholeScriptSkipsCommentsAndFailsBeforeRunning) {
 }
 
 // A session without the build: objects made by the test, real host and runner.
-class ScriptRunTest : public ::testing::Test {
+class ScriptRunTest : public test_support::ScriptSessionTest {
  protected:
-  ScriptRunTest() : dir(std::filesystem::temp_directory_path() / ("nightlane-script-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir);
-    engine::Settings s = content::DefaultSettings();
-    s.Set("dataDir", dir.string());
-    session = std::make_unique<app::GameSession>(std::move(s));
-    host = std::make_unique<app::HeadlessHost>(*session, false);
-  }
-  ~ScriptRunTest() override {
-    session.reset();
-    std::filesystem::remove_all(dir);
-  }
-  app::RunResult Run(const std::string& text) {
-    app::ScriptRunner runner(*session, *host, out, err, "t.nls");
-    return runner.Run(app::ParseScript(text, "t.nls"));
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<app::GameSession> session;
-  std::unique_ptr<app::HeadlessHost> host;
-  std::ostringstream out, err;
+  ScriptRunTest() : ScriptSessionTest("script", "t.nls") {}
 };
 
 TEST_F(ScriptRunTest, PressChecksTextAndFailsOnInactiveButtons) {
