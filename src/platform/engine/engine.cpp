@@ -88,6 +88,14 @@ Engine* Engine::TryCurrent() { return CurrentEngine(); }
 // ---------------------------------------------------------------------------------------------
 // Frame
 
+inline void Engine::EndOfFrame() {
+  if (DestroysPending()) FlushDestroyed();
+  scenes_.EndOfFrame();
+  // What the new scene's Awake destroyed (a duplicate singleton) goes at once.
+  if (DestroysPending()) FlushDestroyed();
+  routines_.Reap();
+}
+
 void Engine::Tick(float dt, float realDt) {
   if (dt < 0) dt = 0;
   time_.realDeltaTime = realDt >= 0 ? realDt : 0;
@@ -142,13 +150,6 @@ void Engine::JoinUpdaters() {
   if (lateUpdaters_.NeedsJoin()) lateUpdaters_.Join();
 }
 
-void Engine::EndOfFrame() {
-  if (DestroysPending()) FlushDestroyed();
-  scenes_.EndOfFrame();
-  // What the new scene's Awake destroyed (a duplicate singleton) goes at once.
-  if (DestroysPending()) FlushDestroyed();
-  routines_.Reap();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Objects

@@ -239,6 +239,9 @@ class Engine {
   void CancelInvoke(Component& owner, std::string_view name, bool all);
   bool IsInvoking(const Component& owner, std::string_view name) const;
 
+  template <class T>
+  [[gnu::noinline]] T& MakeExtension(std::size_t slot);
+
   // Lifecycle plumbing, called when a component is attached or enabled, an object (de)activated or
   // reparented.
   void OnComponentAttached(Component& c);
@@ -375,10 +378,17 @@ std::size_t ExtensionSlot() {
   return slot;
 }
 
+// Inline: asked for inside frames, where the extension exists; making it is the call below.
 template <class T>
 T& Engine::Extension() {
   const std::size_t slot = ExtensionSlot<T>();
-  if (slot < extensionBySlot_.size() && extensionBySlot_[slot] != nullptr) return *static_cast<T*>(extensionBySlot_[slot]);
+  if (slot < extensionBySlot_.size() && extensionBySlot_[slot] != nullptr) [[likely]]
+    return *static_cast<T*>(extensionBySlot_[slot]);
+  return MakeExtension<T>(slot);
+}
+
+template <class T>
+T& Engine::MakeExtension(std::size_t slot) {
   auto* made = new T(*this);
   extensions_.emplace_back(made, [](void* p) { delete static_cast<T*>(p); });
   if (slot >= extensionBySlot_.size()) extensionBySlot_.resize(slot + 1, nullptr);

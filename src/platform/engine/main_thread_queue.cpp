@@ -10,8 +10,7 @@ void MainThreadQueue::Post(std::function<void()> work) {
   hasPending_.store(true, std::memory_order_release);
 }
 
-std::size_t MainThreadQueue::Drain() {
-  if (!hasPending_.load(std::memory_order_acquire)) return 0;
+std::size_t MainThreadQueue::DrainPending() {
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return 0;

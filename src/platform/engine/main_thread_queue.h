@@ -18,11 +18,12 @@ class MainThreadQueue {
     running_.reserve(64);
   }
   void Post(std::function<void()> work);
-  // Runs everything posted before the call; returns how many ran.
-  std::size_t Drain();
+  // Runs everything posted before the call; returns how many ran. Inline: most frames have none.
+  std::size_t Drain() { return hasPending_.load(std::memory_order_acquire) ? DrainPending() : 0; }
   bool Empty() const;
 
  private:
+  std::size_t DrainPending();
   mutable std::mutex mutex_;
   std::atomic<bool> hasPending_{false};  // pending_ is non-empty; written under mutex_
   std::vector<std::function<void()>> pending_;

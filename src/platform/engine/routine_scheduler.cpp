@@ -104,8 +104,7 @@ void RoutineScheduler::Resume(const Time& time, bool destroysPending) {
   }
 }
 
-void RoutineScheduler::Reap() {
-  if (!reapDue_) return;
+void RoutineScheduler::ReapEnded() {
   reapDue_ = false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];

@@ -42,7 +42,9 @@ class RoutineScheduler {
   // destroysPending: some object or component may be pending destruction (Engine::Destroy marked
   // one this frame), so owners must be checked.
   void Resume(const Time& time, bool destroysPending);
-  void Reap();
+  void Reap() {
+    if (reapDue_) ReapEnded();
+  }
   // Destroys every coroutine frame without touching the owners (engine shutdown).
   void Clear();
   // Routines started and neither finished nor stopped.
@@ -61,6 +63,7 @@ class RoutineScheduler {
     bool finished = false;  // the routine ran to its end (top.done())
     bool running = false;   // between resume and the next suspension, or in its WaitUntil predicate
   };
+  void ReapEnded();
   bool Due(std::size_t index, const Time& time);
   bool DueSlow(std::size_t index);
   void Run(std::size_t index, const Time& time);

@@ -55,8 +55,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
   return op;
 }
 
-void SceneManager::EndOfFrame() {
-  if (loads_.empty()) return;
+void SceneManager::AdvanceLoad() {
   std::shared_ptr<AsyncOperation> op = loads_.front();
   if (op->progress_ < 0.9f) {
     ++framesLoading_;

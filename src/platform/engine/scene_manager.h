@@ -57,13 +57,16 @@ class SceneManager {
   bool loading() const { return !loads_.empty(); }
 
   // Engine's end-of-frame stage.
-  void EndOfFrame();
+  void EndOfFrame() {
+    if (!loads_.empty()) AdvanceLoad();
+  }
 
  private:
   struct Definition {
     std::string name;
     SceneBuilder builder;
   };
+  void AdvanceLoad();  // the front load's progress, or its activation
   void Activate(int index);
   void CheckIndex(int index) const;
 
