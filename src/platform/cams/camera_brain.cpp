@@ -10,7 +10,8 @@ VirtualCamera* CameraBrain::PickLive() const {
 }
 
 // The registry holds the cameras between OnEnable and OnDisable: active and enabled, every one.
-VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry, bool destroysPending) const {
+[[gnu::always_inline]] inline VirtualCamera* CameraBrain::PickLive(const CameraRegistry& registry,
+                                                                    bool destroysPending) const {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* c : registry.Cameras()) {
     if (destroysPending && (c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())) continue;

@@ -66,12 +66,9 @@ engine::Vector3 SmoothPath::EvaluateLocalPosition(float pos) const {
                  (3.0f * p[1] - p[0] - 3.0f * p[2] + p[3]) * t3);
 }
 
-engine::Vector3 SmoothPath::EvaluatePosition(float pos) const {
+engine::Vector3 SmoothPath::EvaluateAndKeep(float pos) const {
   const engine::Transform& t = gameObject().transform();
   if (t.parent()) return t.TransformPoint(EvaluateLocalPosition(pos));
-  if (last_.valid && last_.pos == pos && last_.localPosition == t.localPosition && last_.localRotation == t.localRotation &&
-      last_.localScale == t.localScale)
-    return last_.world;
   const engine::Vector3 world = t.TransformPoint(EvaluateLocalPosition(pos));
   last_ = {true, pos, t.localPosition, t.localScale, t.localRotation, world};
   return world;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 
 namespace cams {
@@ -32,10 +33,18 @@ class SmoothPath : public engine::Behaviour<SmoothPath> {
   float StandardizePos(float pos) const;
   engine::Vector3 EvaluateLocalPosition(float pos) const;
   // World position and world tangent (direction of travel for growing positions; not normalised).
-  engine::Vector3 EvaluatePosition(float pos) const;
+  // Inline, as the dolly of a standing camera asks for the last answer every frame.
+  engine::Vector3 EvaluatePosition(float pos) const {
+    const engine::Transform& t = gameObject().transform();
+    if (last_.valid && last_.pos == pos && !t.parent() && last_.localPosition == t.localPosition &&
+        last_.localRotation == t.localRotation && last_.localScale == t.localScale)
+      return last_.world;
+    return EvaluateAndKeep(pos);
+  }
   engine::Vector3 EvaluateTangent(float pos) const;
 
  private:
+  engine::Vector3 EvaluateAndKeep(float pos) const;
   // The segment's four control points and the parameter within it.
   void Segment(float pos, engine::Vector3 (&p)[4], float& t) const;
 

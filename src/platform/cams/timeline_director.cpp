@@ -69,7 +69,7 @@ void TimelineDirector::Evaluate() {
     if (!camera) continue;
     const ShotClip* on = nullptr;
     for (const ShotClip& other : shots)
-      if (time_ >= other.start && time_ < other.end && other.camera.Get() == camera) {
+      if (time_ >= other.start && time_ < other.end && (&other == &clip || other.camera.Get() == camera)) {
         on = &other;
         break;
       }
