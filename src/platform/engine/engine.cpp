@@ -129,15 +129,12 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  // The lists do not change length during the frame: joins happen before it, removals leave holes.
-  for (Component* c : updaters_.running())
-    if (c) CallHook(*c, "Update", [c] { c->Update(); });
+  updaters_.ForEachRunning([](Component& c) { CallHook(c, "Update", [&c] { c.Update(); }); });
 }
 
 // Components attached during the frame joined no list yet: they first run next frame, as in Update.
 void Engine::RunLateUpdates() {
-  for (Component* c : lateUpdaters_.running())
-    if (c) CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  lateUpdaters_.ForEachRunning([](Component& c) { CallHook(c, "LateUpdate", [&c] { c.LateUpdate(); }); });
 }
 
 void Engine::JoinUpdaters() {

@@ -7,6 +7,7 @@ namespace engine {
 void HookList::Leave(Component& c) {
   std::size_t& slot = c.*slot_;
   if (slot == Component::kNoSlot) return;
+  if (running_[slot] != nullptr) ++revision_;
   members_[slot] = running_[slot] = nullptr;
   slot = Component::kNoSlot;
   hasHoles_ = true;
@@ -27,7 +28,16 @@ void HookList::Join() {
     c->*slot_ = i;
     running_[i] = c->RunsHooks() ? c : nullptr;
   }
+  live_.reserve(members_.size());  // so packing during a frame never allocates
   hasHoles_ = false;
+  ++revision_;
+}
+
+void HookList::PackLive() {
+  live_.clear();
+  for (Component* c : running_)
+    if (c) live_.push_back(c);
+  liveRevision_ = revision_;
 }
 
 }  // namespace engine

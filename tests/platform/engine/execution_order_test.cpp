@@ -2,7 +2,9 @@
 // order; only types that have the hook get it; and the schedulers' due-exactly-now edges.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -70,6 +72,94 @@ TEST_F(ExecutionOrderTest, AComponentAddedDuringTheFrameJoinsItsPlaceNextFrame) 
   e.Tick(0.1f);
   EXPECT_EQ(steps, (Steps{"early.Update", "late.Update", "early.LateUpdate", "late.LateUpdate", "early.Update",
                           "late.Update", "early.LateUpdate", "late.LateUpdate"}));
+}
+
+// Runs its action once, from its next Update, then logs; every frame it logs its LateUpdate.
+struct Acting : engine::Behaviour<Acting> {
+  std::string tag;
+  std::function<void()> act;
+  void Update() override {
+    if (act) std::exchange(act, {})();
+    gSteps->push_back(tag + ".Update");
+  }
+  void LateUpdate() override { gSteps->push_back(tag + ".LateUpdate"); }
+};
+
+// What one component's Update does to others takes effect for those the frame has not reached yet.
+TEST_F(ExecutionOrderTest, ChangesMadeDuringUpdateReachOnlyWhatHasNotRunYet) {
+  struct Case {
+    const char* name;
+    // a, b and c run in that order; d is made disabled and has never started.
+    std::function<void(Acting& a, Acting& b, Acting& c, Acting& d)> arrange;
+    Steps frame, nextFrame;
+  };
+  const std::vector<Case> cases = {
+      {"a disables c",
+       [](Acting& a, Acting&, Acting& c, Acting&) { a.act = [&c] { c.SetEnabled(false); }; },
+       {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"},
+       {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+      {"a enables c, disabled since the last frame",
+       [](Acting& a, Acting&, Acting& c, Acting&) {
+         c.SetEnabled(false);
+         a.act = [&c] { c.SetEnabled(true); };
+       },
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+      {"b disables a, which has run",
+       [](Acting& a, Acting& b, Acting&, Acting&) { b.act = [&a] { a.SetEnabled(false); }; },
+       {"a.Update", "b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate"},
+       {"b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate"}},
+      {"a disables b and enables it again",
+       [](Acting& a, Acting& b, Acting&, Acting&) {
+         a.act = [&b] {
+           b.SetEnabled(false);
+           b.SetEnabled(true);
+         };
+       },
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+      {"a destroys b's object, then c disables itself",
+       [](Acting& a, Acting& b, Acting& c, Acting&) {
+         a.act = [&b] { b.engine().Destroy(b.gameObject()); };
+         c.act = [&c] { c.SetEnabled(false); };
+       },
+       {"a.Update", "c.Update", "a.LateUpdate"},
+       {"a.Update", "a.LateUpdate"}},
+      {"a enables d, which has not started: it starts next frame",
+       [](Acting& a, Acting&, Acting&, Acting& d) { a.act = [&d] { d.SetEnabled(true); }; },
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate",
+        "d.LateUpdate"}},
+      {"a adds a component: it joins next frame",
+       [](Acting& a, Acting&, Acting&, Acting&) {
+         a.act = [&a] { a.gameObject().AddComponent<Acting>().tag = "new"; };
+       },
+       {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
+       {"a.Update", "new.Update", "b.Update", "c.Update", "a.LateUpdate", "new.LateUpdate", "b.LateUpdate",
+        "c.LateUpdate"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Engine engine;
+    auto make = [&engine](const char* tag) -> Acting& {
+      Acting& c = engine.CreateObject(tag).AddComponent<Acting>();
+      c.tag = tag;
+      return c;
+    };
+    Acting& a = make("a");
+    Acting& b = make("b");
+    Acting& c = make("c");
+    Acting& d = make("d");
+    d.SetEnabled(false);
+    engine.Tick(0.1f);
+    k.arrange(a, b, c, d);
+    steps.clear();
+    engine.Tick(0.1f);
+    EXPECT_EQ(steps, k.frame);
+    steps.clear();
+    engine.Tick(0.1f);
+    EXPECT_EQ(steps, k.nextFrame);
+  }
 }
 
 // Schedules from its first Update: a delayed call with no delay, and a routine's wait.
