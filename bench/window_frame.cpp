@@ -3,7 +3,13 @@
 // HeadlessHost::Step with the WindowHost's hooks: SDL's events, the engine's tick, the world drawn
 // with depth, lights and fog, the post stack's GPU passes, the UI batch with glyph-atlas text, and
 // the buffer swap — in a shown 540x960 window with OpenGL ES 3.0 (SDL2 + libepoxy; Mesa's software
-// GL under Xvfb). Each stage ends with glFinish (--frame-stats), so a frame's figure is all its work.
+// GL under Xvfb).
+//
+// A frame's figure is the wall time of one step followed by glFinish, so it holds all the frame's
+// work, GPU included, and nothing of the next frame's; inside the frame GL runs as it does for a
+// player, without waiting between stages. Waiting at the end of every stage (--frame-stats) adds a
+// round trip per stage on a driver that works on other threads: the breakdown benchmark does that,
+// to show each stage's own cost, and carries no goal.
 //
 // Goals (the summary table, support/goal.h): a frame <= 4 ms at the window's size, by day and by
 // night; 0 heap allocations per frame once warm (day and night together), counted after the HUD's
@@ -12,8 +18,10 @@
 // Needs a display: scripts/bench runs this program under xvfb-run when DISPLAY is unset. Without
 // one every benchmark stops with "skipped: no display", which the summary lists as skipped.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -51,8 +59,9 @@ struct Warm {
 // The window, the game in it and the host's hooks, from the menu to the chosen highway at speed.
 class WindowRig {
  public:
-  // scene: 2 the day highway, 3 the night one. Throws what SdlWindow throws.
-  explicit WindowRig(int scene)
+  // scene: 2 the day highway, 3 the night one; finishStages as --frame-stats. Throws what
+  // SdlWindow throws.
+  WindowRig(int scene, bool finishStages)
       : dataDir_(fs::temp_directory_path() /
                  ("nightlane-bench-window-" + std::to_string(::getpid()) + "-" + std::to_string(scene))) {
     fs::remove_all(dataDir_);
@@ -69,7 +78,7 @@ class WindowRig {
     session_ = std::make_unique<app::GameSession>(std::move(settings));
     session_->Boot();
     host_.emplace(*session_, /*realtime=*/false);
-    hooks_.emplace(*session_, *window_, *renderer_, app::window::WindowHostOptions{true, true});
+    hooks_.emplace(*session_, *window_, *renderer_, app::window::WindowHostOptions{true, finishStages});
     // The menus headless (nothing to see there), the highway in the window from its first frame.
     Run("wait 12\npress SelectMode 0\nwait 0.5\npress SelectScene " + std::to_string(scene) + "\n");
     host_->SetHooks(&*hooks_);
@@ -119,32 +128,63 @@ class WindowRig {
   std::string failure_;
 };
 
-void WindowFrame(benchmark::State& state, int scene, const char* figure) {
-  engine::LogCapture quiet;
-  std::optional<WindowRig> rig;
+// The rig at the window's size, or null with the state stopped (skipped or failed).
+std::unique_ptr<WindowRig> OpenRig(benchmark::State& state, int scene, bool finishStages, const char* figure) {
+  std::unique_ptr<WindowRig> rig;
   try {
-    rig.emplace(scene);
+    rig = std::make_unique<WindowRig>(scene, finishStages);
   } catch (const app::window::NoDisplay&) {
-    bench_support::SkipGoal(state, figure, "no display");
-    return;
+    if (figure) bench_support::SkipGoal(state, figure, "no display");
+    else state.SkipWithError("skipped: no display");
+    return nullptr;
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
-    return;
+    return nullptr;
   }
   if (!rig->failure().empty()) {
     state.SkipWithError(rig->failure().c_str());
-    return;
+    return nullptr;
   }
   if (rig->width() != kWidth || rig->height() != kHeight) {
     const std::string error = "the window opened at " + std::to_string(rig->width()) + "x" +
                               std::to_string(rig->height()) + ", not 540x960: the display is too small";
     state.SkipWithError(error.c_str());
-    return;
+    return nullptr;
   }
-  const app::window::FrameTimes before = rig->times();
+  return rig;
+}
+
+void WindowFrame(benchmark::State& state, int scene, const char* figure) {
+  engine::LogCapture quiet;
+  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, false, figure);
+  if (!rig) return;
+  glFinish();
+  const std::uint64_t framesBefore = rig->times().frames;
+  const double logicBefore = rig->times().logic.totalMs;
   const long long allocationsBefore = allocations.load();
-  for (auto _ : state) rig->Step();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    rig->Step();
+    glFinish();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const long long allocated = allocations.load() - allocationsBefore;
+  const double frames = static_cast<double>(rig->times().frames - framesBefore);
+  state.counters["logic_ms"] = (rig->times().logic.totalMs - logicBefore) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
+  ReportGoal(state, figure, ms / frames, 4.0);
+  warm.allocations += allocated;
+  warm.frames += static_cast<long long>(frames);
+  warm.measured = true;
+}
+
+// Each stage's own cost, waiting for GL at the end of each (as --frame-stats does).
+void WindowFrameStages(benchmark::State& state, int scene) {
+  engine::LogCapture quiet;
+  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, true, nullptr);
+  if (!rig) return;
+  const app::window::FrameTimes before = rig->times();
+  for (auto _ : state) rig->Step();
   const app::window::FrameTimes& after = rig->times();
   const double frames = static_cast<double>(after.frames - before.frames);
   using Figure = app::window::FrameTimes::Figure;
@@ -153,11 +193,7 @@ void WindowFrame(benchmark::State& state, int scene, const char* figure) {
   state.counters["render_ms"] = perFrame(after.render, before.render);
   state.counters["post_ms"] = perFrame(after.post, before.post);
   state.counters["present_ms"] = perFrame(after.present, before.present);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
-  ReportGoal(state, figure, perFrame(after.total, before.total), 4.0);
-  warm.allocations += allocated;
-  warm.frames += static_cast<long long>(frames);
-  warm.measured = true;
+  state.counters["total_ms"] = perFrame(after.total, before.total);
 }
 
 void BM_WindowFrameHighwayDay(benchmark::State& state) {
@@ -166,6 +202,7 @@ void BM_WindowFrameHighwayDay(benchmark::State& state) {
 void BM_WindowFrameHighwayNight(benchmark::State& state) {
   WindowFrame(state, 3, "window frame, night highway at 540x960 (GL ES, post, swap), ms");
 }
+void BM_WindowFrameStagesDay(benchmark::State& state) { WindowFrameStages(state, 2); }
 
 // The allocations the two frame benchmarks above counted once warm; measures nothing of its own.
 void BM_WindowFrameAllocations(benchmark::State& state) {
@@ -185,6 +222,7 @@ void BM_WindowFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_WindowFrameHighwayDay)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_WindowFrameHighwayNight)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_WindowFrameAllocations)->Iterations(1);
+BENCHMARK(BM_WindowFrameStagesDay)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

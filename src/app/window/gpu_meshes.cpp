@@ -59,6 +59,7 @@ void GpuMeshes::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
                         reinterpret_cast<const void*>(offsetof(PackedVertex, slot)));
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  gpu.bounds = mesh.bounds();
 }
 
 const GpuMesh& GpuMeshes::Get(const std::shared_ptr<const engine::Mesh>& mesh) {

@@ -20,6 +20,7 @@ struct GpuMesh {
   GLuint vertexArray = 0;
   GLuint buffers[2] = {0, 0};  // vertices, indices
   GLsizei indexCount = 0;
+  engine::Bounds bounds;  // round every vertex, in the mesh's space
   std::uint64_t lastUsed = 0;
   std::shared_ptr<const engine::Mesh> mesh;
 };

@@ -52,7 +52,7 @@ const std::string& TilePreamble() {
 
 GpuPost::GpuPost() {
   glGenVertexArrays(1, &emptyVertexArray_);
-  passes_.reserve(8);
+  for (auto& passes : passes_) passes.reserve(8);
   temporaries_.reserve(16);
 }
 
@@ -97,8 +97,9 @@ void GpuPost::Blit(const Surface& from, const Surface& to) {
 }
 
 GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::GpuPass source, PassKind kind) {
-  auto it = passes_.find(source);
-  if (it != passes_.end()) return it->second;
+  auto& passes = passes_[static_cast<std::size_t>(kind)];
+  auto it = passes.find(source);
+  if (it != passes.end()) return it->second;
   Pass pass;
   const std::string name = shader.name + (kind == PassKind::TileTest ? " tile test of pass " : " pass ") +
                            std::to_string(index);
@@ -106,7 +107,7 @@ GpuPost::Pass& GpuPost::PassFor(const post::Shader& shader, int index, post::Gpu
                            (kind == PassKind::TileTest ? TilePreamble() : std::string(kPreamble)) + source);
   pass.size = pass.program.Uniform("_MainTex_Size");
   pass.tiles = pass.program.Uniform("_Tiles");
-  return passes_.emplace(source, std::move(pass)).first->second;
+  return passes.emplace(source, std::move(pass)).first->second;
 }
 
 GLint GpuPost::SetProperties(Pass& pass, const post::PropertySheet& sheet) {

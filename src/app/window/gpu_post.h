@@ -74,7 +74,7 @@ class GpuPost final : public post::DrawExecutor {
   GLuint output_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<Temporary> temporaries_;
-  std::unordered_map<post::GpuPass, Pass> passes_;
+  std::unordered_map<post::GpuPass, Pass> passes_[3];  // by PassKind: one GLSL may serve two kinds
   RenderTarget tiles_;  // an addition's tile test: one pixel a tile, red above 0 where it adds
   GLuint emptyVertexArray_ = 0;
 };

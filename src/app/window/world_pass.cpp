@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/view_frustum.h"
+
 namespace app::window {
 
 namespace {
@@ -264,6 +266,8 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   glFrontFace(GL_CW);
   const bool dynamic = !scene.points.empty() || scene.hasSpot;
   const Mat4 viewProjection = ViewProjection(scene, width, height);
+  const ViewFrustum frustum(scene.camera, scene.farClip,
+                            height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
   const SpotLight& s = scene.spot;
   // A program's frame uniforms are set when a draw first binds it this frame.
   std::array<bool, kLampPrograms> lampsReady{};
@@ -287,11 +291,15 @@ void WorldPass::Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int 
   if (!dynamic) bind(plain_);
   const Program* bound = dynamic ? nullptr : &plain_;
 
+  drawnItems_ = 0;
   float albedo[kMaxSlots * 4], emission[kMaxSlots * 3];
   float pointPosition[kMaxLightsPerDraw * 4], pointColor[kMaxLightsPerDraw * 3];
   for (std::uint32_t index : scene.nearToFar) {
     const DrawItem& item = scene.items[index];
     const GpuMesh& mesh = meshes.Get(*item.mesh);
+    // Wholly outside the view: its vertices would all be clipped away.
+    if (!frustum.MayShow(BoundingSphere(item.model, mesh.bounds))) continue;
+    ++drawnItems_;
     int n = 0;
     bool spot = false;
     if (dynamic) {

@@ -27,9 +27,12 @@ inline constexpr int kMaxLightsPerDraw = 4;
 class WorldPass {
  public:
   WorldPass();
-  // viewport: the target's size in pixels.
+  // viewport: the target's size in pixels. Items wholly outside the camera's view are skipped
+  // (ViewFrustum), which changes no pixel.
   void Draw(const FrameScene& scene, GpuMeshes& meshes, int width, int height);
   void DrawIds(const FrameScene& scene, GpuMeshes& meshes, int width, int height);
+  // How many of the scene's items the last Draw sent to GL.
+  int drawnItems() const { return drawnItems_; }
 
  private:
   Mat4 ViewProjection(const FrameScene& scene, int width, int height) const;
@@ -52,6 +55,7 @@ class WorldPass {
   GLint idViewProjection_ = -1, idModel_ = -1, idColor_ = -1;
   GLint skyTop_ = -1, skyHorizon_ = -1, skyForward_ = -1, skyRight_ = -1, skyUp_ = -1;
   GLuint emptyVertexArray_ = 0;
+  int drawnItems_ = 0;
 };
 
 }  // namespace app::window

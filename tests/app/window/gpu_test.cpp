@@ -369,6 +369,53 @@ TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
   EXPECT_EQ(ids.VisibleFraction(scene, *world.box, pass, meshes, kSize, kSize), 0);
 }
 
+// The camera at the origin looks along +z with a 60° field in a square frame: 5 m ahead the view's
+// edge lies 5 × tan 30° ≈ 2.89 m to the side; the box is 1 m wide, the wall 20 m ahead.
+TEST_F(GpuTest, AnItemOutsideTheViewIsNotDrawnAndTheFrameIsThatOfAWorldWithoutIt) {
+  constexpr int kSize = 48;
+  auto render = [&](BoxesAhead& world, int* drawn) {
+    app::window::FrameScene scene;
+    app::window::CollectFrameScene(world.e, nullptr, scene);
+    app::window::GpuMeshes meshes;
+    app::window::WorldPass pass;
+    RenderTarget target;
+    target.Resize(kSize, kSize, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    pass.Draw(scene, meshes, kSize, kSize);
+    if (drawn) *drawn = pass.drawnItems();
+    return Read(target);
+  };
+  struct Case {
+    const char* where;
+    engine::Vector3 at;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 5}, true},
+      {"behind the camera", {0, 0, -5}, false},
+      {"past the left edge", {-3.9f, 0, 5}, false},
+      {"across the left edge", {-3.1f, 0, 5}, true},
+      {"above the top edge", {0, 3.9f, 5}, false},
+      {"beyond the far plane", {0, 0, 1200}, false},
+  };
+  BoxesAhead empty;
+  empty.box->SetActive(false);
+  const std::vector<std::uint8_t> bare = render(empty, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    BoxesAhead world;
+    world.box->transform().localPosition = c.at;
+    int drawn = 0;
+    const std::vector<std::uint8_t> frame = render(world, &drawn);
+    EXPECT_EQ(drawn, c.drawn ? 2 : 1) << "the wall and, when it may show, the box";
+    if (c.drawn) {
+      EXPECT_NE(frame, bare) << "part of the box shows";
+    } else {
+      EXPECT_EQ(frame, bare) << "nothing of the box could show";
+    }
+  }
+}
+
 // One quad 5 m ahead, wound so its outward normal faces the camera or faces away.
 TEST_F(GpuTest, AFaceTowardsTheCameraIsDrawnAndOneTurnedAwayIsCulled) {
   constexpr int kSize = 32;

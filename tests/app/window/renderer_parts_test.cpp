@@ -4,7 +4,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/window/input_router.h"
 #include "app/window/png_writer.h"
 #include "app/window/text_renderer.h"
+#include "app/window/view_frustum.h"
 #include "content/car_models.h"
 #include "content/scenes.h"
 #include "platform/engine/camera.h"
@@ -207,6 +210,69 @@ TEST(FrameScene, TheSunTheNearestLampsAndTheNearestSpotLightTheWorld) {
   EXPECT_EQ(scene.spot.position.z, 3);
   EXPECT_NEAR(scene.sunDirection.y, 1, 1e-5f) << "towards the sun: up";
   EXPECT_EQ(scene.sunColor, (engine::Color{0.25f, 0.25f, 0.5f, 0.5f}));
+}
+
+// Spheres round boxes placed by rotations, scales and a shear: every corner lies inside.
+TEST(ViewFrustum, ABoundingSphereHoldsEveryCornerOfItsPlacedBox) {
+  using engine::Quaternion;
+  using engine::Vector3;
+  app::window::Mat4 shear;
+  shear.at(0, 1) = 2.5f;  // x += 2.5 y
+  const app::window::Mat4 models[] = {
+      app::window::Mat4::TRS({1, 2, 3}, Quaternion::Euler(10, 70, -20), {1, 1, 1}),
+      app::window::Mat4::TRS({-4, 0, 9}, Quaternion::Euler(0, 45, 0), {3, 0.2f, 7}),
+      app::window::Mat4::TRS({0, 1, 0}, Quaternion::Euler(30, 0, 0), {2, 2, 2}) * shear,
+  };
+  const engine::Bounds box{{0.5f, -1, 2}, {1, 0.25f, 3}};
+  for (const app::window::Mat4& model : models) {
+    const app::window::Sphere s = app::window::BoundingSphere(model, box);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vector3 local = box.center + Vector3{corner & 1 ? box.extents.x : -box.extents.x,
+                                                 corner & 2 ? box.extents.y : -box.extents.y,
+                                                 corner & 4 ? box.extents.z : -box.extents.z};
+      EXPECT_LE((model.TransformPoint(local) - s.centre).Magnitude(), s.radius * 1.0001f) << "corner " << corner;
+    }
+  }
+  // A plain scale is met exactly: no sphere bigger than it must be.
+  const app::window::Sphere scaled =
+      app::window::BoundingSphere(app::window::Mat4::TRS({}, Quaternion::Identity(), {2, 2, 2}), box);
+  EXPECT_FLOAT_EQ(scaled.radius, 2 * box.extents.Magnitude());
+}
+
+// A camera 2 m up looking along +x, 60° high in a 9:16 frame, clipping at 0.3 m and 100 m.
+TEST(ViewFrustum, ASphereIsKeptUnlessItLiesWhollyOutsideOnePlane) {
+  app::window::CameraPose camera;
+  camera.position = {0, 2, 0};
+  camera.forward = {1, 0, 0};
+  camera.right = {0, 0, -1};
+  camera.up = {0, 1, 0};
+  camera.nearClip = 0.3f;
+  const app::window::ViewFrustum view(camera, 100, 9.0f / 16);
+  const float halfHeight = 10 * std::tan(3.14159265f / 6);  // at 10 m ahead
+  const float halfWidth = halfHeight * 9 / 16;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* where;
+    engine::Vector3 centre;
+    float radius;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"ahead", {10, 2, 0}, 1, true},
+      {"behind", {-3, 2, 0}, 1, false},
+      {"behind, reaching past the near plane", {-0.5f, 2, 0}, 1, true},
+      {"past the far plane", {101.5f, 2, 0}, 1, false},
+      {"reaching back over the far plane", {100.5f, 2, 0}, 1, true},
+      {"right of the right plane", {10, 2, -(halfWidth + 1.2f)}, 1, false},
+      {"touching the right plane", {10, 2, -(halfWidth + 0.9f)}, 1, true},
+      {"left of the left plane", {10, 2, halfWidth + 1.2f}, 1, false},
+      {"above the top plane", {10, 2 + halfHeight + 1.3f, 0}, 1, false},
+      {"touching the bottom plane", {10, 2 - halfHeight - 1.1f, 0}, 1, true},
+      {"round the camera, short of the near plane", {0, 2, 0}, 0.2f, false},
+      {"round the camera, reaching past the near plane", {0, 2, 0}, 0.5f, true},
+      {"not a number", {nan, 2, 0}, 1, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(view.MayShow({c.centre, c.radius}), c.kept) << c.where;
 }
 
 TEST(KeyMap, KeysStandForTheSceneButtonsByName) {
