@@ -13,7 +13,9 @@ constexpr std::string_view kRight[] = {"HANDLING_RIGHT"};
 constexpr std::string_view kNitrous[] = {"NOS"};
 constexpr std::string_view kSwitchCam[] = {"SwitchCam"};
 // The garage's sub-panels go back by a button named like the home screen's GARAGE: those are named
-// by path, so Esc never opens the garage from home.
+// by path, so Esc never opens the garage from home. The game-over panel's MENU is named by path
+// too (the pause panel has a MENU of the same name, where Esc resumes instead), ahead of the HUD's
+// own MENU, which that panel's backdrop covers.
 constexpr std::string_view kBack[] = {"backPopup",
                                      "noButton",
                                      "cancelButton",
@@ -23,6 +25,7 @@ constexpr std::string_view kBack[] = {"backPopup",
                                      "MenuCanvas/modsSelectionMenu/EnableMenu carSelectionMenu",
                                      "MenuCanvas/colorShopMenu/EnableMenu carSelectionMenu",
                                      "MenuCanvas/wheelShopMenu/EnableMenu carSelectionMenu",
+                                     "HUDCanvas/gameOverPanel/Panel/GoToMenu",
                                      "BackToMenu"};
 
 // In BoundKey's order.

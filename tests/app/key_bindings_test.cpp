@@ -16,9 +16,9 @@
 
 namespace {
 
-class KeyBindingsTest : public test_support::ScratchSessionTest {
+class KeyBindingsTest : public test_support::ScriptSessionTest {
  protected:
-  KeyBindingsTest() : ScratchSessionTest("keys") {}
+  KeyBindingsTest() : ScriptSessionTest("keys", "keys") {}
   engine::GameObject& Panel(engine::GameObject& canvas, const char* name) {
     return session->engine().CreateObject(name, &canvas.transform());
   }
@@ -54,6 +54,24 @@ TEST_F(KeyBindingsTest, EscGoesBackFromEveryGaragePanelButNeverOpensTheGarageFro
     EXPECT_EQ(app::KeysFor(e, *backs[i]), "Esc");
     panels[i]->SetActive(false);
   }
+}
+
+// On the highway Esc pauses, resumes, and after a crash takes the game-over panel's MENU (the HUD's
+// MENU lies under that panel's backdrop, so pressing it would do nothing).
+TEST_F(KeyBindingsTest, EscPausesResumesAndLeavesTheGameOverPanelForTheMenu) {
+  session->Boot();
+  ASSERT_EQ(Run("wait 12\npress SelectMode 0\nwait 0.5\npress SelectScene 2\nwait 8\nexpect race racing\n").status, 0)
+      << err.str();
+  engine::Engine& e = session->engine();
+  const app::KeyBinding& esc = app::BindingOf(app::BoundKey::Back);
+  EXPECT_EQ(app::KeyTarget(e, esc), e.Find("PauseGame"));
+  ASSERT_EQ(Run("press PauseGame\nframes 1\n").status, 0) << err.str();
+  EXPECT_EQ(app::KeyTarget(e, esc), e.Find("ResumeGame"));
+  ASSERT_EQ(Run("press ResumeGame\nframes 1\nkill player\nwait 3\n").status, 0) << err.str();
+  engine::GameObject* gameOver = e.FindPath("HUDCanvas/gameOverPanel");
+  ASSERT_NE(gameOver, nullptr);
+  ASSERT_TRUE(gameOver->activeInHierarchy());
+  EXPECT_EQ(app::KeyTarget(e, esc), e.FindPath("HUDCanvas/gameOverPanel/Panel/GoToMenu"));
 }
 
 }  // namespace
