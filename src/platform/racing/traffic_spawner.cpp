@@ -35,6 +35,13 @@ float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 void TrafficSpawner::Awake() {
+  // A copy of a spawner that has woken carries the original's pool and road: it drives its own.
+  cars_.clear();
+  road_.clear();
+  placement_.clear();
+  placed_ = false;
+  anyWrecked_ = false;
+  checkedRevision_ = 0;
   engine::Engine& e = engine();
   const engine::Settings& s = e.settings();
   const int seed = s.Has("trafficSeed") ? s.GetInt("trafficSeed") : 0;

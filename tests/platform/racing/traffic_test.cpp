@@ -304,4 +304,16 @@ TEST(TrafficLanes, ACarWhoseObjectIsDestroyedLeavesTheTrafficAndIsNeverMovedAgai
   EXPECT_GE(rig.traffic->DrivingCount(), before - 1) << "the others drive on, and idle ones fill in";
 }
 
+// A copy of a spawner that has woken (a scene cloning its traffic) drives a pool of its own: the
+// original's cars stay the original's alone.
+TEST(TrafficLanes, ACopiedSpawnerWakesWithItsOwnPoolOnly) {
+  TrafficRig rig(11, 6);
+  engine::GameObject& copy = rig.e.Instantiate(rig.traffic->gameObject());
+  const TrafficSpawner* spawner = copy.GetComponent<TrafficSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  ASSERT_EQ(spawner->Cars().size(), 6u);
+  for (const TrafficCar& car : spawner->Cars()) EXPECT_TRUE(car.object->transform().IsChildOf(copy.transform()));
+  EXPECT_EQ(rig.traffic->Cars().size(), 6u);
+}
+
 }  // namespace
