@@ -288,7 +288,8 @@ TEST(KeyMap, KeysStandForTheSceneButtonsByName) {
       {SDLK_ESCAPE,
        {"backPopup", "noButton", "cancelButton", "ResumeGame", "PauseGame", "EnableMenu homeMenu",
         "MenuCanvas/modsSelectionMenu/EnableMenu carSelectionMenu", "MenuCanvas/colorShopMenu/EnableMenu carSelectionMenu",
-        "MenuCanvas/wheelShopMenu/EnableMenu carSelectionMenu", "BackToMenu"}},
+        "MenuCanvas/wheelShopMenu/EnableMenu carSelectionMenu", "HUDCanvas/gameOverPanel/Panel/GoToMenu",
+        "BackToMenu"}},
       {SDLK_q, {}},
   };
   for (const Case& c : cases) {
