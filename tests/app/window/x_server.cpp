@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace window_test {
 
@@ -68,6 +70,25 @@ Run RunCommand(const std::string& command) {
 }
 
 Process::Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& outputFile) {
+  // Everything the child needs is built here: the test process has threads (its web server), and
+  // a forked child of such a process may only make async-signal-safe calls until it execs. An
+  // allocation there (setenv, a string) can wait forever on a lock another thread held at fork.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& assignment) {
+      return std::string_view(assignment).substr(0, assignment.find('=')) == name;
+    });
+    if (!overridden) environment.emplace_back(entry);
+  }
+  for (const std::string& assignment : env)
+    if (assignment.find('=') + 1 < assignment.size()) environment.push_back(assignment);  // "NAME=": unset
+  std::vector<char*> envp, argv;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ != 0) return;
   int devnull = open("/dev/null", O_RDONLY);
@@ -75,16 +96,7 @@ Process::Process(const std::vector<std::string>& args, const std::vector<std::st
   dup2(devnull, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(out, STDERR_FILENO);
-  for (const std::string& assignment : env) {
-    const auto eq = assignment.find('=');
-    const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    if (value.empty()) unsetenv(name.c_str());
-    else setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
