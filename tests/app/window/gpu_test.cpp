@@ -340,18 +340,31 @@ struct BoxesAhead {
   }
 };
 
-TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
-  constexpr int kSize = 64;
-  BoxesAhead world;
+// The world pass's frame of an engine's world in a size × size target with depth.
+struct WorldFrame {
   app::window::FrameScene scene;
-  app::window::CollectFrameScene(world.e, nullptr, scene);
   app::window::GpuMeshes meshes;
   app::window::WorldPass pass;
   RenderTarget target;
-  target.Resize(kSize, kSize, true);
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
-  pass.Draw(scene, meshes, kSize, kSize);
-  const std::vector<std::uint8_t> pixels = Read(target);
+  // Read is GpuTest's: the frame's pixels, top row first.
+  template <class Read>
+  std::vector<std::uint8_t> Draw(const engine::Engine& e, int size, Read read) {
+    app::window::CollectFrameScene(e, nullptr, scene);
+    target.Resize(size, size, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    pass.Draw(scene, meshes, size, size);
+    return read(target);
+  }
+};
+
+TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
+  constexpr int kSize = 64;
+  BoxesAhead world;
+  WorldFrame frame;
+  const std::vector<std::uint8_t> pixels = frame.Draw(world.e, kSize, &Read);
+  app::window::FrameScene& scene = frame.scene;
+  app::window::GpuMeshes& meshes = frame.meshes;
+  app::window::WorldPass& pass = frame.pass;
   const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4];
   EXPECT_GT(centre[0], 100) << "the near red box in the middle";
   EXPECT_LT(centre[2], 60);
@@ -374,16 +387,10 @@ TEST_F(GpuTest, TheDepthBufferDecidesWhatIsSeenAndTheIdPassMeasuresIt) {
 TEST_F(GpuTest, AnItemOutsideTheViewIsNotDrawnAndTheFrameIsThatOfAWorldWithoutIt) {
   constexpr int kSize = 48;
   auto render = [&](BoxesAhead& world, int* drawn) {
-    app::window::FrameScene scene;
-    app::window::CollectFrameScene(world.e, nullptr, scene);
-    app::window::GpuMeshes meshes;
-    app::window::WorldPass pass;
-    RenderTarget target;
-    target.Resize(kSize, kSize, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
-    pass.Draw(scene, meshes, kSize, kSize);
-    if (drawn) *drawn = pass.drawnItems();
-    return Read(target);
+    WorldFrame frame;
+    std::vector<std::uint8_t> pixels = frame.Draw(world.e, kSize, &Read);
+    if (drawn) *drawn = frame.pass.drawnItems();
+    return pixels;
   };
   struct Case {
     const char* where;
