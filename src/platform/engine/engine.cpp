@@ -150,7 +150,6 @@ void Engine::JoinUpdaters() {
   if (lateUpdaters_.NeedsJoin()) lateUpdaters_.Join();
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Objects
 
