@@ -11,6 +11,10 @@
 // round trip per stage on a driver that works on other threads: the breakdown benchmark does that,
 // to show each stage's own cost, and carries no goal.
 //
+// Two floors carry no goal and show what the goal rows' frames are made of: the same frames with
+// the post stack left out (the world straight into the window, as --no-post), and a window that
+// only clears and presents.
+//
 // Goals (the summary table, support/goal.h): a frame <= 4 ms at the window's size, by day and by
 // night; 0 heap allocations per frame once warm (day and night together), counted after the HUD's
 // glyphs are in the atlas (FrameRenderer::WarmGlyphs) and a warm-up drive.
@@ -61,7 +65,7 @@ class WindowRig {
  public:
   // scene: 2 the day highway, 3 the night one; finishStages as --frame-stats. Throws what
   // SdlWindow throws.
-  WindowRig(int scene, bool finishStages)
+  WindowRig(int scene, bool finishStages, bool postProcess = true)
       : dataDir_(fs::temp_directory_path() /
                  ("nightlane-bench-window-" + std::to_string(::getpid()) + "-" + std::to_string(scene))) {
     fs::remove_all(dataDir_);
@@ -78,7 +82,7 @@ class WindowRig {
     session_ = std::make_unique<app::GameSession>(std::move(settings));
     session_->Boot();
     host_.emplace(*session_, /*realtime=*/false);
-    hooks_.emplace(*session_, *window_, *renderer_, app::window::WindowHostOptions{true, finishStages});
+    hooks_.emplace(*session_, *window_, *renderer_, app::window::WindowHostOptions{postProcess, finishStages});
     // The menus headless (nothing to see there), the highway in the window from its first frame.
     Run("wait 12\npress SelectMode 0\nwait 0.5\npress SelectScene " + std::to_string(scene) + "\n");
     host_->SetHooks(&*hooks_);
@@ -129,10 +133,11 @@ class WindowRig {
 };
 
 // The rig at the window's size, or null with the state stopped (skipped or failed).
-std::unique_ptr<WindowRig> OpenRig(benchmark::State& state, int scene, bool finishStages, const char* figure) {
+std::unique_ptr<WindowRig> OpenRig(benchmark::State& state, int scene, bool finishStages, const char* figure,
+                                   bool postProcess = true) {
   std::unique_ptr<WindowRig> rig;
   try {
-    rig = std::make_unique<WindowRig>(scene, finishStages);
+    rig = std::make_unique<WindowRig>(scene, finishStages, postProcess);
   } catch (const app::window::NoDisplay&) {
     if (figure) bench_support::SkipGoal(state, figure, "no display");
     else state.SkipWithError("skipped: no display");
@@ -154,9 +159,10 @@ std::unique_ptr<WindowRig> OpenRig(benchmark::State& state, int scene, bool fini
   return rig;
 }
 
-void WindowFrame(benchmark::State& state, int scene, const char* figure) {
+// figure null: a floor beside the goal rows, timed the same way but not counted in them.
+void WindowFrame(benchmark::State& state, int scene, const char* figure, bool postProcess = true) {
   engine::LogCapture quiet;
-  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, false, figure);
+  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, false, figure, postProcess);
   if (!rig) return;
   glFinish();
   const std::uint64_t framesBefore = rig->times().frames;
@@ -172,6 +178,10 @@ void WindowFrame(benchmark::State& state, int scene, const char* figure) {
   const double frames = static_cast<double>(rig->times().frames - framesBefore);
   state.counters["logic_ms"] = (rig->times().logic.totalMs - logicBefore) / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
+  if (!figure) {
+    state.counters["frame_ms"] = ms / frames;
+    return;
+  }
   ReportGoal(state, figure, ms / frames, 4.0);
   warm.allocations += allocated;
   warm.frames += static_cast<long long>(frames);
@@ -204,6 +214,30 @@ void BM_WindowFrameHighwayNight(benchmark::State& state) {
 }
 void BM_WindowFrameStagesDay(benchmark::State& state) { WindowFrameStages(state, 2); }
 
+// Floors for the two goal rows, no goal of their own: the same frames without the post stack
+// (--no-post: the world straight into the window), and a window that only clears and presents.
+void BM_WindowFrameNoPostDay(benchmark::State& state) { WindowFrame(state, 2, nullptr, false); }
+void BM_WindowFrameNoPostNight(benchmark::State& state) { WindowFrame(state, 3, nullptr, false); }
+
+void BM_WindowClearAndPresent(benchmark::State& state) {
+  std::optional<app::window::SdlWindow> window;
+  try {
+    window.emplace(app::window::WindowSpec{kWidth, kHeight, "Nightlane bench", /*vsync=*/false, /*hidden=*/false});
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.5f, 0.6f, 0.7f, 1);
+  auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->Present();
+    glFinish();
+  };
+  for (int i = 0; i < kWarmFrames; ++i) frame();
+  for (auto _ : state) frame();
+}
+
 // The allocations the two frame benchmarks above counted once warm; measures nothing of its own.
 void BM_WindowFrameAllocations(benchmark::State& state) {
   for (auto _ : state) {
@@ -223,6 +257,9 @@ BENCHMARK(BM_WindowFrameHighwayDay)->Unit(benchmark::kMillisecond)->Iterations(6
 BENCHMARK(BM_WindowFrameHighwayNight)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_WindowFrameAllocations)->Iterations(1);
 BENCHMARK(BM_WindowFrameStagesDay)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WindowFrameNoPostDay)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFrameNoPostNight)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowClearAndPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
