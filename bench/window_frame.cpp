@@ -223,6 +223,9 @@ void BM_WindowClearAndPresent(benchmark::State& state) {
   std::optional<app::window::SdlWindow> window;
   try {
     window.emplace(app::window::WindowSpec{kWidth, kHeight, "Nightlane bench", /*vsync=*/false, /*hidden=*/false});
+  } catch (const app::window::NoDisplay&) {
+    state.SkipWithError("skipped: no display");
+    return;
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
     return;

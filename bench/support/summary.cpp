@@ -2,8 +2,9 @@
 // benchmark reported with ReportGoal (goal.h), in the order of the files and their benchmarks:
 //   figure | goal | now | met
 // A benchmark that stopped with an error is listed under the table with its message; one that
-// stopped with "skipped: <why>" (a window benchmark without a display) is a row of its own, "skipped"
-// instead of a figure, and fails nothing. Exit status 0 when every measured row meets its goal and
+// stopped with "skipped: <why>" (a window benchmark without a display) fails nothing: a goal's
+// benchmark is a row of its own, "skipped" instead of a figure; one without a goal (a breakdown or a
+// floor) has no row to show. Exit status 0 when every measured row meets its goal and
 // no benchmark failed, 1 otherwise.
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         const std::string message = b.value("error_message", "");
         const std::string label = b.value("label", "");
         if (message.rfind("skipped: ", 0) == 0) {
-          rows.push_back({label.rfind(prefix, 0) == 0 ? label.substr(prefix.size()) : b.value("name", "?"), 0, 0, message});
+          if (label.rfind(prefix, 0) == 0) rows.push_back({label.substr(prefix.size()), 0, 0, message});
         } else {
           failures.push_back(b.value("name", "?") + ": " + message);
         }
