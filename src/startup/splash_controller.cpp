@@ -99,6 +99,9 @@ void SplashController::ArmUpdatePopup(bool markerStored, bool markerUnchanged) {
   } else if (markerStored) {
     SetObjectActive(cancelButton.Get(), false);
   }
+  // A mandatory update loads nothing: its loader ("Loading...") would tell the player otherwise,
+  // under the pop-up. The loader's fade still runs, unseen.
+  if (!optional) SetObjectActive(loader.Get(), false);
 }
 
 void SplashController::LoadSceneAsync() {

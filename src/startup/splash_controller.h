@@ -12,7 +12,8 @@
 //   remote version == ours            no update; held load started
 //   versions differ, marker stored
 //     and equal to the remote one     optional update: held load started, pop-up with cancel
-//   versions differ, otherwise        mandatory update: pop-up without cancel, no load
+//   versions differ, otherwise        mandatory update: pop-up without cancel, no load, and the
+//                                     loader hidden from then on (nothing loads)
 //
 // An answer that arrives after ActivateScene has run completes the hand-off at once (releases the
 // held load or shows the armed pop-up), so the splash can never wait forever.
@@ -73,7 +74,8 @@ class SplashController : public engine::Behaviour<SplashController> {
   // update and stores the remote marker.
   void DecideOnFreshAnswer();
   // Versions differ. Optional (held load, cancel shown) when the marker is stored and unchanged;
-  // otherwise mandatory (no load; cancel hidden when a marker was stored, else left as it is).
+  // otherwise mandatory (no load, loader hidden; cancel hidden when a marker was stored, else left
+  // as it is).
   void ArmUpdatePopup(bool markerStored, bool markerUnchanged);
   // Shows the armed pop-up, or releases the held load.
   void CompleteHandOff();

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "support/fork_alone.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,7 @@ TEST_F(DataDirLockTest, ASecondHolderIsRefusedByNameUntilTheFirstLetsGo) {
 TEST_F(DataDirLockTest, AnotherProcessIsRefusedAndAKilledHolderLeavesNoStaleLock) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
+  const pid_t holder = test_support::ForkAlone();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
     app::DataDirLock lock(dir);

@@ -148,9 +148,16 @@ TEST_P(SplashUpdatePopup, ArmsThePopupAndShowsItAtTheActivationStep) {
   EXPECT_EQ(store::Prefs::GetString("force_update"), "7") << "every fresh answer stores the marker";
   EXPECT_FALSE(rig.popup().activeSelf());
 
-  rig.RunUntil(kActivateAt);
+  bool loaderSeen = false;
+  while (rig.e().time().time < kActivateAt) {
+    rig.RunFrames(1);
+    loaderSeen = loaderSeen || rig.LoaderShown();
+  }
   EXPECT_TRUE(rig.popup().activeSelf());
   EXPECT_EQ(splash.cancelButton->gameObject().activeSelf(), c.cancelActive);
+  // "Loading..." is true only while a load runs: the optional update's, never the mandatory one.
+  EXPECT_EQ(loaderSeen, c.optional);
+  EXPECT_EQ(rig.LoaderShown(), c.optional) << "under the pop-up";
 
   EXPECT_TRUE(splash.confirmationButton->Press());
   EXPECT_EQ(rig.e().app().openedUrls(), std::vector<std::string>{kPlayStoreUrl});
@@ -257,9 +264,11 @@ TEST_P(SplashLateAnswerThreads, CompletesTheHandOffWhenItArrives) {
   EXPECT_FALSE(rig.MenuShown());
   EXPECT_FALSE(rig.popup().activeSelf());
 
+  EXPECT_TRUE(rig.LoaderShown()) << "waiting for the answer";
   rig.OpenGate();
   rig.AwaitAnswer();
   EXPECT_EQ(rig.popup().activeSelf(), c.expectPopup) << "shown in the frame the answer arrives";
+  EXPECT_EQ(rig.LoaderShown(), !c.expectPopup) << "no \"Loading...\" under a mandatory update";
   if (!c.expectPopup) {
     ASSERT_TRUE(rig.splash().asop);
     EXPECT_TRUE(rig.splash().asop->allowSceneActivation);

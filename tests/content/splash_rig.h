@@ -117,6 +117,11 @@ class SplashRig {
 
   SplashController& splash() { return *e().FindObjectOfType<SplashController>(true); }
   engine::GameObject& popup() { return splash().popupCanvas->gameObject(); }
+  // The loader ("Loading..." and its cup) can be seen: its object is up and its fade has begun.
+  bool LoaderShown() {
+    const ui::CanvasGroup& loader = *splash().loader;
+    return loader.gameObject().activeInHierarchy() && loader.alpha > 0;
+  }
   bool MenuShown() { return e().Find("MenuMarker") != nullptr; }
 
  private:

@@ -30,6 +30,7 @@
 #include "platform/services/purchasing.h"
 #include "platform/services/sandbox_store.h"
 #include "platform/store/prefs.h"
+#include "support/fork_alone.h"
 
 namespace {
 
@@ -180,12 +181,16 @@ RunResult RunOnce(const fs::path& dir, bool used, Kill kill, std::mt19937& rando
   int pipeFds[2];
   EXPECT_EQ(::pipe(pipeFds), 0);
   const unsigned childSeed = random();
-  const pid_t child = ::fork();
+  const pid_t child = test_support::ForkAlone();
   if (child == 0) {
     ::close(pipeFds[0]);
     Buyer(dir, pipeFds[1], kill, childSeed);
   }
   ::close(pipeFds[1]);
+  if (child < 0) {  // kill(-1) below would signal every process of the user
+    ::close(pipeFds[0]);
+    return {"not started"};
+  }
   if (kill == Kill::Random) {
     std::uniform_int_distribution<long> delay(0, randomSpan.count());
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));

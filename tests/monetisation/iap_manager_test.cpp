@@ -15,6 +15,7 @@
 #include "monetisation/iap_modal.h"
 #include "monetisation_world.h"
 #include "platform/engine/log.h"
+#include "support/fork_alone.h"
 
 namespace monetisation_test {
 namespace {
@@ -401,7 +402,7 @@ TEST(IAPPurchaseDurabilityTest, ACreditSurvivesAKillStraightAfterThePurchase) {
     World seed({}, dir.Path());
     WriteFirstRunEconomy(1000);
   }
-  const pid_t child = ::fork();
+  const pid_t child = test_support::ForkAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     World world({}, dir.Path());

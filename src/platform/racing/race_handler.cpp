@@ -258,15 +258,23 @@ void RaceHandler::Crash() {
   PlayerVehicleHandler* player = gameplayHandler ? gameplayHandler->player.Get() : nullptr;
   if (!player) return;
   engine().time().timeScale = rules.crashTimeScale;
+  endedByRule_ = true;
   player->Kill();
 }
 
-void RaceHandler::OnPlayerDied(PlayerVehicleHandler*) {
+void RaceHandler::OnPlayerDied(PlayerVehicleHandler* player) {
   if (state_ == State::Crashed || state_ == State::GameOver) return;
   const bool wasRacing = state_ == State::Racing;
   state_ = State::Crashed;
   paused_ = false;
   ShowPauseControls(false, false);
+  // A death no rule of the race brought (the console's kill): the car is wrecked where it is, as
+  // by the bomb, rather than rolling on, engine off, through the traffic under the game-over panel.
+  if (!endedByRule_ && player && player == (gameplayHandler ? gameplayHandler->player.Get() : nullptr)) {
+    if (VehicleController* car = player->vehicleController.Get()) car->speed = 0;
+    speedKmh_ = 0;
+    StartCrashMotion(*player, nullptr);
+  }
   UpdateHud();
   if (wasRacing) Narrate("%s at %d m", endCause_, static_cast<int>(distance_));
   RecordResult();

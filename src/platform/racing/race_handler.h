@@ -16,8 +16,8 @@
 //   |          | follows the (stopped) car                                   | GameOver                   |
 //   | GameOver | as Crashed                                                  | restart or menu (a load)   |
 // A collision stops the car dead and shoves and spins both cars apart (crashShoveMetres,
-// crashSpinDegrees over crashSpinSeconds); the bomb stops and spins the car; a time attack that
-// runs out only loses its engine.
+// crashSpinDegrees over crashSpinSeconds); the bomb, and a death from outside the race (the
+// console's kill), stop and spin the car; a time attack that runs out only loses its engine.
 // Crash(): time scale rules.crashTimeScale (the orbit camera's next step sets it back to 1), then
 // the player car's Kill (control and engine off, player-died raised). Whatever raised player-died
 // (the console's kill too), the run ends there: the handler stops scoring, hides the pause button
@@ -41,7 +41,7 @@
 // HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
 // allocation per warm frame: a text changes only when what it shows does, and is formatted into
 // its reused string): scoreText "SCORE <n>", speedText "<n> KM/H" (the car's speed, which
-// SpeedKmh() also reads: 0 once a collision or the bomb stops it, rolling down after a kill or the
+// SpeedKmh() also reads: 0 once a collision, the bomb or a kill stops it, rolling down after the
 // clock),
 // distanceText "<n.n> KM"; the mode's own line: timeLeftText "TIME <whole seconds left, rounded
 // up>" and checkpointText "+<n> S" (checkpointMessageSeconds) in time attack, bombText "BOMB ARMS
@@ -189,6 +189,7 @@ class RaceHandler : public engine::Behaviour<RaceHandler> {
   bool savePending_ = false;
   float sinceSaveTry_ = 0;
   const char* endCause_ = "crash";  // how the run ended, for the narration
+  bool endedByRule_ = false;         // Crash() killed the car (else the death came from outside)
   engine::Vector3 playerExtents_{};
   engine::Ref<PlayerVehicleHandler> hudPlayer_;  // the car whose extras the HUD shows
 

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 namespace window_test {
+
+class Process;
 
 class XServer {
  public:
@@ -25,7 +28,7 @@ class XServer {
   const std::string& display() const { return display_; }  // ":N"
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<Process> server_;
   std::string display_;
 };
 
@@ -37,10 +40,13 @@ struct Run {
 // Runs a shell command line; its stdin is /dev/null.
 Run RunCommand(const std::string& command);
 
-// A program started in the background with extra environment, its output to a file.
+// A program started in the background with extra environment, its output to a file. The test
+// process may have threads (a web server, Mesa's): everything the child needs is made before the
+// fork, and the child makes only async-signal-safe calls until it execs.
 class Process {
  public:
-  // env entries are "NAME=value" (an empty value unsets NAME).
+  // args[0] is the program's path (OnPath finds one); env entries are "NAME=value" (an empty value
+  // unsets NAME).
   Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& outputFile);
   ~Process();  // kills it if still running
   Process(const Process&) = delete;
@@ -55,6 +61,9 @@ class Process {
   pid_t pid_ = -1;
 };
 std::string Quote(const std::string& s);
+// The path of the program `name` runs: name itself when it holds a '/', else the first executable of
+// that name on PATH; empty when there is none.
+std::string OnPath(const std::string& name);
 
 // A suite of tests that share one Xvfb server, each with a scratch folder of its own
 // (temp/<prefix><pid>-<test name>, kept when the test fails). A test skips when Xvfb cannot start.

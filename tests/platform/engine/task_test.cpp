@@ -16,6 +16,7 @@
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/task.h"
 #include "platform/engine/task_pool.h"
+#include "support/fork_alone.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ constexpr bool kSanitized = false;
 // workers runs with what it got and says so, instead of ending the process.
 TEST(TaskPoolLimitTest, APoolThatGetsFewerThreadsThanAskedRunsWithThemAndLogsIt) {
   if (kSanitized) GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
-  const pid_t child = ::fork();
+  const pid_t child = test_support::ForkAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     long pages = 0;

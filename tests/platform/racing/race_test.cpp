@@ -365,26 +365,30 @@ TEST(RaceHud, TheTextsShowScoreSpeedAndTimeLeftInTimeAttackOnly) {
   }
 }
 
-// However a run ends, the HUD and the console's `race` read one speed (the car's, which a collision
-// or the bomb stops and which rolls down after a kill or the clock), and the bomb's line, whose
-// countdown means nothing once the run is over, leaves the HUD with its text.
+// However a run ends, the HUD and the console's `race` read one speed: the car's, which a
+// collision, the bomb or a kill (the console's: no rule of the race) stops dead, and which rolls
+// down after the clock. The bomb's line, whose countdown means nothing once the run is over, leaves
+// the HUD with its text.
 TEST(RaceHud, OnceTheRunEndsTheHudShowsTheRacesSpeedAndTheBombLineIsGone) {
   struct Case {
     const char* end;
     int mode;
     const char* placement;
     void (*run)(RaceWorld&);
+    bool stops;
   };
   const Case cases[] = {
-      {"collision", 3, "0:40", [](RaceWorld& w) { w.Cruise(72), w.Run(2); }},
+      {"collision", 3, "0:40", [](RaceWorld& w) { w.Cruise(72), w.Run(2); }, true},
       {"bomb", 3, "50:10",
        [](RaceWorld& w) {
          w.Cruise(100), w.Run(0.2f);
          w.controller->speed = 0, w.controller->throttleInput = 0;
          w.Run(1.2f);
-       }},
-      {"kill", 3, "50:10", [](RaceWorld& w) { w.Cruise(100), w.Run(0.5f), w.player->Kill(); }},
-      {"out of time", 2, "50:10", [](RaceWorld& w) { w.Cruise(90), w.Run(3.2f); }},
+       },
+       true},
+      {"kill in bomb", 3, "50:10", [](RaceWorld& w) { w.Cruise(100), w.Run(0.5f), w.player->Kill(); }, true},
+      {"kill in one-way", 0, "50:10", [](RaceWorld& w) { w.Cruise(100), w.Run(0.5f), w.player->Kill(); }, true},
+      {"out of time", 2, "50:10", [](RaceWorld& w) { w.Cruise(90), w.Run(3.2f); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.end);
@@ -397,6 +401,8 @@ TEST(RaceHud, OnceTheRunEndsTheHudShowsTheRacesSpeedAndTheBombLineIsGone) {
       EXPECT_EQ(w.Text("speedText"), std::to_string(static_cast<int>(w.race->SpeedKmh())) + " KM/H");
       const racing::VehicleController& car = *w.controller;
       EXPECT_EQ(static_cast<int>(w.race->SpeedKmh()), static_cast<int>(car.speed * 3.6f));
+      if (c.stops) EXPECT_EQ(w.Text("speedText"), "0 KM/H");
+      else EXPECT_GT(car.speed, 0) << "rolling down, engine off";
       if (c.mode != 3) continue;
       EXPECT_FALSE(w.e.Find("bombText")) << "the bomb's line is hidden";
       EXPECT_EQ(w.race->bombText->text, "") << "and holds no stale countdown";

@@ -19,6 +19,7 @@
 #include "platform/services/sandbox_store_catalogue.h"
 #include "platform/services/sandbox_store_journal.h"
 #include "platform/store/temp_dir.h"
+#include "support/fork_alone.h"
 
 namespace services {
 namespace {
@@ -389,7 +390,7 @@ TEST_F(SandboxStoreTest, CompletedPurchaseIsNotDeliveredAgain) {
 TEST_F(SandboxStoreTest, ProcessKilledInsideProcessPurchaseGetsItRedelivered) {
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t child = ::fork();
+  pid_t child = test_support::ForkAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipeFds[0]);

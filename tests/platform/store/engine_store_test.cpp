@@ -16,6 +16,7 @@
 #include "platform/store/prefs_store.h"
 #include "platform/store/sync_calls.h"
 #include "platform/store/temp_dir.h"
+#include "support/fork_alone.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::string JournalMode(const std::filesystem::path& file) {
 void KillNow() { ::raise(SIGKILL); }
 template <class Body>
 void InAChildKilledMidway(Body body) {
-  pid_t child = ::fork();
+  pid_t child = test_support::ForkAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     body();

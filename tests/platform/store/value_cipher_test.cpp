@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 
+#include "support/fork_alone.h"
+
 namespace {
 
 using store::ValueCipher;
@@ -112,7 +114,7 @@ TEST(ValueCipher, EverySealUsesANewNonceAcrossSealsAndForks) {
   // Parent and child continue from the same drawn field and count; they must still not repeat each other.
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t child = ::fork();
+  pid_t child = test_support::ForkAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::string nonce = Sealed(cipher, "1", "Currency").substr(3, 16);
