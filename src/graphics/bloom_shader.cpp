@@ -229,11 +229,13 @@ void main() {
   ivec2 size = ivec2(_MainTex_Size);
   int cap = max(1, min(size.x, size.y) / 4);
   int radius = Finite(_Radius) ? int(floor(clamp(_Radius * float(size.y), 1.0, float(cap)) + 0.5)) : 1;
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  uvec4 sum = uvec4(0u);
-  for (int k = -radius; k <= radius; ++k) sum += Bytes(_MainTex, clamp(p + k * kAxis, ivec2(0), size - 1));
+  ivec2 p = ivec2(gl_FragCoord.xy), last = size - 1;
+  // Both sides each step: half the trips, and the texture's per-read set-up shared by two reads.
+  uvec3 sum = Bytes(_MainTex, p).rgb;
+  for (int k = 1; k <= radius; ++k)
+    sum += Bytes(_MainTex, min(p + k * kAxis, last)).rgb + Bytes(_MainTex, max(p - k * kAxis, ivec2(0))).rgb;
   uint scale = uint(Quotient(65536, 2 * radius + 1));
-  fragColor = vec4(vec3((sum.rgb * scale) >> 16) * kByte, 0.0);
+  fragColor = vec4(vec3((sum * scale) >> 16) * kByte, 0.0);
 }
 )";
 
@@ -299,10 +301,12 @@ void main() {
   // The glow's rows in the CPU image's order (top first), then in GL's.
   int top = TapAt(size.y - 1 - last.y, size.y, glowSize.y).x;
   int bottom = min(TapAt(size.y - 1 - first.y, size.y, glowSize.y).x + 1, glowSize.y - 1);
-  uint lit = 0u;
+  uvec3 lit = uvec3(0u);
+  // Two columns a step (the last one twice when their count is odd), as the box passes read.
   for (int y = glowSize.y - 1 - bottom; y <= glowSize.y - 1 - top; ++y)
-    for (int x = x0; x <= x1; ++x) lit |= uint(dot(texelFetch(_BloomTex, ivec2(x, y), 0).rgb, vec3(1.0)) > 0.0);
-  fragColor = vec4(float(lit), 0.0, 0.0, 0.0);
+    for (int x = x0; x <= x1; x += 2)
+      lit |= Bytes(_BloomTex, ivec2(x, y)).rgb | Bytes(_BloomTex, ivec2(min(x + 1, x1), y)).rgb;
+  fragColor = vec4(lit == uvec3(0u) ? 0.0 : 1.0, 0.0, 0.0, 0.0);
 }
 )";
 
