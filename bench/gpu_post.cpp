@@ -5,7 +5,8 @@
 // frame ending with glFinish so its figure is its own GPU work. Reports "gpu_ms" per frame, the
 // ratio to a plain full-frame copy on the same GPU measured in the same run ("x_copy"), and
 // "allocs_per_frame" (target 0 once warm). Settings as bench/image_effects.cpp: motion blur at
-// 50 m/s with 8 taps, bloom and sharpen with their defaults (sharpen's size at the editor's 0.0003).
+// 50 m/s with 8 taps, bloom and sharpen with their defaults (sharpen's size at the editor's 0.0003); the
+// bloom over a frame with no glow and over one that glows on every tile.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,7 +31,7 @@ namespace {
 
 using bench_support::allocations;
 using Clock = std::chrono::steady_clock;
-enum class Effect { Sharpen, Bloom, MotionBlur };
+enum class Effect { Sharpen, Bloom, LitBloom, MotionBlur };
 
 // Milliseconds of one copy of the frame between two targets, as the mean of a few.
 double CopyMs(const app::window::RenderTarget& from, const app::window::RenderTarget& to, int width, int height) {
@@ -68,7 +69,7 @@ void RunFrames(benchmark::State& state, Effect effect) {
     sharpen.enabled.Override(true);
     sharpen.size.Override(0.0003f);
   }
-  if (effect == Effect::Bloom) profile->AddSettings<Bloom>().enabled.Override(true);
+  if (effect == Effect::Bloom || effect == Effect::LitBloom) profile->AddSettings<Bloom>().enabled.Override(true);
   if (effect == Effect::MotionBlur) {
     MotionBlur& blur = profile->AddSettings<MotionBlur>();
     blur.enabled.Override(true);
@@ -81,7 +82,13 @@ void RunFrames(benchmark::State& state, Effect effect) {
   world.Resize(width, height, false);
   output.Resize(width, height, false);
   glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer());
-  glClearColor(0.9f, 0.2f, 0.1f, 1);  // bright enough that the bloom's bright pass keeps it
+  // At the default threshold (0.9) this red is just not kept: the bloom finds no glow and skips its
+  // addition, as over a night road's dark tiles. LitBloom's frame glows on every tile, as the day
+  // highway's lane markings and paint make most of them glow.
+  if (effect == Effect::LitBloom)
+    glClearColor(1.0f, 0.6f, 0.2f, 1);
+  else
+    glClearColor(0.9f, 0.2f, 0.1f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   app::window::GpuPost gpu;
   for (int i = 0; i < 3; ++i) gpu.Apply(stack, world, output.framebuffer(), width, height);  // compile, size
@@ -110,10 +117,12 @@ void RunFrames(benchmark::State& state, Effect effect) {
 
 void BM_GpuSharpenFrame(benchmark::State& state) { RunFrames(state, Effect::Sharpen); }
 void BM_GpuBloomFrame(benchmark::State& state) { RunFrames(state, Effect::Bloom); }
+void BM_GpuLitBloomFrame(benchmark::State& state) { RunFrames(state, Effect::LitBloom); }
 void BM_GpuMotionBlurFrame(benchmark::State& state) { RunFrames(state, Effect::MotionBlur); }
 // width: the frame's, portrait 9:16.
 BENCHMARK(BM_GpuSharpenFrame)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GpuBloomFrame)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GpuLitBloomFrame)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GpuMotionBlurFrame)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -217,7 +217,7 @@ void main() {
   }
   int count = (min(x0 + 4, size.x) - x0) * (min(y0 + 4, size.y) - y0);
   uint scale = uint(Quotient(65536, max(count, 1)));
-  fragColor = vec4(vec3((sums * scale) >> 16) / 255.0, 0.0);
+  fragColor = vec4(vec3((sums * scale) >> 16) * kByte, 0.0);
 }
 )";
 
@@ -233,7 +233,7 @@ void main() {
   uvec4 sum = uvec4(0u);
   for (int k = -radius; k <= radius; ++k) sum += Bytes(_MainTex, clamp(p + k * kAxis, ivec2(0), size - 1));
   uint scale = uint(Quotient(65536, 2 * radius + 1));
-  fragColor = vec4(vec3((sum.rgb * scale) >> 16) / 255.0, 0.0);
+  fragColor = vec4(vec3((sum.rgb * scale) >> 16) * kByte, 0.0);
 }
 )";
 
@@ -276,7 +276,7 @@ void main() {
   uvec3 a = Column(across.x, lowerRow, upperRow, uint(down.y), gain);
   uvec3 b = Column(min(across.x + 1, glowSize.x - 1), lowerRow, upperRow, uint(down.y), gain);
   uvec3 glow = min(uvec3(255u), (a * (256u - uint(across.y)) + b * uint(across.y)) >> 16);
-  fragColor = vec4(vec3(glow) / 255.0, 0.0);
+  fragColor = vec4(vec3(glow) * kByte, 0.0);
 }
 )";
 

@@ -6,8 +6,10 @@
 // time, several times slower than the whole pass otherwise. The float quotient is within 2.5 ULP
 // (GLSL ES's bound), so for a below 2^24 it is off by at most one, which one step of the remainder
 // mends. Bytes(image, at) is a texel as the bytes a CPU image holds; Finite(v) is neither NaN nor
-// infinite.
+// infinite. A byte b is written to an 8-bit target as b × kByte: within an ULP of b / 255, so it
+// stores as b, without a division per channel.
 inline constexpr const char* kGlslIntegers = R"(
+const float kByte = 1.0 / 255.0;
 int Quotient(int a, int b) {
   int q = int(float(a) / float(b));
   int r = a - q * b;

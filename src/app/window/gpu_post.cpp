@@ -10,6 +10,10 @@ namespace {
 constexpr const char* kPreamble = R"(#version 300 es
 precision highp float;
 precision highp int;
+// Samplers default to lowp in fragment shaders, which Mesa's software rasteriser keeps by
+// rounding every value read through half floats: several instructions a channel, for nothing,
+// as the passes read whole bytes.
+precision highp sampler2D;
 uniform sampler2D _MainTex;
 uniform vec2 _MainTex_Size;
 in vec2 uv;
