@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "app/window/frame_scene.h"
 #include "app/window/glyph_atlas.h"
@@ -235,47 +236,50 @@ post::Image NightImage(int width, int height) {
 
 // The GPU twins of the bloom and motion-blur passes give the CPU references' bytes (tolerance 0:
 // both work in the same integers), on frames whose sides are not multiples of the bloom's 4×4
-// blocks, so the bottom and right blocks are partial and the rows' direction matters.
+// blocks, so the bottom and right blocks are partial and the rows' direction matters. At 263 × 258
+// some of the glow's bilinear taps round to a whole next pixel (weight 256 of 256), in both axes.
 TEST_F(GpuTest, TheGpuBloomAndMotionBlurGiveTheCpuPassesBytes) {
-  constexpr int kWidth = 203, kHeight = 157;
-  const post::Image source = NightImage(kWidth, kHeight);
-  RenderTarget world, output;
-  PrepareFrame(source, world, output);
-  PostScene scene;
-  Bloom& bloom = scene.profile->AddSettings<Bloom>();
-  MotionBlur& blur = scene.profile->AddSettings<MotionBlur>();
-  struct Case {
-    bool bloom, blur;
-    float threshold, intensity, radius, speed, samples;
-  } cases[] = {
-      {true, false, 0.9f, 1.5f, 0.012f, 0, 8},   // the defaults
-      {true, false, 0.5f, 8.0f, 0.05f, 0, 8},    // wide and strong, over the noise too
-      {true, false, 0.0f, 0.3f, 0.002f, 0, 8},   // everything glows a little
-      {false, true, 0.9f, 1.5f, 0.012f, 50, 8},  // 180 km/h
-      {false, true, 0.9f, 1.5f, 0.012f, 120, 32},
-      {false, true, 0.9f, 1.5f, 0.012f, 7, 3},
-      {true, true, 0.8f, 2.0f, 0.02f, 90, 8},  // both: the streaks, then their glow
-  };
-  app::window::GpuPost gpu;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "bloom " << c.bloom << " " << c.threshold << "/" << c.intensity << "/"
-                                    << c.radius << ", blur " << c.blur << " " << c.speed << "/" << c.samples);
-    bloom.enabled.Override(c.bloom);
-    bloom.threshold.Override(c.threshold);
-    bloom.intensity.Override(c.intensity);
-    bloom.radius.Override(c.radius);
-    blur.enabled.Override(c.blur);
-    blur.cameraSpeed.Override(c.speed);
-    blur.sampleCount.Override(c.samples);
-    scene.e.Tick(0.016f);
-    gpu.Apply(scene.stack, world, output.framebuffer(), kWidth, kHeight);
-    ASSERT_EQ(scene.stack.LastRun().size(), (c.bloom ? 1u : 0u) + (c.blur ? 1u : 0u));
-    const std::vector<std::uint8_t> gpuPixels = Read(output);
-    post::Image cpu;
-    scene.stack.Render(source, cpu);
-    ASSERT_EQ(cpu.width, kWidth);
-    EXPECT_EQ(WorstDifference(cpu, gpuPixels, 0), 0);
-    EXPECT_NE(cpu.pixels, source.pixels) << "the case changes the frame";
+  for (const auto& [width, height] : {std::pair{203, 157}, std::pair{263, 258}}) {
+    SCOPED_TRACE(testing::Message() << "frame " << width << "x" << height);
+    const post::Image source = NightImage(width, height);
+    RenderTarget world, output;
+    PrepareFrame(source, world, output);
+    PostScene scene;
+    Bloom& bloom = scene.profile->AddSettings<Bloom>();
+    MotionBlur& blur = scene.profile->AddSettings<MotionBlur>();
+    struct Case {
+      bool bloom, blur;
+      float threshold, intensity, radius, speed, samples;
+    } cases[] = {
+        {true, false, 0.9f, 1.5f, 0.012f, 0, 8},   // the defaults
+        {true, false, 0.5f, 8.0f, 0.05f, 0, 8},    // wide and strong, over the noise too
+        {true, false, 0.0f, 0.3f, 0.002f, 0, 8},   // everything glows a little
+        {false, true, 0.9f, 1.5f, 0.012f, 50, 8},  // 180 km/h
+        {false, true, 0.9f, 1.5f, 0.012f, 120, 32},
+        {false, true, 0.9f, 1.5f, 0.012f, 7, 3},
+        {true, true, 0.8f, 2.0f, 0.02f, 90, 8},  // both: the streaks, then their glow
+    };
+    app::window::GpuPost gpu;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "bloom " << c.bloom << " " << c.threshold << "/" << c.intensity << "/"
+                                      << c.radius << ", blur " << c.blur << " " << c.speed << "/" << c.samples);
+      bloom.enabled.Override(c.bloom);
+      bloom.threshold.Override(c.threshold);
+      bloom.intensity.Override(c.intensity);
+      bloom.radius.Override(c.radius);
+      blur.enabled.Override(c.blur);
+      blur.cameraSpeed.Override(c.speed);
+      blur.sampleCount.Override(c.samples);
+      scene.e.Tick(0.016f);
+      gpu.Apply(scene.stack, world, output.framebuffer(), width, height);
+      ASSERT_EQ(scene.stack.LastRun().size(), (c.bloom ? 1u : 0u) + (c.blur ? 1u : 0u));
+      const std::vector<std::uint8_t> gpuPixels = Read(output);
+      post::Image cpu;
+      scene.stack.Render(source, cpu);
+      ASSERT_EQ(cpu.width, width);
+      EXPECT_EQ(WorstDifference(cpu, gpuPixels, 0), 0);
+      EXPECT_NE(cpu.pixels, source.pixels) << "the case changes the frame";
+    }
   }
 }
 
