@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/exec_image.h"
+
 namespace test_support {
 
 namespace fs = std::filesystem;
@@ -26,22 +28,14 @@ ScratchDir::~ScratchDir() {
 }
 
 TerminalSession::TerminalSession(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<std::string> assignments{"TERM=xterm"};
+  assignments.insert(assignments.end(), env.begin(), env.end());
+  const ExecImage image(args, assignments);
   winsize size{};
   size.ws_row = 50;
   size.ws_col = 200;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ == 0) {
-    ::setenv("TERM", "xterm", 1);
-    for (const std::string& entry : env) {
-      const auto eq = entry.find('=');
-      ::setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  if (pid_ == 0) image.Exec();
 }
 
 TerminalSession::~TerminalSession() {

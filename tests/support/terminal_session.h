@@ -25,8 +25,8 @@ class ScratchDir {
 
 class TerminalSession {
  public:
-  // Runs args[0] with args on a 200x50 terminal; env entries "NAME=value" are set for it (TERM is
-  // xterm).
+  // Runs args[0] (a path) with args on a 200x50 terminal; env entries "NAME=value" are set for it
+  // (TERM is xterm unless one names it), "NAME=" removes NAME.
   explicit TerminalSession(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   // Kills the program (SIGKILL) if it still runs.
   ~TerminalSession();

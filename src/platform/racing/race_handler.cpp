@@ -266,6 +266,10 @@ void RaceHandler::OnPlayerDied(PlayerVehicleHandler* player) {
   if (state_ == State::Crashed || state_ == State::GameOver) return;
   const bool wasRacing = state_ == State::Racing;
   state_ = State::Crashed;
+  if (paused_) {  // killed while paused: nothing resumes a run that is over, so its end does
+    engine().time().timeScale = 1;
+    engine().app().audioListenerPause = false;
+  }
   paused_ = false;
   ShowPauseControls(false, false);
   // A death no rule of the race brought (the console's kill): the car is wrecked where it is, as

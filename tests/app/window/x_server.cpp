@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "support/exec_image.h"
+
 namespace window_test {
 
 XServer::XServer(const std::string& screen) {
@@ -72,25 +74,7 @@ Run RunCommand(const std::string& command) {
 }
 
 Process::Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& outputFile) {
-  // Everything the child needs is built here: the test process has threads (its web server), and
-  // a forked child of such a process may only make async-signal-safe calls until it execs. An
-  // allocation there (setenv, a string) can wait forever on a lock another thread held at fork.
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    const std::string_view name = entry.substr(0, entry.find('='));
-    const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& assignment) {
-      return std::string_view(assignment).substr(0, assignment.find('=')) == name;
-    });
-    if (!overridden) environment.emplace_back(entry);
-  }
-  for (const std::string& assignment : env)
-    if (assignment.find('=') + 1 < assignment.size()) environment.push_back(assignment);  // "NAME=": unset
-  std::vector<char*> envp, argv;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  const test_support::ExecImage image(args, env);
   pid_ = fork();
   if (pid_ != 0) return;
   int devnull = open("/dev/null", O_RDONLY);
@@ -98,8 +82,7 @@ Process::Process(const std::vector<std::string>& args, const std::vector<std::st
   dup2(devnull, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(out, STDERR_FILENO);
-  execve(argv[0], argv.data(), envp.data());
-  _exit(127);
+  image.Exec();
 }
 
 Process::~Process() {

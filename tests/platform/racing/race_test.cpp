@@ -435,6 +435,23 @@ TEST(RacePause, PauseStopsGameTimeUntilResumedAndIsRefusedOnceCrashed) {
   EXPECT_EQ(w.e.time().timeScale, 1);
 }
 
+// Nothing can resume a run that is over: a kill while paused (the console's) puts game time and
+// the sounds back itself, so the crash is heard and the game-over panel comes.
+TEST(RacePause, AKillWhilePausedEndsThePauseAndTheRunGoesOnToGameOver) {
+  RaceWorld w(0, "50:10");
+  w.Cruise(90);
+  w.Run(1);
+  w.race->PauseGame();
+  ASSERT_TRUE(w.e.app().audioListenerPause);
+  w.player->Kill();
+  EXPECT_FALSE(w.race->paused());
+  EXPECT_EQ(w.e.time().timeScale, 1);
+  EXPECT_FALSE(w.e.app().audioListenerPause);
+  EXPECT_EQ(w.e.Find("pausePanel"), nullptr);
+  w.Run(2);
+  EXPECT_EQ(w.race->state(), State::GameOver);
+}
+
 // ---- best score ------------------------------------------------------------------------------------
 
 class BestScoreTest : public ::testing::Test {
