@@ -21,7 +21,7 @@ using ShaderPass = void (*)(const PropertySheet& sheet, const Image& source, Ima
 // A pass for a GPU host: the body of a GLSL ES 3.00 fragment shader (everything after the
 // preamble below). The host supplies, before it:
 //     #version 300 es
-//     precision highp float;
+//     precision highp float; precision highp int; precision highp sampler2D;
 //     uniform sampler2D _MainTex;    // the source image, nearest filtering, clamped at the edge
 //     uniform vec2 _MainTex_Size;    // its size in pixels
 //     in vec2 uv;                    // the pixel's centre in 0..1, y up
