@@ -278,6 +278,7 @@ void RaceHandler::OnPlayerDied(PlayerVehicleHandler* player) {
     if (VehicleController* car = player->vehicleController.Get()) car->speed = 0;
     speedKmh_ = 0;
     StartCrashMotion(*player, nullptr);
+    endCause_ = "killed";
   }
   UpdateHud();
   if (wasRacing) Narrate("%s at %d m", endCause_, static_cast<int>(distance_));
