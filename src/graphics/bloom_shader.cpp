@@ -248,17 +248,16 @@ uniform vec2 _BloomTex_Size;
 
 // The CPU pass's TapAt, from one quotient: ⌊(256 N + m) / 2m⌋ is 256 × lower + weight (N the
 // numerator), except that a weight of 256 comes out as the next pixel at weight 0, which blends to
-// the same bytes. inverse is 1 / 2m, so the estimate is a product; it is within 1 of the quotient
-// (below 2^21: 256 n), and one step of the remainder, found without overflow, mends it.
-ivec2 TapAt(int i, int m, int n, float inverse) {
+// the same bytes. The estimate is a product with 1 / 2m; it is within 1 of the quotient (below
+// 2^21: 256 n), and one step of the remainder, found without overflow, mends it.
+ivec2 TapAt(int i, int m, int n) {
   int numerator = (2 * i + 1) * n - m, denominator = 2 * m;
   if (numerator <= 0) return ivec2(0);
-  int q = int((float(numerator) * 256.0 + float(m)) * inverse);
+  int q = int((float(numerator) * 256.0 + float(m)) * (1.0 / float(denominator)));
   int rest = (numerator - (q >> 8) * denominator) * 256 + m - (q & 255) * denominator;
   q += rest < 0 ? -1 : (rest >= denominator ? 1 : 0);
   return q >> 8 >= n - 1 ? ivec2(n - 1, 0) : ivec2(q >> 8, q & 255);
 }
-ivec2 TapAt(int i, int m, int n) { return TapAt(i, m, n, 1.0 / float(2 * m)); }
 
 uint Gain() { return Finite(_Intensity) ? uint(floor(clamp(_Intensity, 0.0, 8.0) * 256.0 + 0.5)) : 0u; }
 )";

@@ -32,11 +32,11 @@
 // lives, and goes out with the store's next save after it: nothing is lost, nothing is counted
 // or credited twice.
 // Pause (Racing only): time scale 0 and the audio listener paused, pause panel shown; resume puts
-// both back, and so does a death while paused (the console's kill). Restart and menu put time scale 1 and the listener back before they load: the
-// highway's own build index, or menuSceneIndex.
+// both back, and so does a death while paused (the console's kill). Restart and menu put time
+// scale 1 and the listener back before they load: the highway's own build index, or menuSceneIndex.
 // Narration, one log line per event: "Near miss at <m> m: +<points>", "Checkpoint at <m> m: +<s> s",
 // "Bomb armed at <floor> km/h", "Bomb warning: <v> km/h is below <floor> km/h, <s> s to speed up",
-// "<crash|bomb exploded|out of time> at <m> m", "Game over (<mode>): score <n>, best <best>[ (new
+// "<crash|bomb exploded|out of time|killed> at <m> m", "Game over (<mode>): score <n>, best <best>[ (new
 // best)], earnings <coins> coins".
 // HUD texts, written in LateUpdate so they show this frame's speed and score (race_hud.cpp; no
 // allocation per warm frame: a text changes only when what it shows does, and is formatted into
