@@ -9,6 +9,10 @@
 // the same ease and the same getter and setter functions. The full mix carries the goal (the
 // summary table, support/goal.h: the engine frame <= 1.3x the direct work); each part alone, with
 // its own direct work, shows which stage an overhead is in.
+// On a shared virtual machine the ratio depends on the processor the run lands on: on one the host
+// keeps busy with other work (which one changes from minute to minute) the engine's side slows more
+// than the direct side, the routine stage most: 1.35–1.45 where a quiet one reads 1.03–1.05.
+// `taskset -c N` compares two builds on the same processor.
 // BM_DestroyObjects times removing many objects in one frame.
 #include <benchmark/benchmark.h>
 
