@@ -251,7 +251,10 @@ BENCHMARK(idle_menu_frame);
 void idle_menu_frame_baseline_empty_engine(benchmark::State& state) {
   engine::Engine e(content::DefaultSettings());
   for (int i = 0; i < 10; ++i) e.Tick(app::HeadlessHost::kStep);
+  const auto start = Clock::now();
   for (auto _ : state) e.Tick(app::HeadlessHost::kStep);
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  bench_support::ReportFloor(state, "empty engine frame, ns", ns / static_cast<double>(state.iterations()));
 }
 BENCHMARK(idle_menu_frame_baseline_empty_engine);
 

@@ -159,10 +159,11 @@ std::unique_ptr<WindowRig> OpenRig(benchmark::State& state, int scene, bool fini
   return rig;
 }
 
-// figure null: a floor beside the goal rows, timed the same way but not counted in them.
+// Without postProcess: a floor beside the goal rows, timed the same way but not counted in them.
 void WindowFrame(benchmark::State& state, int scene, const char* figure, bool postProcess = true) {
   engine::LogCapture quiet;
-  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, false, figure, postProcess);
+  // A floor without a display is skipped with no row; a goal's is a row of its own.
+  std::unique_ptr<WindowRig> rig = OpenRig(state, scene, false, postProcess ? figure : nullptr, postProcess);
   if (!rig) return;
   glFinish();
   const std::uint64_t framesBefore = rig->times().frames;
@@ -178,8 +179,8 @@ void WindowFrame(benchmark::State& state, int scene, const char* figure, bool po
   const double frames = static_cast<double>(rig->times().frames - framesBefore);
   state.counters["logic_ms"] = (rig->times().logic.totalMs - logicBefore) / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
-  if (!figure) {
-    state.counters["frame_ms"] = ms / frames;
+  if (!postProcess) {
+    bench_support::ReportFloor(state, figure, ms / frames);
     return;
   }
   ReportGoal(state, figure, ms / frames, 4.0);
@@ -216,8 +217,12 @@ void BM_WindowFrameStagesDay(benchmark::State& state) { WindowFrameStages(state,
 
 // Floors for the two goal rows, no goal of their own: the same frames without the post stack
 // (--no-post: the world straight into the window), and a window that only clears and presents.
-void BM_WindowFrameNoPostDay(benchmark::State& state) { WindowFrame(state, 2, nullptr, false); }
-void BM_WindowFrameNoPostNight(benchmark::State& state) { WindowFrame(state, 3, nullptr, false); }
+void BM_WindowFrameNoPostDay(benchmark::State& state) {
+  WindowFrame(state, 2, "window frame, day highway without the post stack, ms", false);
+}
+void BM_WindowFrameNoPostNight(benchmark::State& state) {
+  WindowFrame(state, 3, "window frame, night highway without the post stack, ms", false);
+}
 
 void BM_WindowClearAndPresent(benchmark::State& state) {
   std::optional<app::window::SdlWindow> window;
@@ -238,7 +243,11 @@ void BM_WindowClearAndPresent(benchmark::State& state) {
     glFinish();
   };
   for (int i = 0; i < kWarmFrames; ++i) frame();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) frame();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  bench_support::ReportFloor(state, "window that only clears and presents, ms",
+                             ms / static_cast<double>(state.iterations()));
 }
 
 // The allocations the two frame benchmarks above counted once warm; measures nothing of its own.

@@ -17,6 +17,14 @@ inline void ReportGoal(benchmark::State& state, std::string_view figure, double 
   state.counters["goal"] = goal;
 }
 
+// A floor: a figure with no goal that shows how fast this machine ran in this run (an empty engine
+// frame, a window that only clears and presents), listed under the table so its rows can be read
+// against the machine's state. Travels as the label "floor: <figure>" and the counter "now".
+inline void ReportFloor(benchmark::State& state, std::string_view figure, double now) {
+  state.SetLabel("floor: " + std::string(figure));
+  state.counters["now"] = now;
+}
+
 // A figure that could not be measured here (a window benchmark without a display): the table lists
 // it as "skipped: <why>" and the run does not fail for it.
 inline void SkipGoal(benchmark::State& state, std::string_view figure, std::string_view why) {

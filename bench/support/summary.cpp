@@ -4,8 +4,9 @@
 // A benchmark that stopped with an error is listed under the table with its message; one that
 // stopped with "skipped: <why>" (a window benchmark without a display) fails nothing: a goal's
 // benchmark is a row of its own, "skipped" instead of a figure; one without a goal (a breakdown or a
-// floor) has no row to show. Exit status 0 when every measured row meets its goal and
-// no benchmark failed, 1 otherwise.
+// floor) has no row to show. The floors (ReportFloor) follow the table, figure and value, for
+// reading it against how fast the machine ran. Exit status 0 when every measured row meets its goal
+// and no benchmark failed, 1 otherwise.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -34,8 +35,8 @@ std::string Number(double v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string prefix = "goal: ";
-  std::vector<Row> rows;
+  const std::string prefix = "goal: ", floorPrefix = "floor: ";
+  std::vector<Row> rows, floors;
   std::vector<std::string> failures;
   for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i]);
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::string label = b.value("label", "");
+      if (label.rfind(floorPrefix, 0) == 0 && b.contains("now")) {
+        floors.push_back({label.substr(floorPrefix.size()), 0, b["now"].get<double>()});
+        continue;
+      }
       if (label.rfind(prefix, 0) != 0 || !b.contains("now") || !b.contains("goal")) continue;
       rows.push_back({label.substr(prefix.size()), b["goal"].get<double>(), b["now"].get<double>()});
     }
@@ -72,6 +77,11 @@ int main(int argc, char** argv) {
     std::printf("%-*s  %10s  %10s  %s\n", static_cast<int>(width), r.figure.c_str(), ("<= " + Number(r.goal)).c_str(),
                 Number(r.now).c_str(), r.met() ? "yes" : "NO");
     allMet = allMet && r.met();
+  }
+  if (!floors.empty()) {
+    std::printf("\nfloors, no goal (how fast this machine ran):\n");
+    for (const Row& f : floors)
+      std::printf("%-*s  %10s  %10s\n", static_cast<int>(width), f.figure.c_str(), "", Number(f.now).c_str());
   }
   for (const std::string& f : failures) std::printf("failed: %s\n", f.c_str());
   return allMet ? 0 : 1;
