@@ -10,9 +10,8 @@
 #include "platform/engine/machine_info.h"
 
 namespace engine {
-namespace {
 
-std::string MakeDeviceId() {
+std::string NewDeviceId() {
   std::random_device rd;
   static const char* hex = "0123456789abcdef";
   std::string id;
@@ -20,20 +19,28 @@ std::string MakeDeviceId() {
   return id;
 }
 
-}  // namespace
-
 std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* folderSync) {
   if (dataDir.empty()) return "headless-device";
-  std::filesystem::path file = dataDir / "device_id";
+  const std::filesystem::path file = DeviceIdFile(dataDir);
   {
     std::ifstream in(file);
     std::string id;
     if (in && std::getline(in, id) && !id.empty()) return id;
   }
-  std::string id = MakeDeviceId();
+  std::string id = NewDeviceId();
   if (std::string error = WriteFileDurably(file, id + "\n", folderSync); !error.empty())
-    Log::Error("cannot store the device identifier in " + file.string() + ": " + error);
+    ReportDeviceIdNotStored(dataDir, error);
   return id;
+}
+
+std::filesystem::path DeviceIdFile(const std::filesystem::path& dataDir) { return dataDir / "device_id"; }
+
+std::string StageDeviceId(const std::filesystem::path& dataDir, const std::string& id, DurableBatch& batch) {
+  return batch.Stage(DeviceIdFile(dataDir), id + "\n");
+}
+
+void ReportDeviceIdNotStored(const std::filesystem::path& dataDir, const std::string& problem) {
+  Log::Error("cannot store the device identifier in " + DeviceIdFile(dataDir).string() + ": " + problem);
 }
 
 Application::Application(const EngineDef& def, const Settings& settings, const std::filesystem::path& dataDir,

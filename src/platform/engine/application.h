@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class DurableBatch;
 class FolderSync;
 
 
@@ -41,6 +42,15 @@ struct SystemInfo {
 // for an empty dataDir. A write that fails is logged and the identifier lives for this run only.
 // From any thread.
 std::string StoredDeviceId(const std::filesystem::path& dataDir, FolderSync* folderSync = nullptr);
+
+// For a first run that makes its per-installation files together (DurableBatch): a new identifier,
+// and its staging into <dataDir>/device_id (empty text, or why nothing was staged). The run uses
+// the identifier at once (EngineOptions::deviceId); one not stored lives for this run only and is
+// reported with ReportDeviceIdNotStored. From any thread.
+std::string NewDeviceId();
+std::string StageDeviceId(const std::filesystem::path& dataDir, const std::string& id, DurableBatch& batch);
+std::filesystem::path DeviceIdFile(const std::filesystem::path& dataDir);
+void ReportDeviceIdNotStored(const std::filesystem::path& dataDir, const std::string& problem);
 
 class Application {
  public:

@@ -44,7 +44,11 @@ void Engine::LogHookException(const Component& c, const char* hook) {
 
 Engine::Engine(Settings settings, EngineOptions options)
     : settings_(std::move(settings)),
-      def_(ReadEngineDef(settings_)),
+      def_([&] {
+        EngineDef def = ReadEngineDef(settings_);
+        if (def.deviceId.empty()) def.deviceId = options.deviceId;
+        return def;
+      }()),
       app_(def_, settings_, options.dataDir, options.folderSync),
       random_(SeedFrom(def_)),
       scenes_(*this),

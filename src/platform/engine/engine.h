@@ -79,6 +79,9 @@ class Subsystem {
 struct EngineOptions {
   std::filesystem::path dataDir;  // where the device identifier lives; empty for none
   FolderSync* folderSync = nullptr;  // flushes a new device identifier's folder entry; null: at once
+  // An identifier the caller made for this installation and is storing itself (a first run's), used
+  // unless the settings name one; empty: read from dataDir, or made there.
+  std::string deviceId;
 };
 
 class Engine {

@@ -63,6 +63,10 @@ LocalPushClient::LocalPushClient(std::filesystem::path dataDir, engine::FolderSy
   }
 }
 
+std::string LocalPushClient::StageToken(const std::filesystem::path& dataDir, engine::DurableBatch& batch) {
+  return batch.Stage(dataDir / kTokenFileName, NewToken() + "\n");
+}
+
 void LocalPushClient::Register() { tokenReceived_.Raise(this, TokenReceivedEventArgs{token_}); }
 
 void LocalPushClient::Deliver(const std::string& messageId,

@@ -20,6 +20,7 @@
 #include "platform/services/push_messaging_client.h"
 
 namespace engine {
+class DurableBatch;
 class FolderSync;
 }
 
@@ -31,6 +32,12 @@ class LocalPushClient final : public PushMessagingClient {
 
   // A token made now leaves its folder entry to folderSync when one is given.
   explicit LocalPushClient(std::filesystem::path dataDir, engine::FolderSync* folderSync = nullptr);
+
+  // Puts a new token for <dataDir>/push_token into a batch of files made together (a first run's);
+  // the constructor reads it once the batch has placed it. Empty text on success, else why nothing
+  // was staged (the constructor then makes the file itself). Throws as the constructor does when
+  // no random bytes can be read.
+  static std::string StageToken(const std::filesystem::path& dataDir, engine::DurableBatch& batch);
 
   const std::string& Token() const { return token_; }
 

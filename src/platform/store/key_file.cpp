@@ -107,6 +107,15 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::
 
 }  // namespace
 
+std::string KeyFile::Stage(const std::filesystem::path& file, engine::DurableBatch& batch) {
+  ValueCipher::Key key{};
+  if (!FillFromOsRandom(key.data(), key.size())) return "no random source available to make key file " + file.string();
+  std::string error =
+      batch.Stage(file, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+  OPENSSL_cleanse(key.data(), key.size());
+  return error.empty() ? error : "key file " + file.string() + " cannot be staged: " + error;
+}
+
 KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync) {
   Result result;
   LoadOutcome outcome = Load(file, result);

@@ -12,6 +12,9 @@
 //  - An existing file readable by group or others is restricted to the owner (and logged).
 //  - Given a FolderSync, a new file's folder entry is flushed with the other files made with it
 //    (the key must be on disk before a value sealed under it is saved: sync it before any save).
+//  - Stage puts new key material into a batch of files made together (a first run's); once the
+//    batch has placed it, LoadOrCreate loads it like any existing file. A file already there when
+//    the batch places it stands: staging never replaces key material.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/store/value_cipher.h"
 
 namespace engine {
+class DurableBatch;
 class FolderSync;
 }
 
@@ -33,6 +37,8 @@ class KeyFile {
   };
 
   static Result LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync = nullptr);
+  // Empty text on success, else why nothing was staged (LoadOrCreate then makes the file itself).
+  static std::string Stage(const std::filesystem::path& file, engine::DurableBatch& batch);
 };
 
 }  // namespace store
