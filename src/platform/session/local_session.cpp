@@ -1,7 +1,7 @@
 #include "platform/session/local_session.h"
 
 #include <filesystem>
-#include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -9,6 +9,7 @@
 #include "platform/engine/durable_file.h"
 #include "platform/engine/engine_def.h"
 #include "platform/engine/log.h"
+#include "platform/session/installation_files.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
 #include "platform/services/rewarded_ads.h"
@@ -26,41 +27,37 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   } guard{*this};
 
   // A first run makes the database, the key material, the push token and the device identifier
-  // here; their folder entries reach the disk in one flush, before anything can be saved under the
-  // key (the database's first save then flushes only its own file). The token and the identifier
-  // are made on threads of their own while the key is made here, so the three files' flushes wait
-  // for the disk together rather than one after another (on a busy disk each costs milliseconds).
-  // Later runs, which only read them, start no thread.
-  engine::FolderSync installationFiles;
+  // here: the last three as the engine's first background work while this thread makes the
+  // database (InstallationFiles), so the engine is made first and takes the new identifier from
+  // memory. The store's key and the push client are made once their files are in place, and read
+  // them like any existing file. Every folder entry reaches the disk before this constructor
+  // returns, so before anything can be saved under the key (the database's first save then
+  // flushes only its own file). Later runs only read the files.
+  engine::FolderSync installationFolders;
   std::error_code ec;
   const bool firstRun = !std::filesystem::exists(store::PrefsStore::DatabaseFile(def_.dataDir), ec);
-  std::future<std::unique_ptr<services::LocalPushClient>> pushMade;
-  if (def_.push && firstRun)
-    pushMade = std::async(std::launch::async, [&] {
-      return std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
-    });
-  std::future<std::string> deviceIdMade;  // the engine's Application reads it back from its file
-  if (firstRun && engine::ReadEngineDef(settings).deviceId.empty())
-    deviceIdMade =
-        std::async(std::launch::async, [&] { return engine::StoredDeviceId(def_.dataDir, &installationFiles); });
-  prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
-                                              &installationFiles);
-  store::Prefs::Attach(prefs.get());
-  if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFiles);
-  if (pushMade.valid()) push = pushMade.get();
-  else if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFiles);
-  if (deviceIdMade.valid()) deviceIdMade.get();
-  if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
-
   engine::EngineOptions options;
   options.dataDir = def_.dataDir;
-  options.folderSync = &installationFiles;
+  options.folderSync = &installationFolders;
+  if (firstRun && engine::ReadEngineDef(settings).deviceId.empty() &&
+      !std::filesystem::exists(engine::DeviceIdFile(def_.dataDir), ec))
+    options.deviceId = engine::NewDeviceId();
   engine = std::make_unique<engine::Engine>(std::move(settings), options);
-  if (std::string error = installationFiles.Sync(); !error.empty()) {
-    engine::Log::Error("Data folder " + def_.dataDir.string() + ": " + error +
-                       "; the files made on this first run may not survive a crash");
-  }
 
+  std::optional<InstallationFiles> installation;
+  if (firstRun) {
+    InstallationFiles::Wanted wanted;
+    wanted.dataDir = def_.dataDir;
+    if (def_.initializeEncryption) wanted.keyFile = store::PrefsStore::KeyFileFor(def_.dataDir, def_.keyFile);
+    wanted.pushToken = def_.push;
+    wanted.deviceId = options.deviceId;
+    installation.emplace(engine->tasks(), std::move(wanted), installationFolders);
+  }
+  prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
+                                              &installationFolders);
+  store::Prefs::Attach(prefs.get());
+  if (installation) installation->DatabaseMade();
+  if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
   if (!def_.remoteConfigUrl.empty())
     remoteConfig = std::make_unique<services::HttpRemoteConfigClient>(engine->tasks(), def_.remoteConfigUrl,
                                                                        engine->settings().GetDouble("fetchTimeoutSeconds"));
@@ -68,6 +65,17 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
     sandboxStore = std::make_unique<services::SandboxStore>(engine->mainThread(), def_.storeCatalogue, def_.dataDir,
                                                             def_.storePlatform);
   if (def_.ads) primaryAds = std::make_unique<services::SandboxPrimaryAds>(engine->mainThread());
+
+  if (installation) installation->WaitPlaced();
+  if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFolders);
+  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFolders);
+  std::string folderProblem = installation ? installation->Finish() : std::string();
+  // A file an owner above had to make itself left its folder for this flush.
+  if (std::string more = installationFolders.Sync(); folderProblem.empty()) folderProblem = more;
+  if (!folderProblem.empty()) {
+    engine::Log::Error("Data folder " + def_.dataDir.string() + ": " + folderProblem +
+                       "; the files made on this first run may not survive a crash");
+  }
 
   engine->Provide<store::PrefsStore>(prefs.get());
   engine->Provide<services::PushMessagingClient>(push.get());

@@ -4,14 +4,18 @@
 // instead of wiring by hand.
 //
 //   made, in this order        taken down by Shutdown (or destruction), in this order
-//   preferences store          1. the engine: it joins its task pool, then destroys every object
-//     (attached to Prefs)         with OnDisable and OnDestroy while every service still exists
-//   push client                2. the services, the last made first
-//   secondary ads network      3. the preferences store: saved, detached, closed
-//   engine
-//   remote-config client       Every service made is provided to the engine under the interface
-//   sandbox store              the game asks for (Engine::Provide); one the definition leaves out
-//   primary ads network        is not made, and the game sees it absent.
+//   engine                     1. the engine: it joins its task pool, then destroys every object
+//   preferences store             with OnDisable and OnDestroy while every service still exists
+//     (attached to Prefs)      2. the services: primary ads, sandbox store, remote config,
+//   secondary ads network         secondary ads, push
+//   remote-config client       3. the preferences store: saved, detached, closed
+//   sandbox store              Every service made is provided to the engine under the interface
+//   primary ads network        the game asks for (Engine::Provide); one the definition leaves out
+//   the store's key material   is not made, and the game sees it absent.
+//   push client
+//
+// The engine comes first so that its task pool can make a first run's per-installation files
+// (InstallationFiles) while the store is made; the key and the push client wait for their files.
 //
 // Main thread. Construction failures propagate with the failing part's own message; what was
 // already made is taken down in the order above.

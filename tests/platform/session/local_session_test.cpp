@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/store/temp_dir.h"
@@ -16,8 +17,9 @@ std::string FirstLine(const std::filesystem::path& file) {
   return line;
 }
 
-// A first run makes its push token and device identifier on threads of their own beside the key:
-// each file is whole and holds what the session uses, and the next run finds the same.
+// A first run makes its key, push token and device identifier together on the engine's pool while
+// the database is made: each file is whole and holds what the session uses, none is left as a
+// temporary, and the next run finds the same.
 TEST(LocalSessionThreads, AFirstRunMakesItsInstallationFilesSideBySideAndTheNextRunReadsThem) {
   store_test::TempDir dir;
   session::LocalSessionDef def;
@@ -35,10 +37,44 @@ TEST(LocalSessionThreads, AFirstRunMakesItsInstallationFilesSideBySideAndTheNext
     EXPECT_EQ(std::filesystem::file_size(dir / "prefs.key"), 32u);
     first.prefs->Encrypted().SetInt("Currency", 5000);
   }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   session::LocalSession next(engine::Settings{}, def);
   EXPECT_EQ(next.push->Token(), token);
   EXPECT_EQ(next.engine->app().deviceUniqueIdentifier(), device);
   EXPECT_EQ(next.prefs->Encrypted().GetInt("Currency"), 5000);
+}
+
+// Files an earlier run left beside a missing database (it was deleted, or never saved) are kept as
+// they are: the key above all, since values sealed under it would otherwise be lost.
+TEST(LocalSessionThreads, AFirstRunKeepsTheFilesAnEarlierRunLeft) {
+  store_test::TempDir dir;
+  session::LocalSessionDef def;
+  def.dataDir = dir.Path();
+  def.push = true;
+  std::string key;
+  {
+    session::LocalSession earlier(engine::Settings{}, def);
+    earlier.prefs->Encrypted().SetString("Name", "kept");
+  }
+  {
+    std::ifstream in(dir / "prefs.key", std::ios::binary);
+    key.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string token = FirstLine(dir / "push_token"), device = FirstLine(dir / "device_id");
+  // The database goes back to the first run's state, with one value sealed under the old key.
+  {
+    session::LocalSession again(engine::Settings{}, def);
+    EXPECT_EQ(again.prefs->Encrypted().GetString("Name"), "kept");
+  }
+  std::filesystem::remove(dir / "prefs.db");
+  session::LocalSession next(engine::Settings{}, def);
+  std::ifstream in(dir / "prefs.key", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), key);
+  EXPECT_EQ(next.push->Token(), token);
+  EXPECT_EQ(next.engine->app().deviceUniqueIdentifier(), device);
+  EXPECT_EQ(FirstLine(dir / "push_token"), token);
+  EXPECT_EQ(FirstLine(dir / "device_id"), device);
 }
 
 // A device identifier given in the settings makes no file.
