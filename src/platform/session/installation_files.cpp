@@ -37,6 +37,7 @@ void InstallationFiles::WaitPlaced() {
 }
 
 std::string InstallationFiles::Finish() {
+  if (!outcome_.valid()) return {};
   DatabaseMade();
   const Outcome outcome = outcome_.get();  // rethrows what stopped the work (no random source)
   if (!outcome.deviceIdProblem.empty()) engine::ReportDeviceIdNotStored(wanted_.dataDir, outcome.deviceIdProblem);
