@@ -62,7 +62,10 @@ Engine::Engine(Settings settings, EngineOptions options)
 }
 
 Engine::~Engine() {
-  tasks_->Shutdown();
+  // Background work never touches objects (it hands results over through the main-thread queue
+  // or a future), so the workers end while the objects go, and are joined before the extensions:
+  // those may own state that work still running uses.
+  tasks_->RequestStop();
   for (const auto& o : objects_)
     if (!o->transform().parent()) Destroy(*o);
   FlushDestroyed();
@@ -71,6 +74,7 @@ Engine::~Engine() {
   routines_.Clear();
   invocations_.Clear();
   objects_.clear();
+  tasks_->Shutdown();
   extensionBySlot_.clear();
   extensions_.clear();
   if (CurrentEngine() == this) CurrentEngine() = previous_;

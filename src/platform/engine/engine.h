@@ -87,6 +87,9 @@ struct EngineOptions {
 class Engine {
  public:
   explicit Engine(Settings settings = Settings(), EngineOptions options = {});
+  // Stops the task pool (work not started is dropped; running work sees its stop flag), destroys
+  // every object with OnDisable and OnDestroy, then joins the pool's workers, which have ended
+  // meanwhile, and destroys the extensions. Background work must not touch objects.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

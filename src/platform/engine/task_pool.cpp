@@ -32,25 +32,35 @@ TaskPool::TaskPool(unsigned threads) {
 TaskPool::~TaskPool() { Shutdown(); }
 
 void TaskPool::Shutdown() {
-  stopRequested_.store(true, std::memory_order_release);
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    inFlight_.fetch_sub(static_cast<int>(queue_.size()), std::memory_order_acq_rel);
-    queue_.clear();
-  }
-  wake_.notify_all();
-  idle_.notify_all();
+  RequestStop();
   for (auto& t : workers_)
     if (t.joinable()) t.join();
 }
 
-void TaskPool::Submit(std::function<void()> work) {
+void TaskPool::RequestStop() {
+  stopRequested_.store(true, std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    int counted = 0;
+    for (const Job& job : queue_) counted += job.counted ? 1 : 0;
+    inFlight_.fetch_sub(counted, std::memory_order_acq_rel);
+    queue_.clear();
+  }
+  wake_.notify_all();
+  idle_.notify_all();
+}
+
+void TaskPool::Submit(std::function<void()> work) { Enqueue(std::move(work), true); }
+
+void TaskPool::SubmitUncounted(std::function<void()> work) { Enqueue(std::move(work), false); }
+
+void TaskPool::Enqueue(std::function<void()> work, bool counted) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    inFlight_.fetch_add(1, std::memory_order_acq_rel);
-    queue_.push_back(std::move(work));
+    if (counted) inFlight_.fetch_add(1, std::memory_order_acq_rel);
+    queue_.push_back(Job{std::move(work), counted});
   }
   wake_.notify_one();
 }
@@ -58,19 +68,20 @@ void TaskPool::Submit(std::function<void()> work) {
 void TaskPool::Run() {
   currentStopFlag = &stopRequested_;
   for (;;) {
-    std::function<void()> work;
+    Job job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;
-      work = std::move(queue_.front());
+      job = std::move(queue_.front());
       queue_.pop_front();
     }
     try {
-      work();
+      job.work();
     } catch (...) {
       Log::EndedByException("background work");
     }
+    if (!job.counted) continue;
     // Under the lock, so a waiter cannot test the count and then miss this notification.
     std::lock_guard lock(mutex_);
     if (inFlight_.fetch_sub(1, std::memory_order_acq_rel) == 1) idle_.notify_all();

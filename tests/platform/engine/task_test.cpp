@@ -199,6 +199,63 @@ TEST(TaskThreads, InFlightCountsUnfinishedWorkAndShutdownDropsTheQueue) {
   EXPECT_EQ(ran.load(), 1);
 }
 
+// Uncounted work (storing a first run's files) runs like any other but never paces the game: it is
+// not in flight, WaitIdleUntil does not wait for it, and dropping it at shutdown leaves the count
+// of the counted work right.
+TEST(TaskThreads, UncountedWorkRunsWithoutCountingAndIsDroppedCleanly) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> ran{0};
+  std::atomic<bool> started{false};
+  engine::TaskPool pool(1);
+  pool.SubmitUncounted([&] {
+    started = true;
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return release; });
+    ++ran;
+  });
+  while (!started) std::this_thread::yield();
+  EXPECT_EQ(pool.InFlight(), 0);
+  EXPECT_TRUE(pool.WaitIdleUntil(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+  pool.Submit([&] { ++ran; });
+  pool.SubmitUncounted([&] { ++ran; });
+  EXPECT_EQ(pool.InFlight(), 1);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard lock(m);
+    release = true;
+    cv.notify_all();
+  });
+  pool.Shutdown();  // drops the two queued behind the running one
+  releaser.join();
+  EXPECT_EQ(pool.InFlight(), 0);
+  EXPECT_EQ(ran.load(), 1);
+}
+
+// RequestStop is Shutdown without the join: running work sees its stop flag at once and the queue
+// is dropped, while the caller goes on; Shutdown then joins.
+TEST(TaskThreads, RequestStopEndsTheWorkersWithoutWaitingForThem) {
+  std::atomic<bool> sawStop{false};
+  std::atomic<int> ran{0};
+  std::atomic<bool> started{false};
+  engine::TaskPool pool(1);
+  pool.Submit([&] {
+    started = true;
+    const std::atomic<bool>* stop = engine::TaskPool::CurrentStopFlag();
+    while (!stop->load()) std::this_thread::yield();
+    sawStop = true;
+  });
+  pool.Submit([&] { ++ran; });
+  while (!started) std::this_thread::yield();
+  pool.RequestStop();
+  pool.Submit([&] { ++ran; });  // refused once stopping
+  pool.Shutdown();
+  EXPECT_TRUE(sawStop.load());
+  EXPECT_EQ(pool.InFlight(), 0);
+  EXPECT_EQ(ran.load(), 0);
+}
+
 // The headless host ends a paced step on this signal: it must come when the last work finishes,
 // with that work's continuation already queued, and not before.
 TEST(TaskThreads, WaitIdleUntilWakesWhenTheLastWorkFinishesWithItsContinuationQueued) {
