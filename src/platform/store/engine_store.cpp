@@ -304,7 +304,12 @@ std::vector<std::string> EngineStore::Keys() const {
 }
 
 bool EngineStore::Save() {
-  if (beforeSave_ && !beforeSave_()) return false;
+  if (beforeSave_) {
+    if (std::string refused = beforeSave_(); !refused.empty()) {
+      lastSaveProblem_ = std::move(refused);
+      return false;
+    }
+  }
   if (pending_.empty()) return true;
   std::string reason;
   if (db_ == nullptr && !connectionLost_) {
@@ -523,13 +528,13 @@ EngineStore::OpenOutcome EngineStore::ReadRows(std::string& reason) {
 
 // The first save of a database this store made: the values go into the file in one rollback-journal
 // transaction, the file switches to WAL mode, and one fsync makes both durable (the folder entry
-// too unless a FolderSync has it). A retry after a failed flush finds its values in the WAL (written
-// without a sync): the checkpoint puts them into the file before the flush. On failure the writes
-// stay pending and the file stays unflushed.
+// too unless a FolderSync has it). The switch leaves the -wal empty (every value went into the file
+// itself), so there is nothing to checkpoint. On failure the writes stay pending and the file stays
+// unflushed: the save goes on through Reconnect, which flushes the file before any WAL commit, so
+// this runs at most once per new file.
 bool EngineStore::CommitToNewFile(std::string& reason) {
   if (!Commit(reason)) return false;
   int rc = SwitchToWal(db_, file_);
-  if (rc == SQLITE_OK) rc = QueryFirstText(db_, "PRAGMA wal_checkpoint", nullptr);
   if (rc != SQLITE_OK) {
     reason = Describe(db_, rc);
     return false;

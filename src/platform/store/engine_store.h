@@ -100,9 +100,10 @@ class EngineStore {
   bool HasPendingWrites() const { return !pending_.empty(); }
 
   // A layer above that defers work to the save (the encrypted store seals its values then) hands
-  // it over here: Save() calls hook first, and commits nothing and returns false when it returns
-  // false. One hook; an empty function removes it.
-  void SetBeforeSave(std::function<bool()> hook) { beforeSave_ = std::move(hook); }
+  // it over here: Save() calls hook first, and when it returns a problem (non-empty text) commits
+  // nothing and returns false with that problem as LastSaveProblem(). One hook; an empty function
+  // removes it.
+  void SetBeforeSave(std::function<std::string()> hook) { beforeSave_ = std::move(hook); }
 
   // Commits every pending write and delete in one transaction. True when nothing was pending or the
   // commit succeeded; false (logged, writes stay pending) when it failed or the store has no file.
@@ -142,7 +143,7 @@ class EngineStore {
   // Keys written or deleted since the last successful save.
   std::unordered_set<std::string> pending_;
   std::uint64_t lastRevision_ = 0;
-  std::function<bool()> beforeSave_;
+  std::function<std::string()> beforeSave_;
   bool reportedNoFile_ = false;
   bool connectionLost_ = false;  // a save dropped the connection and could not make a new one
   engine::FolderSync* folderSync_ = nullptr;  // during the constructor only

@@ -137,6 +137,7 @@ TEST(EngineStore, ANewDatabaseIsFlushedOnceByItsFirstSaveAndLaterSavesStayDurabl
     before = store_test::SyncCalls();
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(store_test::SyncCalls() - before, withFolderSync ? 1 : 2) << "the first save";
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-wal")) << "the values are in the file itself";
 
     s.SetInt("Currency", 5100);
     before = store_test::SyncCalls();
@@ -367,6 +368,8 @@ TEST(EngineStorePrivacy, TheFolderAndTheDatabaseFilesAreTheOwnersAlone) {
     EngineStore s(file);
     s.SetInt("Currency", 5000);
     ASSERT_TRUE(s.Save());
+    s.SetInt("Currency", 5100);
+    ASSERT_TRUE(s.Save());  // a WAL commit: the first save of a new file makes no -wal
     EXPECT_EQ(ModeOf(dir / "made"), 0700u);
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_EQ(ModeOf(file.string() + "-wal"), 0600u);
@@ -376,7 +379,7 @@ TEST(EngineStorePrivacy, TheFolderAndTheDatabaseFilesAreTheOwnersAlone) {
   {
     EngineStore s(file);
     EXPECT_EQ(ModeOf(file), 0600u);
-    EXPECT_EQ(s.GetInt("Currency"), 5000);
+    EXPECT_EQ(s.GetInt("Currency"), 5100);
   }
   ::umask(old);
 }
@@ -470,6 +473,26 @@ TEST(EngineStoreRecovery, AFailedFirstSaveOfANewDatabaseIsStoredByTheNext) {
     EXPECT_EQ(EngineStore(file).GetInt("Currency"), 5000);
     EXPECT_EQ(JournalMode(file), "wal");
   });
+}
+
+// A first save whose flush fails goes on at once on a fresh connection, which flushes the file
+// before its own WAL commit: the save succeeds, and the file itself, without its -wal, holds the
+// values.
+TEST(EngineStoreRecovery, AFirstSaveWhoseFlushFailsIsStoredOnAFreshConnection) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "prefs.db";
+  EngineStore s(file);
+  s.SetInt("Currency", 5000);
+  const long before = store_test::SyncCalls();
+  store_test::FailNextSyncs(1);
+  EXPECT_TRUE(s.Save()) << s.LastSaveProblem();
+  store_test::FailNextSyncs(0);
+  EXPECT_GE(store_test::SyncCalls() - before, 3) << "the failed flush, the file's and the commit's";
+  EXPECT_FALSE(s.HasPendingWrites());
+
+  const std::filesystem::path fileAlone = dir / "alone.db";
+  std::filesystem::copy_file(file, fileAlone);
+  EXPECT_EQ(EngineStore(fileAlone, EngineStore::Access::ReadOnly).GetInt("Currency"), 5000);
 }
 
 }  // namespace

@@ -5,5 +5,7 @@
 namespace store_test {
 
 long SyncCalls();
+// The next count fsync calls fail with EIO (a disk that cannot write), doing nothing.
+void FailNextSyncs(int count);
 
 }  // namespace store_test
