@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace services {
 namespace {
@@ -24,7 +25,9 @@ bool IsToken(const std::string& text) {
   return true;
 }
 
-std::string NewToken() {
+}  // namespace
+
+std::string LocalPushClient::NewToken() {
   std::array<unsigned char, kTokenBytes> bytes{};
   std::ifstream random("/dev/urandom", std::ios::binary);
   if (!random.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
@@ -38,6 +41,8 @@ std::string NewToken() {
   }
   return token;
 }
+
+namespace {
 
 std::string ReadTokenFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,8 +68,19 @@ LocalPushClient::LocalPushClient(std::filesystem::path dataDir, engine::FolderSy
   }
 }
 
-std::string LocalPushClient::StageToken(const std::filesystem::path& dataDir, engine::DurableBatch& batch) {
-  return batch.Stage(dataDir / kTokenFileName, NewToken() + "\n");
+std::unique_ptr<LocalPushClient> LocalPushClient::WithNewToken(std::string token) {
+  std::unique_ptr<LocalPushClient> client(new LocalPushClient);
+  client->token_ = std::move(token);
+  return client;
+}
+
+std::string LocalPushClient::StageToken(const std::filesystem::path& dataDir, const std::string& token,
+                                        engine::DurableBatch& batch) {
+  return batch.Stage(dataDir / kTokenFileName, token + "\n");
+}
+
+void LocalPushClient::StoreToken(const std::filesystem::path& dataDir, const std::string& token) {
+  WriteTokenFile(dataDir / kTokenFileName, token, nullptr);
 }
 
 void LocalPushClient::Register() { tokenReceived_.Raise(this, TokenReceivedEventArgs{token_}); }

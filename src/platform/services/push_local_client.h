@@ -15,6 +15,7 @@
 //    replaced by U+FFFD).
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/services/push_messaging_client.h"
@@ -33,11 +34,16 @@ class LocalPushClient final : public PushMessagingClient {
   // A token made now leaves its folder entry to folderSync when one is given.
   explicit LocalPushClient(std::filesystem::path dataDir, engine::FolderSync* folderSync = nullptr);
 
-  // Puts a new token for <dataDir>/push_token into a batch of files made together (a first run's);
-  // the constructor reads it once the batch has placed it. Empty text on success, else why nothing
-  // was staged (the constructor then makes the file itself). Throws as the constructor does when
-  // no random bytes can be read.
-  static std::string StageToken(const std::filesystem::path& dataDir, engine::DurableBatch& batch);
+  // A first run's token, made here (32 lowercase hex digits; throws std::runtime_error when no
+  // random bytes can be read) and used at once by a client made WithNewToken, while a batch of
+  // files made together stores it (StageToken: empty text on success, else why nothing was
+  // staged). When the batch could not, StoreToken stores it as the constructor would, throwing
+  // as it does.
+  static std::string NewToken();
+  static std::unique_ptr<LocalPushClient> WithNewToken(std::string token);
+  static std::string StageToken(const std::filesystem::path& dataDir, const std::string& token,
+                                engine::DurableBatch& batch);
+  static void StoreToken(const std::filesystem::path& dataDir, const std::string& token);
 
   const std::string& Token() const { return token_; }
 
@@ -45,6 +51,8 @@ class LocalPushClient final : public PushMessagingClient {
   void Deliver(const std::string& messageId, const std::map<std::string, std::string>& data);
 
  private:
+  LocalPushClient() = default;
+
   std::string token_;
 };
 

@@ -1,8 +1,9 @@
 #include "platform/session/installation_files.h"
 
-#include <filesystem>
-#include <system_error>
+#include <openssl/crypto.h>
+
 #include <utility>
+#include <vector>
 
 #include "platform/engine/application.h"
 #include "platform/services/push_local_client.h"
@@ -13,17 +14,18 @@ namespace session {
 InstallationFiles::InstallationFiles(engine::TaskPool& pool, Wanted wanted, engine::FolderSync& folders)
     : wanted_(std::move(wanted)),
       folders_(folders),
-      placedSeen_(placed_.get_future()),
       databaseMadeSeen_(databaseMade_.get_future()),
       work_([this] { return Make(); }),
       outcome_(work_.get_future()) {
-  pool.Submit([this] { work_(); });
+  pool.SubmitUncounted([this] { work_(); });  // the game never waits on it: no pacing
 }
 
 InstallationFiles::~InstallationFiles() {
-  if (!outcome_.valid()) return;
-  DatabaseMade();
-  outcome_.wait();
+  if (outcome_.valid()) {
+    DatabaseMade();
+    outcome_.wait();
+  }
+  if (wanted_.key) OPENSSL_cleanse(wanted_.key->data(), wanted_.key->size());  // the work's copy, once it is done
 }
 
 void InstallationFiles::DatabaseMade() {
@@ -32,39 +34,31 @@ void InstallationFiles::DatabaseMade() {
   databaseMade_.set_value();
 }
 
-void InstallationFiles::WaitPlaced() {
-  if (placedSeen_.valid()) placedSeen_.get();
-}
-
-std::string InstallationFiles::Finish() {
+InstallationFiles::Outcome InstallationFiles::Finish() {
   if (!outcome_.valid()) return {};
   DatabaseMade();
-  const Outcome outcome = outcome_.get();  // rethrows what stopped the work (no random source)
-  if (!outcome.deviceIdProblem.empty()) engine::ReportDeviceIdNotStored(wanted_.dataDir, outcome.deviceIdProblem);
-  return outcome.folderProblem;
+  return outcome_.get();
 }
 
 InstallationFiles::Outcome InstallationFiles::Make() {
   Outcome outcome;
-  try {
-    // Staging errors are left to each file's owner, which makes a missing file itself. A file an
-    // earlier run left (beside a database since deleted) is not staged: it would stand anyway.
-    auto missing = [](const std::filesystem::path& file) {
-      std::error_code ec;
-      return !std::filesystem::exists(file, ec);
-    };
-    if (!wanted_.keyFile.empty() && missing(wanted_.keyFile)) store::KeyFile::Stage(wanted_.keyFile, batch_);
-    const std::filesystem::path tokenFile = wanted_.dataDir / services::LocalPushClient::kTokenFileName;
-    if (wanted_.pushToken && missing(tokenFile)) services::LocalPushClient::StageToken(wanted_.dataDir, batch_);
-    if (!wanted_.deviceId.empty())
-      outcome.deviceIdProblem = engine::StageDeviceId(wanted_.dataDir, wanted_.deviceId, batch_);
-    for (const engine::DurableBatch::Placed& file : batch_.Place(folders_))
-      if (file.file == engine::DeviceIdFile(wanted_.dataDir)) outcome.deviceIdProblem = file.error;
-  } catch (...) {
-    placed_.set_value();  // the main thread waits for it
-    throw;
+  // A staging error is the file's problem: its owner stores it at Finish.
+  std::vector<std::string*> placedProblems;  // of the files staged, in order
+  if (wanted_.key) {
+    outcome.keyProblem = store::KeyFile::Stage(wanted_.keyFile, *wanted_.key, batch_);
+    OPENSSL_cleanse(wanted_.key->data(), wanted_.key->size());
+    if (outcome.keyProblem.empty()) placedProblems.push_back(&outcome.keyProblem);
   }
-  placed_.set_value();
+  if (!wanted_.pushToken.empty()) {
+    outcome.pushTokenProblem = services::LocalPushClient::StageToken(wanted_.dataDir, wanted_.pushToken, batch_);
+    if (outcome.pushTokenProblem.empty()) placedProblems.push_back(&outcome.pushTokenProblem);
+  }
+  if (!wanted_.deviceId.empty()) {
+    outcome.deviceIdProblem = engine::StageDeviceId(wanted_.dataDir, wanted_.deviceId, batch_);
+    if (outcome.deviceIdProblem.empty()) placedProblems.push_back(&outcome.deviceIdProblem);
+  }
+  const std::vector<engine::DurableBatch::Placed> placed = batch_.Place(folders_);
+  for (std::size_t i = 0; i < placed.size() && i < placedProblems.size(); ++i) *placedProblems[i] = placed[i].error;
   databaseMadeSeen_.wait();
   outcome.folderProblem = folders_.Sync();
   return outcome;

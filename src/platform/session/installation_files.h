@@ -6,23 +6,26 @@
 // flushed at once.
 //
 // Contract:
-//  - The work starts on the pool at construction. A file already there (an earlier run's, beside a
-//    database since deleted) is kept as it is, never replaced. WaitPlaced returns once every file is in place or
-//    given up; a file given up (its staging or placing failed) is missing, and its owner makes it
-//    as on any run, reporting a failure in its own words. The device identifier, which its user
-//    takes from memory, is the exception: Finish logs why it was not stored (it lives for this
-//    run only).
+//  - The files' contents are made by the caller, who uses them at once from memory (the store's
+//    key through EncryptedStore::UseNewKey, the push token, the device identifier); the work only
+//    stores them. It starts on the pool at construction. A file already there (an earlier run's,
+//    beside a database since deleted, or another process's) is kept as it is, never replaced.
 //  - DatabaseMade says the database file exists: the folder flush waits for it, so one flush
-//    covers every name. Finish waits for that flush and returns its problem (empty: none).
+//    covers every name.
+//  - Finish waits for the work and says what could not be stored: the caller stores the key or the
+//    token itself then (or reports the device identifier as living for this run only). Once it
+//    returns, every file placed, and its folder entry, is on disk.
 //  - The destructor waits for the work, which then flushes without waiting for the database.
 //  - Main thread (the work itself runs on the pool, which must run it: no Shutdown before Finish
 //    or destruction).
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "platform/engine/durable_file.h"
 #include "platform/engine/task_pool.h"
+#include "platform/store/value_cipher.h"
 
 namespace session {
 
@@ -30,9 +33,17 @@ class InstallationFiles {
  public:
   struct Wanted {
     std::filesystem::path dataDir;
-    std::filesystem::path keyFile;  // empty: no key now (the store makes it on first use)
-    bool pushToken = false;
-    std::string deviceId;  // empty: none to store (there is a file, or the settings name one)
+    std::filesystem::path keyFile;
+    std::optional<store::ValueCipher::Key> key;  // empty: none to store
+    std::string pushToken;                       // empty: none to store
+    std::string deviceId;                        // empty: none to store
+  };
+  // What Finish found. Empty texts: stored (or not wanted).
+  struct Outcome {
+    std::string keyProblem;  // the key material was not placed (KeyFile::Ensure stores it)
+    std::string pushTokenProblem;
+    std::string deviceIdProblem;
+    std::string folderProblem;
   };
 
   // folders: where the names' flush is recorded; also flushed by the work, so it must outlive it.
@@ -42,21 +53,16 @@ class InstallationFiles {
   InstallationFiles& operator=(const InstallationFiles&) = delete;
 
   void DatabaseMade();
-  void WaitPlaced();
-  std::string Finish();
+  // Once only; rethrows what stopped the work.
+  Outcome Finish();
 
  private:
-  struct Outcome {
-    std::string deviceIdProblem;
-    std::string folderProblem;
-  };
   Outcome Make();
 
   Wanted wanted_;
   engine::FolderSync& folders_;
   engine::DurableBatch batch_;
-  std::promise<void> placed_, databaseMade_;
-  std::future<void> placedSeen_;        // the main thread's
+  std::promise<void> databaseMade_;
   std::future<void> databaseMadeSeen_;  // the work's
   bool databaseMadeSaid_ = false;
   std::packaged_task<Outcome()> work_;

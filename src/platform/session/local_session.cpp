@@ -1,5 +1,8 @@
 #include "platform/session/local_session.h"
 
+#include <openssl/crypto.h>
+
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,10 +12,10 @@
 #include "platform/engine/durable_file.h"
 #include "platform/engine/engine_def.h"
 #include "platform/engine/log.h"
-#include "platform/session/installation_files.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/remote_config_http_client.h"
 #include "platform/services/rewarded_ads.h"
+#include "platform/store/key_file.h"
 #include "platform/store/prefs.h"
 
 namespace session {
@@ -26,37 +29,40 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
     }
   } guard{*this};
 
-  // A first run makes the database, the key material, the push token and the device identifier
-  // here: the last three as the engine's first background work while this thread makes the
-  // database (InstallationFiles), so the engine is made first and takes the new identifier from
-  // memory. The store's key and the push client are made once their files are in place, and read
-  // them like any existing file. Every folder entry reaches the disk before this constructor
-  // returns, so before anything can be saved under the key (the database's first save then
-  // flushes only its own file). Later runs only read the files.
-  engine::FolderSync installationFolders;
+  // A first run makes the database, the key material, the push token and the device identifier.
+  // The last three are made here in memory and used at once; storing them is the engine's first
+  // background work (InstallationFiles), side by side while this thread makes the database and on
+  // through the menu's first frames, so the start waits for no flush. The engine is made first for
+  // its pool. The work is settled (SettleInstallationFiles) before the store's first save commits
+  // anything (so no value sealed under the key is saved before the key is on disk) and at
+  // Shutdown at the latest. Later runs only read the files.
   std::error_code ec;
   const bool firstRun = !std::filesystem::exists(store::PrefsStore::DatabaseFile(def_.dataDir), ec);
   engine::EngineOptions options;
   options.dataDir = def_.dataDir;
-  options.folderSync = &installationFolders;
+  options.folderSync = &installationFolders_;
   if (firstRun && engine::ReadEngineDef(settings).deviceId.empty() &&
       !std::filesystem::exists(engine::DeviceIdFile(def_.dataDir), ec))
     options.deviceId = engine::NewDeviceId();
   engine = std::make_unique<engine::Engine>(std::move(settings), options);
 
-  std::optional<InstallationFiles> installation;
+  InstallationFiles::Wanted wanted;
   if (firstRun) {
-    InstallationFiles::Wanted wanted;
     wanted.dataDir = def_.dataDir;
-    if (def_.initializeEncryption) wanted.keyFile = store::PrefsStore::KeyFileFor(def_.dataDir, def_.keyFile);
-    wanted.pushToken = def_.push;
+    wanted.keyFile = store::PrefsStore::KeyFileFor(def_.dataDir, def_.keyFile);
+    if (def_.initializeEncryption && !std::filesystem::exists(wanted.keyFile, ec)) wanted.key = store::KeyFile::NewKey();
+    if (def_.push && !std::filesystem::exists(def_.dataDir / services::LocalPushClient::kTokenFileName, ec))
+      wanted.pushToken = services::LocalPushClient::NewToken();
     wanted.deviceId = options.deviceId;
-    installation.emplace(engine->tasks(), std::move(wanted), installationFolders);
+    newPushToken_ = wanted.pushToken;
   }
+  std::optional<store::ValueCipher::Key> newKey = wanted.key;
+  if (wanted.key || !wanted.pushToken.empty() || !wanted.deviceId.empty())
+    installation_.emplace(engine->tasks(), std::move(wanted), installationFolders_);
   prefs = std::make_unique<store::PrefsStore>(def_.dataDir, def_.keyFile, store::EngineStore::Access::ReadWrite,
-                                              &installationFolders);
+                                              &installationFolders_);
   store::Prefs::Attach(prefs.get());
-  if (installation) installation->DatabaseMade();
+  if (installation_) installation_->DatabaseMade();
   if (def_.ads) secondaryAds = std::make_unique<services::SandboxRewardedVideo>();
   if (!def_.remoteConfigUrl.empty())
     remoteConfig = std::make_unique<services::HttpRemoteConfigClient>(engine->tasks(), def_.remoteConfigUrl,
@@ -66,16 +72,21 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
                                                             def_.storePlatform);
   if (def_.ads) primaryAds = std::make_unique<services::SandboxPrimaryAds>(engine->mainThread());
 
-  if (installation) installation->WaitPlaced();
-  if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFolders);
-  if (def_.push) push = std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFolders);
-  std::string folderProblem = installation ? installation->Finish() : std::string();
-  // A file an owner above had to make itself left its folder for this flush.
-  if (std::string more = installationFolders.Sync(); folderProblem.empty()) folderProblem = more;
-  if (!folderProblem.empty()) {
-    engine::Log::Error("Data folder " + def_.dataDir.string() + ": " + folderProblem +
-                       "; the files made on this first run may not survive a crash");
+  // Only the store's before-save hook can hold the first save back until the files are settled:
+  // without it (no new key material) they are settled here.
+  if (newKey) {
+    prefs->Encrypted().UseNewKey(*newKey, [this] { SettleInstallationFiles(); });
+    OPENSSL_cleanse(newKey->data(), newKey->size());
+  } else {
+    SettleInstallationFiles();
+    if (def_.initializeEncryption) prefs->Encrypted().Initialize(&installationFolders_);
   }
+  if (def_.push)
+    push = newPushToken_.empty() ? std::make_unique<services::LocalPushClient>(def_.dataDir, &installationFolders_)
+                                 : services::LocalPushClient::WithNewToken(newPushToken_);
+  // Names made on this thread since (a key file, or a token an earlier run left unusable); while a
+  // first run's files are being stored, settling flushes them with those.
+  if (!installation_) ReportUnflushedFolders(installationFolders_.Sync());
 
   engine->Provide<store::PrefsStore>(prefs.get());
   engine->Provide<services::PushMessagingClient>(push.get());
@@ -86,9 +97,39 @@ LocalSession::LocalSession(engine::Settings settings, LocalSessionDef def) : def
   guard.made = true;
 }
 
+void LocalSession::ReportUnflushedFolders(const std::string& problem) const {
+  if (problem.empty()) return;
+  engine::Log::Error("Data folder " + def_.dataDir.string() + ": " + problem +
+                     "; the files made on this first run may not survive a crash");
+}
+
+void LocalSession::SettleInstallationFiles() {
+  if (!installation_) return;
+  InstallationFiles::Outcome outcome;
+  try {
+    outcome = installation_->Finish();
+  } catch (const std::exception& e) {  // nothing is known stored: each owner stores its own
+    outcome.pushTokenProblem = outcome.deviceIdProblem = outcome.folderProblem = e.what();
+  }
+  installation_.reset();
+  // The key material's own problem is the encrypted store's to mend (KeyFile::Ensure).
+  if (!outcome.pushTokenProblem.empty()) {
+    try {
+      services::LocalPushClient::StoreToken(def_.dataDir, newPushToken_);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string(e.what()) + "; this run's token is used until the next run makes another");
+    }
+  }
+  if (!outcome.deviceIdProblem.empty()) engine::ReportDeviceIdNotStored(def_.dataDir, outcome.deviceIdProblem);
+  // A file an owner had to make itself left its folder for this flush.
+  std::string more = installationFolders_.Sync();
+  ReportUnflushedFolders(outcome.folderProblem.empty() ? more : outcome.folderProblem);
+}
+
 engine::MaybeProblem LocalSession::Shutdown() {
   if (shutDown_) return std::nullopt;
   shutDown_ = true;
+  SettleInstallationFiles();  // on the engine's pool, so before the engine goes
   engine.reset();
   primaryAds.reset();
   sandboxStore.reset();

@@ -4,8 +4,9 @@
 // instead of wiring by hand.
 //
 //   made, in this order        taken down by Shutdown (or destruction), in this order
-//   engine                     1. the engine: it joins its task pool, then destroys every object
-//   preferences store             with OnDisable and OnDestroy while every service still exists
+//   engine                     1. the engine: it stops its task pool, destroys every object with
+//   preferences store             OnDisable and OnDestroy while every service still exists, and
+//                                 joins the pool
 //     (attached to Prefs)      2. the services: primary ads, sandbox store, remote config,
 //   secondary ads network         secondary ads, push
 //   remote-config client       3. the preferences store: saved, detached, closed
@@ -14,15 +15,19 @@
 //   the store's key material   is not made, and the game sees it absent.
 //   push client
 //
-// The engine comes first so that its task pool can make a first run's per-installation files
-// (InstallationFiles) while the store is made; the key and the push client wait for their files.
+// The engine comes first so that its task pool can store a first run's per-installation files
+// (InstallationFiles) while the store is made and the menu starts; the key material, the push
+// token and the device identifier are used from memory meanwhile. Those files are on disk before
+// the store's first save commits anything, and at the latest when Shutdown begins.
 //
 // Main thread. Construction failures propagate with the failing part's own message; what was
 // already made is taken down in the order above.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/problem.h"
 #include "platform/engine/settings.h"
@@ -30,6 +35,7 @@
 #include "platform/services/remote_config_client.h"
 #include "platform/services/sandbox_ads.h"
 #include "platform/services/sandbox_store.h"
+#include "platform/session/installation_files.h"
 #include "platform/store/prefs_store.h"
 
 namespace session {
@@ -75,8 +81,16 @@ class LocalSession {
   std::unique_ptr<services::SandboxPrimaryAds> primaryAds;
 
  private:
+  // Waits for a first run's files (once; later calls return at once) and stores or reports what
+  // the work could not store.
+  void SettleInstallationFiles();
+  void ReportUnflushedFolders(const std::string& problem) const;
+
   LocalSessionDef def_;
   bool shutDown_ = false;
+  engine::FolderSync installationFolders_;  // the first run's new names; outlives installation_
+  std::optional<InstallationFiles> installation_;
+  std::string newPushToken_;  // a first run's, until stored
 };
 
 }  // namespace session

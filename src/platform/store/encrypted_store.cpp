@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <system_error>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/engine/parse_whole.h"
@@ -19,13 +20,56 @@ const std::string kUnsealedPlaceholder;
 
 EncryptedStore::EncryptedStore(EngineStore& engine, std::filesystem::path keyFile)
     : engine_(engine), keyFile_(std::move(keyFile)) {
-  engine_.SetBeforeSave([this] { return SealWrites(); });
+  engine_.SetBeforeSave([this] { return PrepareSave(); });
 }
 
 EncryptedStore::~EncryptedStore() {
-  engine_.SetBeforeSave({});
-  SealWrites();  // the engine store may save after this store is gone
+  // The engine store may save after this store is gone: with everything sealed, and never while
+  // the key those values are sealed under is not in its file.
+  std::string refused = PrepareSave();
+  if (refused.empty()) {
+    engine_.SetBeforeSave({});
+  } else {
+    engine_.SetBeforeSave([refused] { return refused; });
+  }
   ForgetCache();
+  if (keyNotYetStored_) OPENSSL_cleanse(keyNotYetStored_->data(), keyNotYetStored_->size());
+}
+
+std::string EncryptedStore::PrepareSave() {
+  if (keyNotYetStored_ && (unsealed_ != 0 || engine_.HasPendingWrites())) {
+    if (std::string problem = StoreNewKeyFile(); !problem.empty()) return problem;
+  }
+  if (!SealWrites()) return "a value could not be enciphered";
+  return {};
+}
+
+std::string EncryptedStore::StoreNewKeyFile() {
+  if (waitForKeyFile_) std::exchange(waitForKeyFile_, nullptr)();
+  std::string problem = KeyFile::Ensure(keyFile_, *keyNotYetStored_);
+  if (problem.empty()) {
+    OPENSSL_cleanse(keyNotYetStored_->data(), keyNotYetStored_->size());
+    keyNotYetStored_.reset();
+    return {};
+  }
+  problem = "the store's key material is not stored: " + problem;
+  if (problem != lastKeyFileProblem_) {
+    engine::Log::Error("Encrypted preferences: " + problem + "; nothing is saved until it is");
+    lastKeyFileProblem_ = problem;
+  }
+  return problem;
+}
+
+bool EncryptedStore::UseNewKey(const ValueCipher::Key& key, std::function<void()> waitForKeyFile) {
+  if (cipher_ != nullptr) return false;
+  cipher_ = std::make_unique<ValueCipher>(key);
+  keyNotYetStored_ = key;
+  waitForKeyFile_ = std::move(waitForKeyFile);
+  ForgetCache();
+  failed_ = false;
+  reportedRefusal_ = false;
+  CheckKeyMatchesStore();
+  return true;
 }
 
 void EncryptedStore::ForgetCache() {

@@ -37,7 +37,9 @@
 //  - Main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +67,14 @@ class EncryptedStore {
   // True when key material is loaded (now or earlier). A key file made now leaves its folder
   // entry to folderSync when one is given (see KeyFile).
   bool Initialize(engine::FolderSync* folderSync = nullptr);
+  // A first run's key material, made in memory (KeyFile::NewKey) while its file is written
+  // elsewhere (a batch of the installation's files): used at once, as Initialize uses loaded key
+  // material. Before the first save that has anything to commit, waitForKeyFile is called (it
+  // returns once that writer is done) and the key file is made sure to hold this key
+  // (KeyFile::Ensure, which makes it when the writer could not). Until it does, no save commits
+  // anything: each fails, logged, with why, so nothing sealed under a key that is not on disk is
+  // ever stored. False, changing nothing, when key material is already loaded.
+  bool UseNewKey(const ValueCipher::Key& key, std::function<void()> waitForKeyFile);
   bool IsInitialized() const { return cipher_ != nullptr; }
   const std::filesystem::path& KeyFilePath() const { return keyFile_; }
 
@@ -103,6 +113,11 @@ class EncryptedStore {
   };
 
   bool EnsureReady();
+  // The before-save hook: the key file first (UseNewKey), then SealWrites. Empty text, or why the
+  // save must not commit.
+  std::string PrepareSave();
+  // Empty text once the key material given to UseNewKey is in its file (or none was given).
+  std::string StoreNewKeyFile();
   void CheckKeyMatchesStore();
   bool Write(const std::string& key, std::string_view plain);
   template <class Number>
@@ -120,6 +135,10 @@ class EncryptedStore {
   bool failed_ = false;
   bool reportedRefusal_ = false;
   std::string keyProblem_;        // why the key material could not be loaded, once it failed
+  // UseNewKey's key material until its file holds it, and the wait for its writer (called once).
+  std::optional<ValueCipher::Key> keyNotYetStored_;
+  std::function<void()> waitForKeyFile_;
+  std::string lastKeyFileProblem_;  // logged once per cause
   std::size_t refusedWrites_ = 0;
   bool logErrors_ = true;
   std::unordered_map<std::string, CacheEntry> cache_;

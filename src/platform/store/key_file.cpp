@@ -67,16 +67,13 @@ LoadOutcome Load(const std::filesystem::path& file, KeyFile::Result& result) {
   return outcome;
 }
 
-// Makes the file; false with result.error set on failure. A file that appears meanwhile wins.
-bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::FolderSync* folderSync) {
+// Makes the file holding key; false with result.error set on failure. A file that appears meanwhile
+// wins (false with no error).
+bool Create(const std::filesystem::path& file, const ValueCipher::Key& key, KeyFile::Result& result,
+            engine::FolderSync* folderSync) {
   std::error_code ec;
   if (file.has_parent_path()) ec = engine::CreatePrivateDirectories(file.parent_path());
 
-  ValueCipher::Key key{};
-  if (!FillFromOsRandom(key.data(), key.size())) {
-    result.error = "no random source available to make key file " + file.string();
-    return false;
-  }
   std::filesystem::path temp = file.string() + ".new-" + std::to_string(::getpid());
   ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -101,26 +98,56 @@ bool Create(const std::filesystem::path& file, KeyFile::Result& result, engine::
     result.key = key;
     result.created = true;
   }
-  OPENSSL_cleanse(key.data(), key.size());
   return ok;
 }
 
 }  // namespace
 
-std::string KeyFile::Stage(const std::filesystem::path& file, engine::DurableBatch& batch) {
+std::optional<ValueCipher::Key> KeyFile::NewKey() {
   ValueCipher::Key key{};
-  if (!FillFromOsRandom(key.data(), key.size())) return "no random source available to make key file " + file.string();
+  if (!FillFromOsRandom(key.data(), key.size())) return std::nullopt;
+  return key;
+}
+
+std::string KeyFile::Stage(const std::filesystem::path& file, const ValueCipher::Key& key,
+                           engine::DurableBatch& batch) {
   std::string error =
       batch.Stage(file, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-  OPENSSL_cleanse(key.data(), key.size());
   return error.empty() ? error : "key file " + file.string() + " cannot be staged: " + error;
+}
+
+std::string KeyFile::Ensure(const std::filesystem::path& file, const ValueCipher::Key& key) {
+  auto holds = [&](Result& found) {
+    const bool same = CRYPTO_memcmp(found.key->data(), key.data(), key.size()) == 0;
+    OPENSSL_cleanse(found.key->data(), found.key->size());
+    return same ? std::string()
+                : "key file " + file.string() + " holds other key material (another process made it meanwhile)";
+  };
+  Result result;
+  LoadOutcome outcome = Load(file, result);
+  if (outcome == LoadOutcome::Loaded) return holds(result);
+  if (outcome == LoadOutcome::Failed) return result.error;
+  if (Create(file, key, result, nullptr)) {
+    OPENSSL_cleanse(result.key->data(), result.key->size());
+    return {};
+  }
+  if (!result.error.empty()) return result.error;
+  if (Load(file, result) == LoadOutcome::Loaded) return holds(result);
+  return result.error.empty() ? "key file " + file.string() + " disappeared while it was being created" : result.error;
 }
 
 KeyFile::Result KeyFile::LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync) {
   Result result;
   LoadOutcome outcome = Load(file, result);
   if (outcome != LoadOutcome::Missing) return result;
-  if (Create(file, result, folderSync)) return result;
+  std::optional<ValueCipher::Key> key = NewKey();
+  if (!key) {
+    result.error = "no random source available to make key file " + file.string();
+    return result;
+  }
+  const bool created = Create(file, *key, result, folderSync);
+  OPENSSL_cleanse(key->data(), key->size());
+  if (created) return result;
   if (!result.error.empty()) return result;
   // Another process linked its file first: use that one.
   if (Load(file, result) == LoadOutcome::Missing) {

@@ -12,9 +12,11 @@
 //  - An existing file readable by group or others is restricted to the owner (and logged).
 //  - Given a FolderSync, a new file's folder entry is flushed with the other files made with it
 //    (the key must be on disk before a value sealed under it is saved: sync it before any save).
-//  - Stage puts new key material into a batch of files made together (a first run's); once the
-//    batch has placed it, LoadOrCreate loads it like any existing file. A file already there when
-//    the batch places it stands: staging never replaces key material.
+//  - A first run may make its key material in memory (NewKey) and use it at once while the file is
+//    written in a batch of files made together (Stage): a file already there when the batch places
+//    it stands, so staging never replaces key material. Ensure then checks that the file holds that
+//    key, making the file itself when the batch could not; nothing may be saved under the key
+//    before Ensure succeeds.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,8 +39,16 @@ class KeyFile {
   };
 
   static Result LoadOrCreate(const std::filesystem::path& file, engine::FolderSync* folderSync = nullptr);
-  // Empty text on success, else why nothing was staged (LoadOrCreate then makes the file itself).
-  static std::string Stage(const std::filesystem::path& file, engine::DurableBatch& batch);
+
+  // New key material from the OS random source; empty when it cannot be read.
+  static std::optional<ValueCipher::Key> NewKey();
+  // Empty text on success, else why nothing was staged (Ensure then makes the file itself).
+  static std::string Stage(const std::filesystem::path& file, const ValueCipher::Key& key,
+                           engine::DurableBatch& batch);
+  // Empty text when the file holds key, on disk with its folder entry (made now when missing, the
+  // same way LoadOrCreate makes one); else why not: the file holds other key material, or cannot be
+  // read or made. Never replaces a file.
+  static std::string Ensure(const std::filesystem::path& file, const ValueCipher::Key& key);
 };
 
 }  // namespace store

@@ -17,10 +17,11 @@ std::string FirstLine(const std::filesystem::path& file) {
   return line;
 }
 
-// A first run makes its key, push token and device identifier together on the engine's pool while
-// the database is made: each file is whole and holds what the session uses, none is left as a
-// temporary, and the next run finds the same.
-TEST(LocalSessionThreads, AFirstRunMakesItsInstallationFilesSideBySideAndTheNextRunReadsThem) {
+// A first run makes its key, push token and device identifier in memory and uses them at once;
+// the engine's pool stores them while the database is made and the menu starts. By the first save
+// every file is whole and holds what the session uses, none is left as a temporary, and the next
+// run finds the same.
+TEST(LocalSessionThreads, AFirstRunStoresItsInstallationFilesByItsFirstSaveAndTheNextRunReadsThem) {
   store_test::TempDir dir;
   session::LocalSessionDef def;
   def.dataDir = dir.Path();
@@ -32,10 +33,12 @@ TEST(LocalSessionThreads, AFirstRunMakesItsInstallationFilesSideBySideAndTheNext
     device = first.engine->app().deviceUniqueIdentifier();
     EXPECT_EQ(token.size(), 32u);
     EXPECT_EQ(device.size(), 32u);
+    EXPECT_TRUE(first.prefs->Encrypted().SetInt("Currency", 5000));
+    EXPECT_EQ(first.prefs->Encrypted().GetInt("Currency"), 5000);
+    ASSERT_TRUE(first.prefs->Engine().Save());
     EXPECT_EQ(FirstLine(dir / "push_token"), token);
     EXPECT_EQ(FirstLine(dir / "device_id"), device);
     EXPECT_EQ(std::filesystem::file_size(dir / "prefs.key"), 32u);
-    first.prefs->Encrypted().SetInt("Currency", 5000);
   }
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
@@ -43,6 +46,23 @@ TEST(LocalSessionThreads, AFirstRunMakesItsInstallationFilesSideBySideAndTheNext
   EXPECT_EQ(next.push->Token(), token);
   EXPECT_EQ(next.engine->app().deviceUniqueIdentifier(), device);
   EXPECT_EQ(next.prefs->Encrypted().GetInt("Currency"), 5000);
+}
+
+// A first run that saves nothing before it ends still leaves every file stored.
+TEST(LocalSessionThreads, AFirstRunEndingBeforeAnySaveStillStoresItsFiles) {
+  store_test::TempDir dir;
+  session::LocalSessionDef def;
+  def.dataDir = dir.Path();
+  def.push = true;
+  std::string token;
+  {
+    session::LocalSession first(engine::Settings{}, def);
+    token = first.push->Token();
+    EXPECT_FALSE(first.Shutdown());
+  }
+  EXPECT_EQ(FirstLine(dir / "push_token"), token);
+  EXPECT_EQ(std::filesystem::file_size(dir / "prefs.key"), 32u);
+  EXPECT_EQ(FirstLine(dir / "device_id").size(), 32u);
 }
 
 // Files an earlier run left beside a missing database (it was deleted, or never saved) are kept as

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/engine/log.h"
+#include "platform/store/key_file.h"
 #include "platform/store/prefs_store.h"
 #include "platform/store/temp_dir.h"
 
@@ -34,6 +35,15 @@ void Exec(const std::filesystem::path& file, const std::string& sql) {
   sqlite3_free(error);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string Bytes(const store::ValueCipher::Key& key) { return {key.begin(), key.end()}; }
+
+int ErrorsContaining(const engine::LogCapture& log, const std::string& part) {
+  int n = 0;
+  for (const engine::LogLine& line : log.Lines())
+    n += line.level == engine::LogLevel::Error && line.text.find(part) != std::string::npos ? 1 : 0;
+  return n;
 }
 
 TEST(EncryptedStore, ValuesRoundTripAndSurviveReopen) {
@@ -363,6 +373,71 @@ TEST(EncryptedStore, ValueOfAnotherTypeReadsAsDefaultAndIsLoggedOnce) {
   s.SetString("Other", "x");
   EXPECT_EQ(s.GetInt("Other", 1), 1);
   EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A first run's key material is used from memory while its file is written elsewhere. The first
+// save that commits anything waits for that writer, and stores the key itself when the writer
+// could not; later saves do not wait again, and the next run reads every value under the same key.
+TEST(EncryptedStoreNewKey, TheFirstSaveWaitsForTheKeyFileAndStoresItWhenItsWriterCouldNot) {
+  for (const bool writerStoresIt : {true, false}) {
+    SCOPED_TRACE(writerStoresIt ? "the writer stored the key" : "the writer stored nothing");
+    TempDir dir;
+    const store::ValueCipher::Key key = *store::KeyFile::NewKey();
+    std::filesystem::path keyFile;
+    int waits = 0;
+    {
+      PrefsStore prefs(dir.Path());
+      EncryptedStore& s = prefs.Encrypted();
+      keyFile = s.KeyFilePath();
+      ASSERT_TRUE(s.UseNewKey(key, [&] {
+        ++waits;
+        if (writerStoresIt) WriteBytes(keyFile, Bytes(key));
+      }));
+      EXPECT_TRUE(s.IsInitialized());
+      EXPECT_TRUE(s.SetInt("Currency", 5000));
+      EXPECT_EQ(s.GetInt("Currency"), 5000);
+      EXPECT_EQ(waits, 0) << "nothing waits for the file before a save";
+      EXPECT_FALSE(std::filesystem::exists(keyFile));
+
+      ASSERT_TRUE(prefs.Engine().Save()) << prefs.Engine().LastSaveProblem();
+      EXPECT_EQ(waits, 1);
+      EXPECT_EQ(ReadBytes(keyFile), Bytes(key));
+      EXPECT_TRUE(s.SetInt("Currency", 5100));
+      ASSERT_TRUE(prefs.Engine().Save());
+      EXPECT_EQ(waits, 1);
+      EXPECT_FALSE(s.UseNewKey(*store::KeyFile::NewKey(), [] {})) << "key material is already loaded";
+    }
+    EXPECT_EQ(FileMode(keyFile), 0600u);
+    PrefsStore next(dir.Path());
+    EXPECT_EQ(next.Encrypted().GetInt("Currency"), 5100);
+  }
+}
+
+// When another process put other key material in the file meanwhile, nothing sealed under this
+// run's key may reach the database: every save fails saying why (logged once), the file is left as
+// it is, and the engine store's own save after the encrypted store is gone refuses too.
+TEST(EncryptedStoreNewKey, AKeyFileWithOtherKeyMaterialStopsEverySaveAndTouchesNothing) {
+  TempDir dir;
+  const store::ValueCipher::Key mine = *store::KeyFile::NewKey(), theirs = *store::KeyFile::NewKey();
+  std::filesystem::path keyFile;
+  {
+    engine::LogCapture log;
+    PrefsStore prefs(dir.Path());
+    keyFile = prefs.Encrypted().KeyFilePath();
+    prefs.Encrypted().UseNewKey(mine, [&] { WriteBytes(keyFile, Bytes(theirs)); });
+    prefs.Encrypted().SetInt("Currency", 5000);
+    prefs.Engine().SetInt("Quality", 2);  // a plain value goes no further: the save is one transaction
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_FALSE(prefs.Engine().Save());
+      EXPECT_NE(prefs.Engine().LastSaveProblem().find("holds other key material"), std::string::npos)
+          << prefs.Engine().LastSaveProblem();
+    }
+    EXPECT_EQ(ErrorsContaining(log, "holds other key material"), 1);
+    EXPECT_TRUE(prefs.Engine().HasPendingWrites());
+  }
+  EXPECT_EQ(ReadBytes(keyFile), Bytes(theirs));
+  store::EngineStore stored(dir / "prefs.db", store::EngineStore::Access::ReadOnly);
+  EXPECT_TRUE(stored.Keys().empty());
 }
 
 }  // namespace
