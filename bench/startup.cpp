@@ -9,7 +9,9 @@
 //                                 of load on the machine falls on both sides of a pair and a slow
 //                                 pair is outvoted. Also the medians of each side; max RSS;
 //                                 fsync+fdatasync calls per run (counted by support/fsync_counter.cpp
-//                                 through LD_PRELOAD).
+//                                 through LD_PRELOAD, in runs of their own: the shim brings
+//                                 libstdc++ and two more libraries with it, which a timed run must
+//                                 not carry when the floor does not).
 //                                 NIGHTLANE_BENCH_BEFORE=<an earlier nightlane> runs that build
 //                                 interleaved too and reports it as before_*.
 //   idle_menu_frame               one frame of the booted main menu, with allocations per frame
@@ -109,12 +111,13 @@ long ReadCount(const fs::path& file) {
 struct Series {
   std::vector<double> ms, fsyncs, ratios;
   long maxRssKb = 0;
-  void Add(const ProcessRun& run, long fsyncCount) {
+  void Add(const ProcessRun& run) {
     ms.push_back(run.wallMs);
-    fsyncs.push_back(static_cast<double>(fsyncCount));
     maxRssKb = std::max(maxRssKb, run.maxRssKb);
   }
 };
+
+constexpr int kCountingRuns = 3;
 
 void StartToMenu(benchmark::State& state, bool firstRun) {
   const fs::path dir = BenchDir(firstRun ? "first" : "existing");
@@ -123,8 +126,14 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
   const fs::path countFile = dir / "fsyncs";
   const char* before = std::getenv("NIGHTLANE_BENCH_BEFORE");
   auto play = [&](const std::string& binary, const fs::path& data) {
-    return Run({binary, "play", "--data-dir", data.string(), "--script", script.string()},
-               {std::string("LD_PRELOAD=") + NIGHTLANE_FSYNC_COUNTER, "NIGHTLANE_FSYNC_COUNT_FILE=" + countFile.string()});
+    return Run({binary, "play", "--data-dir", data.string(), "--script", script.string()});
+  };
+  // The fsyncs of one run like the timed ones (a first run's on a data folder of its own).
+  auto countFsyncs = [&](const std::string& binary, const fs::path& data) {
+    const ProcessRun run = Run({binary, "play", "--data-dir", data.string(), "--script", script.string()},
+                               {std::string("LD_PRELOAD=") + NIGHTLANE_FSYNC_COUNTER,
+                                "NIGHTLANE_FSYNC_COUNT_FILE=" + countFile.string()});
+    return run.status == 0 ? static_cast<double>(ReadCount(countFile)) : -1.0;
   };
   if (!firstRun && (play(NIGHTLANE_BINARY, dir / "data").status != 0 ||
                     (before != nullptr && play(before, dir / "before-data").status != 0))) {
@@ -139,16 +148,15 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
       ProcessRun floorRun;
       if (floorFirst) floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
       const ProcessRun run = play(NIGHTLANE_BINARY, dir / ("data" + suffix));
-      const long fsyncs = ReadCount(countFile);
       if (!floorFirst) floorRun = Run({NIGHTLANE_STARTUP_FLOOR});
       ProcessRun helpRun = Run({NIGHTLANE_BINARY, "--help"});
       if (run.status != 0 || helpRun.status != 0 || floorRun.status != 0) {
         state.SkipWithError("a run failed");
         break;
       }
-      floor.Add(floorRun, 0);
-      help.Add(helpRun, 0);
-      now.Add(run, fsyncs);
+      floor.Add(floorRun);
+      help.Add(helpRun);
+      now.Add(run);
       now.ratios.push_back(run.wallMs / floorRun.wallMs);
       if (before != nullptr) {
         ProcessRun old = play(before, dir / ("before-data" + suffix));
@@ -156,11 +164,16 @@ void StartToMenu(benchmark::State& state, bool firstRun) {
           state.SkipWithError("a run of the earlier build failed");
           break;
         }
-        earlier.Add(old, ReadCount(countFile));
+        earlier.Add(old);
         earlier.ratios.push_back(old.wallMs / floorRun.wallMs);
       }
     }
     state.SetIterationTime(now.ms.empty() ? 0 : Median(now.ms) / 1000);
+  }
+  for (int i = 0; i < kCountingRuns && !now.ms.empty(); ++i) {
+    const std::string suffix = firstRun ? "-counted-" + std::to_string(i) : "";
+    now.fsyncs.push_back(countFsyncs(NIGHTLANE_BINARY, dir / ("data" + suffix)));
+    if (before != nullptr) earlier.fsyncs.push_back(countFsyncs(before, dir / ("before-data" + suffix)));
   }
   if (!now.ms.empty()) {
     state.counters["median_ms"] = Median(now.ms);
