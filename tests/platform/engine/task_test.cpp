@@ -24,6 +24,33 @@ using engine::MainThreadQueue;
 using engine::Task;
 using engine::TaskStatus;
 
+// Holds work on a worker until it is opened.
+class Gate {
+ public:
+  ~Gate() {
+    if (opener_.joinable()) opener_.join();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+  // Opens after a while, from a thread of its own: a Shutdown on the caller's thread begins first.
+  void OpenSoon() {
+    opener_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard lock(mutex_);
+      open_ = true;
+      opened_.notify_all();
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  std::thread opener_;
+};
+
 // Drains the queue until pred holds; background work finishes in its own time.
 template <class Pred>
 bool DrainUntil(MainThreadQueue& q, Pred pred) {
@@ -167,31 +194,21 @@ TEST(TaskThreads, ContinuationAttachedWhileTheTaskCompletes) {
 }
 
 TEST(TaskThreads, InFlightCountsUnfinishedWorkAndShutdownDropsTheQueue) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
+  Gate gate;
   std::atomic<int> ran{0};
   std::atomic<bool> started{false};
   {
     engine::TaskPool pool(1);
     pool.Submit([&] {
       started = true;
-      std::unique_lock lock(m);
-      cv.wait(lock, [&] { return release; });
+      gate.Wait();
       ++ran;
     });
     for (int i = 0; i < 5; ++i) pool.Submit([&] { ++ran; });
     EXPECT_EQ(pool.InFlight(), 6);
     while (!started) std::this_thread::yield();
-    // Let the running one finish only once shutdown has begun dropping the rest.
-    std::thread releaser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::lock_guard lock(m);
-      release = true;
-      cv.notify_all();
-    });
+    gate.OpenSoon();  // the running one finishes once shutdown has begun dropping the rest
     pool.Shutdown();
-    releaser.join();
     EXPECT_EQ(pool.InFlight(), 0);
     pool.Submit([&] { ++ran; });  // refused after shutdown
     EXPECT_EQ(pool.InFlight(), 0);
@@ -203,16 +220,13 @@ TEST(TaskThreads, InFlightCountsUnfinishedWorkAndShutdownDropsTheQueue) {
 // not in flight, WaitIdleUntil does not wait for it, and dropping it at shutdown leaves the count
 // of the counted work right.
 TEST(TaskThreads, UncountedWorkRunsWithoutCountingAndIsDroppedCleanly) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
+  Gate gate;
   std::atomic<int> ran{0};
   std::atomic<bool> started{false};
   engine::TaskPool pool(1);
   pool.SubmitUncounted([&] {
     started = true;
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return release; });
+    gate.Wait();
     ++ran;
   });
   while (!started) std::this_thread::yield();
@@ -221,14 +235,8 @@ TEST(TaskThreads, UncountedWorkRunsWithoutCountingAndIsDroppedCleanly) {
   pool.Submit([&] { ++ran; });
   pool.SubmitUncounted([&] { ++ran; });
   EXPECT_EQ(pool.InFlight(), 1);
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard lock(m);
-    release = true;
-    cv.notify_all();
-  });
+  gate.OpenSoon();
   pool.Shutdown();  // drops the two queued behind the running one
-  releaser.join();
   EXPECT_EQ(pool.InFlight(), 0);
   EXPECT_EQ(ran.load(), 1);
 }

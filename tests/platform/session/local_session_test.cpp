@@ -48,8 +48,9 @@ TEST(LocalSessionThreads, AFirstRunStoresItsInstallationFilesByItsFirstSaveAndTh
   EXPECT_EQ(next.prefs->Encrypted().GetInt("Currency"), 5000);
 }
 
-// A first run that saves nothing before it ends still leaves every file stored.
-TEST(LocalSessionThreads, AFirstRunEndingBeforeAnySaveStillStoresItsFiles) {
+// A first run whose game never saves still leaves every file stored: the session settles them as it
+// ends.
+TEST(LocalSessionThreads, AFirstRunWhoseGameNeverSavesStillStoresItsFiles) {
   store_test::TempDir dir;
   session::LocalSessionDef def;
   def.dataDir = dir.Path();
