@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
@@ -104,8 +105,8 @@ bool Create(const std::filesystem::path& file, const ValueCipher::Key& key, KeyF
 }  // namespace
 
 std::optional<ValueCipher::Key> KeyFile::NewKey() {
-  ValueCipher::Key key{};
-  if (!FillFromOsRandom(key.data(), key.size())) return std::nullopt;
+  std::optional<ValueCipher::Key> key(std::in_place);  // returned as it is: no copy left behind
+  if (!FillFromOsRandom(key->data(), key->size())) return std::nullopt;
   return key;
 }
 
