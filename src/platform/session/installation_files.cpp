@@ -44,10 +44,11 @@ InstallationFiles::Outcome InstallationFiles::Make() {
   Outcome outcome;
   // A staging error is the file's problem: its owner stores it at Finish.
   std::vector<std::string*> placedProblems;  // of the files staged, in order
+  std::string keyProblem;  // only to pair the placed files with their problems
   if (wanted_.key) {
-    outcome.keyProblem = store::KeyFile::Stage(wanted_.keyFile, *wanted_.key, batch_);
+    keyProblem = store::KeyFile::Stage(wanted_.keyFile, *wanted_.key, batch_);
     OPENSSL_cleanse(wanted_.key->data(), wanted_.key->size());
-    if (outcome.keyProblem.empty()) placedProblems.push_back(&outcome.keyProblem);
+    if (keyProblem.empty()) placedProblems.push_back(&keyProblem);
   }
   if (!wanted_.pushToken.empty()) {
     outcome.pushTokenProblem = services::LocalPushClient::StageToken(wanted_.dataDir, wanted_.pushToken, batch_);

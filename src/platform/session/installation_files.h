@@ -38,9 +38,9 @@ class InstallationFiles {
     std::string pushToken;                       // empty: none to store
     std::string deviceId;                        // empty: none to store
   };
-  // What Finish found. Empty texts: stored (or not wanted).
+  // What Finish found. Empty texts: stored (or not wanted). The key has no entry: the encrypted
+  // store checks its file itself before its first commit (KeyFile::Ensure).
   struct Outcome {
-    std::string keyProblem;  // the key material was not placed (KeyFile::Ensure stores it)
     std::string pushTokenProblem;
     std::string deviceIdProblem;
     std::string folderProblem;

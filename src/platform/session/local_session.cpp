@@ -112,7 +112,6 @@ void LocalSession::SettleInstallationFiles() {
     outcome.pushTokenProblem = outcome.deviceIdProblem = outcome.folderProblem = e.what();
   }
   installation_.reset();
-  // The key material's own problem is the encrypted store's to mend (KeyFile::Ensure).
   if (!outcome.pushTokenProblem.empty()) {
     try {
       services::LocalPushClient::StoreToken(def_.dataDir, newPushToken_);
